@@ -1,0 +1,40 @@
+#include "Application.h"
+
+#include "Messages.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <exception>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installFonts();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        Messages::showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        Messages::showError(QStringLiteral("未知错误"));
+    }
+    return false;
+}
+
+void Application::installFonts()
+{
+    const QStringList candidates = {QStringLiteral("WenQuanYi Zen Hei"),
+                                    QStringLiteral("WenQuanYi Zen Hei Sharp"),
+                                    QStringLiteral("Noto Sans CJK SC")};
+    QStringList found;
+    const QStringList families = QFontDatabase::families();
+    for (const QString &c : candidates)
+        if (families.contains(c))
+            found << c;
+    if (!found.isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("宋体"), found);
+    QFont f(QStringLiteral("宋体"), 9);
+    QApplication::setFont(f);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QApplication>
+
+// The programs' application object: an exception that escapes an event handler ends
+// in the default error box instead of ending the program.
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Maps the designed font 宋体 onto an installed CJK font and makes it the default.
+    static void installFonts();
+};

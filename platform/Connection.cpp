@@ -1,0 +1,421 @@
+#include "Connection.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    QString text = e.databaseText().trimmed();
+    const QString driver = e.driverText().trimmed();
+    if (text.isEmpty())
+        text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver))
+        text = driver + ": " + text;
+    return text.isEmpty() ? QStringLiteral("unknown database error") : text;
+}
+
+// A null string would be bound as NULL; every column is NOT NULL, so bind "" instead.
+QVariant bindable(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QString::fromLatin1("", 0));
+    return v;
+}
+
+// Splits a comma list at its top level (outside brackets and quotes).
+QStringList splitTopLevel(const QString &text)
+{
+    QStringList parts;
+    int depth = 0;
+    bool quoted = false;
+    QString cur;
+    for (QChar c : text) {
+        if (c == '\'')
+            quoted = !quoted;
+        if (!quoted) {
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (c == ',' && depth == 0) {
+                parts << cur.trimmed();
+                cur.clear();
+                continue;
+            }
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        parts << cur.trimmed();
+    return parts;
+}
+
+int countPlaceholders(const QString &text)
+{
+    int n = 0;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == '\'')
+            quoted = !quoted;
+        else if (c == '?' && !quoted)
+            ++n;
+    }
+    return n;
+}
+
+// Runs a statement; one without values is sent as it stands, since PostgreSQL prepares
+// only statements that read or change rows (not CREATE, PRAGMA and the like).
+void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
+{
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(bindable(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw DbError(errorText(q.lastError()));
+}
+
+} // namespace
+
+// ---- Dataset --------------------------------------------------------------------------
+
+QVariant Dataset::value(const QString &name) const
+{
+    const auto it = m_index.constFind(name.toLower());
+    if (it == m_index.cend())
+        throw DbError(QStringLiteral("字段 %1 不存在").arg(name));
+    return value(it.value());
+}
+
+QVariant Dataset::value(int field) const
+{
+    if (eof())
+        throw DbError(QStringLiteral("数据集没有当前记录"));
+    return m_rows.at(m_row).at(field);
+}
+
+QString Dataset::asString(const QString &name) const
+{
+    return value(name).toString();
+}
+
+double Dataset::asFloat(const QString &name) const
+{
+    return value(name).toDouble();
+}
+
+int Dataset::asInteger(const QString &name) const
+{
+    return value(name).toInt();
+}
+
+// ---- Connection -----------------------------------------------------------------------
+
+Connection::Connection()
+    : m_name(QStringLiteral("quendal-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+bool Connection::isEmbedded(const QString &serverName)
+{
+    const QString s = serverName.trimmed();
+    return s.isEmpty() || s == QLatin1String(".");
+}
+
+QString Connection::sqliteFilePath(const ServerConfig &config)
+{
+    const QString name = config.DatabaseName.trimmed();
+    if (QDir::isAbsolutePath(name))
+        return name;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/Zorrel/Quendal");
+    return dir + '/' + name + QStringLiteral(".db");
+}
+
+void Connection::open(const ServerConfig &config, OpenMode mode)
+{
+    close();
+    m_config = config;
+    m_inTransaction = false;
+    if (config.DatabaseName.trimmed().isEmpty())
+        throw DbError(QStringLiteral("数据库名称为空"));
+
+    if (isEmbedded(config.ServerName)) {
+        m_engine = Engine::Sqlite;
+        const QString path = sqliteFilePath(config);
+        const bool exists = QFileInfo::exists(path);
+        if (mode == OpenMode::Existing && !exists)
+            throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
+        if (mode == OpenMode::CreateNew && exists)
+            throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
+        if (mode == OpenMode::CreateNew && !QDir().mkpath(QFileInfo(path).absolutePath()))
+            throw DbError(QStringLiteral("无法创建文件夹: %1").arg(QFileInfo(path).absolutePath()));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+        try {
+            query(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } catch (...) {
+            close();
+            throw;
+        }
+    } else {
+        m_engine = Engine::Postgres;
+        QString host = config.ServerName.trimmed();
+        int port = -1;
+        const int colon = int(host.lastIndexOf(':'));
+        if (colon > 0) {
+            bool ok = false;
+            port = host.mid(colon + 1).toInt(&ok);
+            if (!ok)
+                throw DbError(QStringLiteral("服务器名称中的端口无效: %1").arg(host));
+            host.truncate(colon);
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(config.DatabaseName.trimmed());
+        db.setUserName(config.LoginName);
+        // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
+        if (!config.LoginPass.isEmpty())
+            db.setPassword(config.LoginPass);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (!db.open()) {
+            const QString text = errorText(db.lastError());
+            close();
+            throw DbError(text);
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+void Connection::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库连接未打开"));
+}
+
+int Connection::execute(const QString &sql, const QVariantList &values)
+{
+    requireOpen();
+    checkStatementWidths(sql, values);
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    run(q, sql, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+Dataset Connection::query(const QString &sql, const QVariantList &values)
+{
+    requireOpen();
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.setForwardOnly(true);
+    run(q, sql, values);
+    Dataset ds;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        ds.m_names << rec.fieldName(i);
+        ds.m_index.insert(rec.fieldName(i).toLower(), i);
+    }
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row[i] = q.value(i);
+        ds.m_rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError(errorText(q.lastError()));
+    q.finish();
+    return ds;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+{
+    const Dataset ds = query(sql, values);
+    if (ds.eof() || ds.fieldCount() == 0)
+        return {};
+    return ds.value(0);
+}
+
+void Connection::beginTrans()
+{
+    requireOpen();
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("事务已经开始"));
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_engine == Engine::Sqlite) {
+        // Take the write lock at once, so two writers queue instead of deadlocking.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.transaction()) {
+        throw DbError(errorText(db.lastError()));
+    }
+    m_inTransaction = true;
+}
+
+void Connection::commitTrans()
+{
+    requireOpen();
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("没有进行中的事务"));
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_engine == Engine::Sqlite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.commit()) {
+        throw DbError(errorText(db.lastError()));
+    }
+    m_inTransaction = false;
+}
+
+void Connection::rollbackTrans()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    requireOpen();
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_engine == Engine::Sqlite) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            throw DbError(errorText(q.lastError()));
+    } else if (!db.rollback()) {
+        throw DbError(errorText(db.lastError()));
+    }
+}
+
+QDateTime Connection::serverNow()
+{
+    if (m_engine == Engine::Postgres) {
+        const QVariant v = scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)"));
+        QDateTime t = v.toDateTime();
+        if (!t.isValid())
+            throw DbError(QStringLiteral("无法读取服务器时间"));
+        return t;
+    }
+    const QString text =
+        scalar(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S','now','localtime')")).toString();
+    const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!t.isValid())
+        throw DbError(QStringLiteral("无法读取服务器时间"));
+    return t;
+}
+
+void Connection::checkWidth(const QString &table, const QString &column, const QVariant &value) const
+{
+    const auto t = m_widths.constFind(table.toLower());
+    if (t == m_widths.cend())
+        return;
+    const auto c = t->constFind(column.toLower());
+    if (c == t->cend() || value.metaType().id() != QMetaType::QString)
+        return;
+    const QString text = value.toString();
+    const int used = c->countsBytes ? Gbk::byteLength(text) : int(text.size());
+    if (used > c->width) {
+        throw WidthError(QStringLiteral("数据过长：表 %1 的字段 %2 最多容纳 %3 %4，输入的值“%5”占 %6 %4。")
+                             .arg(table, column)
+                             .arg(c->width)
+                             .arg(c->countsBytes ? QStringLiteral("字节") : QStringLiteral("个字符"),
+                                  text)
+                             .arg(used));
+    }
+}
+
+void Connection::checkStatementWidths(const QString &sql, const QVariantList &values) const
+{
+    if (m_widths.isEmpty() || values.isEmpty())
+        return;
+    static const QRegularExpression insertRe(
+        QStringLiteral(R"(^\s*insert\s+into\s+(\w+)\s*\(([^)]*)\)\s*values\s*\((.*)\))"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression updateRe(
+        QStringLiteral(R"(^\s*update\s+(\w+)\s+set\s+(.*?)(\s+where\s+.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression assignRe(QStringLiteral(R"(^(\w+)\s*=\s*\?$)"));
+
+    if (const auto m = insertRe.match(sql); m.hasMatch()) {
+        const QString table = m.captured(1);
+        const QStringList cols = splitTopLevel(m.captured(2));
+        // The values list ends at its matching bracket; what follows (ON CONFLICT ...)
+        // holds no placeholders of these columns.
+        QString rest = m.captured(3);
+        int depth = 1, end = 0;
+        bool quoted = false;
+        for (; end < rest.size(); ++end) {
+            const QChar c = rest.at(end);
+            if (c == '\'')
+                quoted = !quoted;
+            if (quoted)
+                continue;
+            if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                break;
+        }
+        const QStringList items = splitTopLevel(rest.left(end));
+        int placeholder = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i) == QLatin1String("?") && i < cols.size() && placeholder < values.size())
+                checkWidth(table, cols.at(i).trimmed(), values.at(placeholder));
+            placeholder += countPlaceholders(items.at(i));
+        }
+        return;
+    }
+    if (const auto m = updateRe.match(sql); m.hasMatch()) {
+        const QString table = m.captured(1);
+        int placeholder = 0;
+        for (const QString &item : splitTopLevel(m.captured(2))) {
+            const auto a = assignRe.match(item);
+            if (a.hasMatch() && placeholder < values.size())
+                checkWidth(table, a.captured(1), values.at(placeholder));
+            placeholder += countPlaceholders(item);
+        }
+    }
+}

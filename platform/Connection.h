@@ -1,0 +1,149 @@
+#pragma once
+
+#include "DbError.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// The four server settings that choose and reach the database.
+struct ServerConfig
+{
+    QString ServerName;   // "." or empty: the embedded engine; else a PostgreSQL host[:port]
+    QString DatabaseName; // file name without ".db" (or an absolute path), or database name
+    QString LoginName;
+    QString LoginPass;
+};
+
+enum class Engine { Sqlite, Postgres };
+
+// A statement's result read into memory: rows in order, fields by name in any letter
+// case. Read it as `while (!ds.eof()) { ...; ds.next(); }`.
+class Dataset
+{
+public:
+    bool eof() const { return m_row >= m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void next() { ++m_row; }
+    void first() { m_row = 0; }
+    int recordCount() const { return int(m_rows.size()); }
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int i) const { return m_names.at(i); }
+    bool hasField(const QString &name) const { return m_index.contains(name.toLower()); }
+
+    // Value of a field of the current row; throws DbError for an unknown field or
+    // when there is no current row.
+    QVariant value(const QString &name) const;
+    QVariant value(int field) const;
+    QString asString(const QString &name) const;
+    double asFloat(const QString &name) const;
+    int asInteger(const QString &name) const;
+
+private:
+    friend class Connection;
+    QStringList m_names;
+    QHash<QString, int> m_index; // lower-case name -> field
+    QVector<QVector<QVariant>> m_rows;
+    qsizetype m_row = 0;
+};
+
+// Width of a text column: bytes of GBK (varchar) or characters (nvarchar).
+struct ColumnWidth
+{
+    int width = 0;
+    bool countsBytes = true;
+};
+// Lower-case table name -> lower-case column name -> width.
+using ColumnWidths = QHash<QString, QHash<QString, ColumnWidth>>;
+
+// The one database connection: owned by the client and lent to every plug-in.
+// Every failure raises DbError with the engine's message; values go in as bound
+// parameters only.
+class Connection
+{
+public:
+    enum class OpenMode { Existing, CreateNew };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the database the settings name. With CreateNew the embedded engine makes a
+    // new file and refuses an existing one.
+    void open(const ServerConfig &config, OpenMode mode = OpenMode::Existing);
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return m_engine; }
+    const ServerConfig &config() const { return m_config; }
+    // The file of the embedded database for these settings.
+    static QString sqliteFilePath(const ServerConfig &config);
+    static bool isEmbedded(const QString &serverName);
+
+    // A statement that changes data; answers the number of rows it touched.
+    int execute(const QString &sql, const QVariantList &values = {});
+    // A statement that reads; the whole result is read before it returns.
+    Dataset query(const QString &sql, const QVariantList &values = {});
+    // First field of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The clock of record: the database server's local time, to the second.
+    QDateTime serverNow();
+
+    // Text widths that writes are checked against (see checkWidths).
+    void setColumnWidths(const ColumnWidths &widths) { m_widths = widths; }
+    const ColumnWidths &columnWidths() const { return m_widths; }
+    // Refuses with WidthError a value wider than its column. Statements of the forms
+    // "INSERT INTO t (cols) VALUES (...)" and "UPDATE t SET c = ?, ..." are checked by
+    // execute() itself.
+    void checkWidth(const QString &table, const QString &column, const QVariant &value) const;
+
+private:
+    void checkStatementWidths(const QString &sql, const QVariantList &values) const;
+    void requireOpen() const;
+
+    QString m_name; // Qt's connection name, unique per object
+    Engine m_engine = Engine::Sqlite;
+    ServerConfig m_config;
+    bool m_inTransaction = false;
+    ColumnWidths m_widths;
+};
+
+// Rolls back on scope exit unless committed; the usual shape of a write:
+//   Transaction t(conn); ...; t.commit();
+class Transaction
+{
+public:
+    explicit Transaction(Connection &conn) : m_conn(conn) { m_conn.beginTrans(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_conn.rollbackTrans();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_conn.commitTrans();
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_done = true;
+        m_conn.rollbackTrans();
+    }
+
+private:
+    Connection &m_conn;
+    bool m_done = false;
+};

@@ -1,0 +1,188 @@
+#include "Messages.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+const char *hookProperty = "quendalMessageHook";
+
+// Answer through the installed hook; false when there is none.
+bool askHook(const QVariantMap &request, QVariantMap &reply)
+{
+    if (!qApp)
+        return false;
+    QObject *hook = qApp->property(hookProperty).value<QObject *>();
+    if (!hook)
+        return false;
+    QMetaObject::invokeMethod(hook, "answer", Qt::DirectConnection,
+                              Q_RETURN_ARG(QVariantMap, reply), Q_ARG(QVariantMap, request));
+    return true;
+}
+
+QString appTitle()
+{
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QApplication::applicationName() : name;
+}
+
+QWidget *defaultParent(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+namespace Messages {
+
+int messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon, QWidget *parent)
+{
+    QVariantMap reply;
+    if (askHook({{"kind", "box"}, {"text", text}, {"caption", caption}, {"buttons", int(buttons)},
+                 {"icon", int(icon)}},
+                reply))
+        return reply.value("answer").toInt();
+
+    QMessageBox box(defaultParent(parent));
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case IconInformation: box.setIcon(QMessageBox::Information); break;
+    case IconWarning: box.setIcon(QMessageBox::Warning); break;
+    case IconError: box.setIcon(QMessageBox::Critical); break;
+    case IconQuestion: box.setIcon(QMessageBox::Question); break;
+    case IconNone: break;
+    }
+    struct B { QMessageBox::StandardButton qt; int id; };
+    QVector<B> set;
+    switch (buttons) {
+    case MbOk: set = {{QMessageBox::Ok, IdOk}}; break;
+    case MbOkCancel: set = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MbAbortRetryIgnore:
+        set = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
+        break;
+    case MbYesNoCancel:
+        set = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
+        break;
+    case MbYesNo: set = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
+    case MbRetryCancel: set = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const B &b : set)
+        all |= b.qt;
+    box.setStandardButtons(all);
+    box.setDefaultButton(set.first().qt);
+    const auto clicked = QMessageBox::StandardButton(box.exec());
+    for (const B &b : set)
+        if (b.qt == clicked)
+            return b.id;
+    // Closed by Esc or the close box: the cancelling answer where there is one.
+    for (const B &b : set)
+        if (b.id == IdCancel || b.id == IdNo)
+            return b.id;
+    return set.first().id;
+}
+
+void showMessage(const QString &text, QWidget *parent)
+{
+    QVariantMap reply;
+    if (askHook({{"kind", "show"}, {"text", text}, {"caption", appTitle()}, {"buttons", int(MbOk)}},
+                reply))
+        return;
+    QMessageBox box(defaultParent(parent));
+    box.setWindowTitle(appTitle());
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void showError(const QString &text, QWidget *parent)
+{
+    QVariantMap reply;
+    if (askHook({{"kind", "error"}, {"text", text}, {"caption", appTitle()}, {"buttons", int(MbOk)},
+                 {"icon", int(IconError)}},
+                reply))
+        return;
+    QMessageBox box(defaultParent(parent));
+    box.setWindowTitle(appTitle());
+    box.setIcon(QMessageBox::Critical);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool inputQuery(const QString &caption, const QString &prompt, QString &value, bool password,
+                QWidget *parent)
+{
+    QVariantMap reply;
+    if (askHook({{"kind", "input"}, {"text", prompt}, {"caption", caption}, {"buttons", int(MbOkCancel)},
+                 {"value", value}, {"password", password}},
+                reply)) {
+        if (reply.value("answer").toInt() != IdOk)
+            return false;
+        value = reply.value("value").toString();
+        return true;
+    }
+    QInputDialog dlg(defaultParent(parent));
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.textValue();
+    return true;
+}
+
+} // namespace Messages
+
+// ---- MessageHook ----------------------------------------------------------------------
+
+MessageHook::MessageHook()
+{
+    qApp->setProperty(hookProperty, QVariant::fromValue<QObject *>(this));
+}
+
+MessageHook::~MessageHook()
+{
+    if (qApp && qApp->property(hookProperty).value<QObject *>() == this)
+        qApp->setProperty(hookProperty, QVariant());
+}
+
+QStringList MessageHook::texts() const
+{
+    QStringList out;
+    for (const Message &m : messages)
+        out << m.text;
+    return out;
+}
+
+QVariantMap MessageHook::answer(const QVariantMap &request)
+{
+    Message m;
+    m.kind = request.value("kind").toString();
+    m.caption = request.value("caption").toString();
+    m.text = request.value("text").toString();
+    m.buttons = request.value("buttons").toInt();
+    m.icon = request.value("icon").toInt();
+    messages.append(m);
+
+    QVariantMap reply;
+    if (m.kind == QLatin1String("input")) {
+        if (!inputs.isEmpty()) {
+            reply["answer"] = int(Messages::IdOk);
+            reply["value"] = inputs.dequeue();
+        } else {
+            reply["answer"] = int(Messages::IdCancel);
+        }
+        return reply;
+    }
+    int a = answers.isEmpty() ? defaultAnswer : answers.dequeue();
+    if (m.buttons == Messages::MbOk)
+        a = Messages::IdOk;
+    reply["answer"] = a;
+    return reply;
+}

@@ -1,0 +1,160 @@
+#include "Schema.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList tableNames(Connection &c)
+{
+    QStringList out;
+    Dataset ds = c.engine() == Engine::Sqlite
+                     ? c.query("select name from sqlite_master where type = 'table' order by name")
+                     : c.query("select table_name as name from information_schema.tables "
+                               "where table_schema = 'public' order by table_name");
+    for (; !ds.eof(); ds.next())
+        out << ds.asString("name").toLower();
+    out.sort();
+    return out;
+}
+
+QStringList columnNames(Connection &c, const QString &table)
+{
+    QStringList out;
+    if (c.engine() == Engine::Sqlite) {
+        Dataset ds = c.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        for (; !ds.eof(); ds.next())
+            out << ds.asString("name").toLower();
+    } else {
+        Dataset ds = c.query("select column_name from information_schema.columns where table_name = ? "
+                             "order by ordinal_position",
+                             {table.toLower()});
+        for (; !ds.eof(); ds.next())
+            out << ds.asString("column_name").toLower();
+    }
+    return out;
+}
+
+QStringList keyColumns(Connection &c, const QString &table)
+{
+    QStringList out;
+    if (c.engine() == Engine::Sqlite) {
+        Dataset ds = c.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        QMap<int, QString> byPos;
+        for (; !ds.eof(); ds.next())
+            if (ds.asInteger("pk") > 0)
+                byPos.insert(ds.asInteger("pk"), ds.asString("name").toLower());
+        out = byPos.values();
+    } else {
+        Dataset ds = c.query("select k.column_name from information_schema.table_constraints t "
+                             "join information_schema.key_column_usage k on k.constraint_name = t.constraint_name "
+                             "where t.table_name = ? and t.constraint_type = 'PRIMARY KEY' "
+                             "order by k.ordinal_position",
+                             {table.toLower()});
+        for (; !ds.eof(); ds.next())
+            out << ds.asString("column_name").toLower();
+    }
+    return out;
+}
+
+QStringList lower(QStringList l)
+{
+    for (QString &s : l)
+        s = s.toLower();
+    return l;
+}
+
+} // namespace
+
+class TstSchema : public QObject
+{
+    Q_OBJECT
+private slots:
+    void definitionsHoldThirtyTwoTables()
+    {
+        const auto &t = Schema::tables();
+        QCOMPARE(t.size(), 32);
+        QCOMPARE(t.first().name, QStringLiteral("tbSysMsg"));
+        QCOMPARE(t.at(14).name, QStringLiteral("tbnote_rkzb"));
+        QCOMPARE(t.last().name, QStringLiteral("tbhj_yggzmxb"));
+        const Schema::Table *tl = Schema::findTable("TBNOTE_TLZB");
+        QVERIFY(tl);
+        QStringList cols;
+        for (const auto &c : tl->columns)
+            cols << c.name;
+        QCOMPARE(cols.join(','), QStringLiteral("f_zq,f_djhm,f_zdrq,f_tlrq,f_tlsj,f_jsrbm,f_jsrmc,f_zdrbm,"
+                                                "f_zdrmc,f_shrbm,f_shrmc,f_clzl,f_tlbz"));
+    }
+
+    void newDatabaseHoldsTablesKeysAndSeeds_data() { TestDatabase::addEngineRows(); }
+    void newDatabaseHoldsTablesKeysAndSeeds()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        QStringList expected;
+        for (const auto &t : Schema::tables())
+            expected << t.name.toLower();
+        expected.sort();
+        QCOMPARE(tableNames(c), expected);
+        for (const auto &t : Schema::tables()) {
+            QStringList cols;
+            for (const auto &col : t.columns)
+                cols << col.name.toLower();
+            QCOMPARE(columnNames(c, t.name), cols);
+            QCOMPARE(keyColumns(c, t.name), lower(t.keyColumns));
+        }
+        // exactly three rows: the two periods and the administrator
+        int rows = 0;
+        for (const auto &t : Schema::tables())
+            rows += c.scalar(QStringLiteral("select count(*) from %1").arg(t.name)).toInt();
+        QCOMPARE(rows, 3);
+        const QString period = c.serverNow().toString("yyyyMM");
+        QCOMPARE(c.scalar("select f_csz from tbSysMsg where f_csmc = 'JB_QYNY'").toString(), period);
+        QCOMPARE(c.scalar("select F_CSZ from TBSYSMSG where F_CSMC='jb_dqny'").toString(), period);
+        Dataset admin = c.query("select * from tbzyda");
+        QCOMPARE(admin.asString("f_Zybm"), QStringLiteral("0000"));
+        QCOMPARE(admin.asString("f_zymc"), QString::fromUtf8("管理员"));
+        QCOMPARE(admin.asString("f_zykl"), QString());
+        QCOMPARE(admin.asInteger("f_zylx"), 0);
+    }
+
+    void keylessTablesAndDefaults_data() { TestDatabase::addEngineRows(); }
+    void keylessTablesAndDefaults()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        for (int i = 0; i < 2; ++i) {
+            c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {"01", "金", ""});
+            c.execute("insert into tbSysMsg(f_csmc,f_csz) values (?,?)", {"DW_DWMC", "x"});
+        }
+        QCOMPARE(c.scalar("select count(*) from tbda_cllx").toInt(), 2);
+        QCOMPARE(c.scalar("select count(*) from tbsysmsg where f_csmc = 'DW_DWMC'").toInt(), 2);
+        c.execute("insert into tbnote_tlcb(f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_bz) values (?,?,?,?,?,?)",
+                  {"A", 1, "C", "G", 1.5, ""});
+        QCOMPARE(c.scalar("select f_hg from tbnote_tlcb").toInt(), 0);
+        // primary keys on codes hold without regard to case
+        c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)",
+                  {"ab1", "n", "", "", 0.0, ""});
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
+                                                    "values (?,?,?,?,?,?)",
+                                                    {"AB1", "n", "", "", 0.0, ""}));
+    }
+
+    void failedCreationLeavesNothing_data() { TestDatabase::addEngineRows(); }
+    void failedCreationLeavesNothing()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e, false);
+        Connection &c = db.conn();
+        // A table in the way makes the creation fail half-way.
+        c.execute("create table tbda_cl (x integer)");
+        QVERIFY_THROWS_EXCEPTION(DbError, Schema::createTables(c));
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(tableNames(c), QStringList{"tbda_cl"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,121 @@
+#include "Connection.h"
+#include "TestDb.h"
+
+#include <QtTest>
+
+// The connection on both engines: reads, writes, bound values, errors, transactions.
+class TstConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsAndWritesWithBoundValues_data() { TestDatabase::addEngineRows(); }
+    void readsAndWritesWithBoundValues()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QString tricky = QStringLiteral("a' or '1'='1");
+        QCOMPARE(c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)",
+                           {"L1", tricky, QString()}),
+                 1);
+        Dataset ds = c.query("select F_LXBM, f_lxmc, f_bz from TBDA_CLLX where f_lxmc = ?", {tricky});
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.asString("f_lxbm"), QStringLiteral("L1"));
+        QCOMPARE(ds.asString("F_LXMC"), tricky);
+        QCOMPARE(ds.asString("f_bz"), QString()); // a null string is stored as ''
+        QCOMPARE(c.query("select * from tbda_cllx where f_lxmc = ?", {"a"}).recordCount(), 0);
+        // codes compare without regard to case
+        QCOMPARE(c.scalar("select count(*) from tbda_cllx where f_lxbm = ?", {"l1"}).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.asString("nosuch"));
+    }
+
+    void failuresRaise_data() { TestDatabase::addEngineRows(); }
+    void failuresRaise()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        try {
+            c.execute("insert into nosuchtable values (1)");
+            QFAIL("no exception");
+        } catch (const DbError &err) {
+            QVERIFY(err.message().contains("nosuchtable", Qt::CaseInsensitive));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, c.query("select nosuchcolumn from tbSysMsg"));
+        // a NOT NULL column without a default
+        QVERIFY_THROWS_EXCEPTION(DbError, c.execute("insert into tbda_cllx(f_lxbm) values (?)", {"X"}));
+    }
+
+    void transactionsRollBack_data() { TestDatabase::addEngineRows(); }
+    void transactionsRollBack()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        {
+            Transaction t(c);
+            c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {"A", "a", ""});
+            QVERIFY(c.inTransaction());
+        } // not committed
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar("select count(*) from tbda_cllx").toInt(), 0);
+        {
+            Transaction t(c);
+            c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {"A", "a", ""});
+            t.commit();
+        }
+        QCOMPARE(c.scalar("select count(*) from tbda_cllx").toInt(), 1);
+        // a second connection sees the committed row
+        auto other = db.openAnother();
+        QCOMPARE(other->scalar("select count(*) from tbda_cllx").toInt(), 1);
+    }
+
+    void serverNow_data() { TestDatabase::addEngineRows(); }
+    void serverNow()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        const QDateTime t = db.conn().serverNow();
+        QVERIFY(t.isValid());
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void widthsAreChecked_data() { TestDatabase::addEngineRows(); }
+    void widthsAreChecked()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QString seven = QString::fromUtf8("一二三四五六七");
+        const QString eight = seven + QString::fromUtf8("八");
+        c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)", {"1", seven, "", 1});
+        try {
+            c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)", {"2", eight, "", 1});
+            QFAIL("no exception");
+        } catch (const WidthError &err) {
+            QVERIFY(err.message().contains("tbZyda"));
+            QVERIFY(err.message().contains("f_Zymc"));
+        }
+        QVERIFY_THROWS_EXCEPTION(WidthError,
+                                 c.execute("update tbzyda set f_zymc = ? where f_zybm = ?", {eight, "1"}));
+        QCOMPARE(c.scalar("select count(*) from tbzyda where f_zybm = ?", {"2"}).toInt(), 0);
+        QCOMPARE(c.scalar("select f_zymc from tbzyda where f_zybm = ?", {"1"}).toString(), seven);
+        // literal values between placeholders keep the mapping right
+        QVERIFY_THROWS_EXCEPTION(
+            WidthError, c.execute("insert into tbZyda(f_Zybm,f_Zylx,f_Zymc) values (?, 1, ?)", {"3", eight}));
+    }
+
+    void missingDatabaseFails()
+    {
+        ServerConfig cfg;
+        cfg.ServerName = ".";
+        cfg.DatabaseName = QDir::tempPath() + "/no-such-dir-quendal/none.db";
+        Connection c;
+        QVERIFY_THROWS_EXCEPTION(DbError, c.open(cfg));
+        QVERIFY(!c.isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, c.query("select 1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConnection)
+#include "tst_connection.moc"
