@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Connection.h"
+#include "Export.h"
+#include "Slip.h"
+#include "SlipKind.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// A command refused because the slip changed at another workstation since it was
+// loaded (approved, withdrawn or deleted). Nothing was written; the text is shown in a
+// plain message box.
+class QUENDAL_VISIBLE SlipRefused : public std::runtime_error
+{
+public:
+    explicit SlipRefused(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// A running-total update that failed inside a slip transaction; the transaction was
+// rolled back and the text goes to the default error box.
+class QUENDAL_VISIBLE SlipFailure : public std::runtime_error
+{
+public:
+    explicit SlipFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// The slips of one kind in the database: numbering, loading, browsing, and the save,
+// approval, withdrawal and deletion transactions. Plain logic on a borrowed connection;
+// the slip windows show and forward. Every command that writes runs in one transaction
+// and re-checks the slip's state there under a lock on its master row.
+class SlipBook
+{
+public:
+    SlipBook(Connection &conn, const SlipKind &kind);
+
+    const SlipKind &kind() const { return m_kind; }
+
+    // The first seven characters of this period's numbers: the billing-point code and
+    // the last four characters of the accounting period.
+    QString numberHead();
+    // The next number of a head, "0000001" for the first; no value when the highest
+    // stored serial of the head is not a whole number.
+    std::optional<QString> nextNumber(const QString &head);
+
+    // The slip with this number, lines in line order; no value when there is none.
+    std::optional<Slip> load(const QString &number);
+    bool exists(const QString &number);
+
+    // Browsing the current period's slips by number; empty when there is none.
+    QString firstNumber();
+    QString previousNumber(const QString &number);
+    QString followingNumber(const QString &number);
+    QString lastNumber();
+
+    // What the checks before a save found out.
+    struct SaveCheck
+    {
+        QString refusal;  // the message when the slip may not be saved
+        QString date;     // server date "YYYYMMDD" of the save
+        QString time;     // server time "hhmmss"
+        QString period;   // current accounting period
+        QString typeCode; // material type of the last line whose material exists
+    };
+    // The checks of a save, in order: the staff code, the lines (a line whose material
+    // is unknown loses its material code and so drops out), the server month against
+    // the accounting period. Writes nothing.
+    SaveCheck check(Slip &slip);
+
+    // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
+    // A new slip draws its number inside the transaction and gets it in slip.number. A
+    // loaded slip (`isNew` false) is rewritten under its number only while it still
+    // exists unapproved, else SlipRefused. A failing update of the totals raises
+    // SlipFailure, a failing statement DbError; either way nothing is left behind.
+    void save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
+              const QString &makerCode, const QString &operatorCode);
+
+    // Withdraws the approval of a slip: subtracts what the approval added, with the
+    // slip's stored date, and empties the checker. SlipRefused when the slip is no
+    // longer approved or no longer exists.
+    void withdraw(const QString &number);
+
+    // Whether the database holds exactly one unapproved slip with this number.
+    bool isDeletable(const QString &number);
+    // Deletes an unapproved slip with its lines; SlipRefused when it is no longer one.
+    void remove(const QString &number);
+
+    // Messages of the commands.
+    static QString noLinesText();
+    static QString periodMismatchText();
+    static QString saveRefusedText();
+    static QString withdrawRefusedText();
+    static QString deleteRefusedText();
+
+private:
+    QString currentPeriod();
+    QString browse(const QString &aggregate, const QString &condition, const QString &number);
+    // One line's part of the totals: material, process step, quantity.
+    struct LineAmount
+    {
+        QString material;
+        QString step;
+        double quantity;
+    };
+    // Moves the running totals by the slip's amounts in canonical order; SlipFailure
+    // names the totals that could not be updated.
+    void applyTotals(const QString &staff, const QString &date, const QVector<LineAmount> &lines,
+                     const QString &typeCode, double weight);
+
+    Connection &m_conn;
+    const SlipKind &m_kind;
+};
