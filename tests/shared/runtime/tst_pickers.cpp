@@ -197,6 +197,27 @@ private slots:
         QCOMPARE((QStringList{code, mnemonic, name}), (QStringList{"A", "old", "kept"}));
     }
 
+    // A double click on a row confirms that row.
+    void doubleClickConfirms_data() { TestDatabase::addEngineRows(); }
+    void doubleClickConfirms()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        seedSteps(db.conn());
+        TFrmPubSelectGx frm;
+        frm.SetConn(db.conn());
+        QString code, mnemonic, name;
+        QCOMPARE(frm.CheckInput(code, mnemonic, name, 0), 1);
+        const int result = showPicker(frm, nullptr, [](QDialog *, TKvStringGrid *grid) {
+            const QPoint at = grid->CellRect(1, 3).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(frm.GetSelected(code, mnemonic, name), 1);
+        QCOMPARE((QStringList{code, mnemonic, name}), (QStringList{"G2", "DM", "打磨"}));
+    }
+
     // The staff query windows show the staff picker whatever the test answered: with no
     // staff member of the type the list is empty, Enter keeps it open and Esc returns nothing.
     void emptyListKeepsOpenOnEnter_data() { TestDatabase::addEngineRows(); }
