@@ -22,3 +22,22 @@ function(quendal_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUENDAL_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
         TIMEOUT 600)
 endfunction()
+
+# A plug-in: a shared library loaded by the client from the folder "dll" beside the
+# program, carrying the entry block and its own copy of the static libraries.
+# quendal_add_plugin(NAME Backslip SOURCES ... LIBS ... [OUTPUT_DIRECTORY dir])
+# makes dll/Backslip.so, the file that the client's module table calls "Backslip.dll".
+function(quendal_add_plugin)
+    cmake_parse_arguments(P "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+    if(NOT P_OUTPUT_DIRECTORY)
+        set(P_OUTPUT_DIRECTORY ${QUENDAL_PLUGIN_DIR})
+    endif()
+    add_library(${P_NAME} MODULE ${P_SOURCES})
+    target_link_libraries(${P_NAME} PRIVATE quendal_plugin_entry ${P_LIBS})
+    set_target_properties(${P_NAME} PROPERTIES
+        PREFIX ""
+        SUFFIX ".so"
+        LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
+    # Everything but the two exports stays inside the file.
+    target_link_options(${P_NAME} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+endfunction()

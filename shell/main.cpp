@@ -1,0 +1,11 @@
+#include "Application.h"
+#include "TFrmMain.h"
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("珠宝生产加工管理"));
+    TFrmMain frmMain;
+    frmMain.show();
+    return app.exec();
+}

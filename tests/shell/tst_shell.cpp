@@ -1,0 +1,452 @@
+#include "ShellFixture.h"
+#include "TFrmChangePass.h"
+#include "TFrmLoginSystem.h"
+#include "TFrmServerConfig.h"
+#include "TFrmSystemConfig.h"
+
+#include <QFileInfo>
+
+using namespace ShellFixture;
+
+// The client's start-up, connection, system parameters, login, turn of work and password.
+class TstShell : public QObject
+{
+    Q_OBJECT
+
+    static QStringList panels(const TFrmMain &frm)
+    {
+        QStringList out;
+        for (int i = 0; i < 6; ++i)
+            out << frm.panelText(i);
+        return out;
+    }
+    static const QStringList &designPanels()
+    {
+        static const QStringList p = {"数据库名称：", "", "系统日期：", "帐务日期：", "操作员：", "使用单位："};
+        return p;
+    }
+
+private slots:
+    void init() { clearSettings(); }
+
+    void firstStartOpensSystemParameters_data() { TestDatabase::addEngineRows(); }
+    void firstStartOpensSystemParameters()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        writeServerConfig(db.config());
+        const QString period = ReadSysParam(db.conn(), "JB_DQNY");
+        TFrmMain frm;
+        QStringList shownDefaults;
+        const int shown = withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmSystemConfig *>(d);
+                if (!f)
+                    return int(QDialog::Rejected);
+                for (const auto &p : f->params())
+                    shownDefaults << p.field->text();
+                f->EdtDwmc->setText(QStringLiteral("金匠工坊"));
+                f->BtnSave->click();
+                return d->result();
+            },
+            [&] {
+                frm.show();
+                QTRY_VERIFY(MainConnectionOpen() || !ConnectString.isEmpty());
+                QCoreApplication::processEvents();
+            });
+        QCOMPARE(shown, 1);
+        QCOMPARE(shownDefaults,
+                 QStringList({"", "", "", "", "", "", "", "", "", period, period, "AAA", "2", "2", "2"}));
+        QVERIFY(MainConnectionOpen());
+        const QString today = GetServerDate(db.conn()).toString("yyyy-MM-dd");
+        QCOMPARE(panels(frm), QStringList({"数据库名称:" + db.config().DatabaseName, "", "系统日期:" + today,
+                                           "帐务日期:" + period, "操作员:", "使用单位:金匠工坊"}));
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
+        QCOMPARE(ReadSysParam(db.conn(), "jb_kpdh"), QStringLiteral("AAA"));
+        QCOMPARE(ReadSysParam(db.conn(), "JB_BLJD"), QStringLiteral("2"));
+        QVERIFY(OperatorCode.isEmpty());
+    }
+
+    void quittingSystemParametersLeavesDisconnected_data() { TestDatabase::addEngineRows(); }
+    void quittingSystemParametersLeavesDisconnected()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        MessageHook messages;
+        const int shown = withDialogs(
+            [](QDialog *d) {
+                d->findChild<QLineEdit *>("EdtDwmc")->setText("X");
+                d->findChild<QPushButton *>("BtnQuit")->click();
+                return d->result();
+            },
+            [&] { frm.ConnectServer(); });
+        QCOMPARE(shown, 1);
+        QVERIFY(!MainConnectionOpen());
+        QCOMPARE(panels(frm), designPanels());
+        QVERIFY(messages.messages.isEmpty());
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 2);
+        // The commands that need the connection say so.
+        frm.MnuBeginOprateClick();
+        QCOMPARE(messages.lastText(), QStringLiteral("服务器的连接被断开，请重新连接。"));
+    }
+
+    void validityTest_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("dqny");
+        QTest::addColumn<QString>("kpdh");
+        QTest::addColumn<bool>("valid");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::addRow("%s valid", qPrintable(e)) << e << "202401" << "AAA" << true;
+            QTest::addRow("%s period of 5", qPrintable(e)) << e << "20241" << "AAA" << false;
+            QTest::addRow("%s period of 7", qPrintable(e)) << e << "2024011" << "AAA" << false;
+            QTest::addRow("%s code of 2", qPrintable(e)) << e << "202401" << "AA" << false;
+            QTest::addRow("%s code of 4", qPrintable(e)) << e << "202401" << "AAAA" << false;
+        }
+    }
+    void validityTest()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, dqny);
+        QFETCH(QString, kpdh);
+        QFETCH(bool, valid);
+        TestDatabase db(e);
+        db.conn().execute("update tbsysmsg set f_csz = ? where f_csmc = ?", {dqny, "JB_DQNY"});
+        db.conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"DW_DWMC", "W"});
+        db.conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_KPDH", kpdh});
+        QCOMPARE(SysParamsValid(db.conn()), valid);
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        const int shown = withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.ConnectServer(); });
+        QCOMPARE(shown, valid ? 0 : 1);
+        QCOMPARE(MainConnectionOpen(), valid);
+    }
+
+    void unreachableServerOrMissingDatabase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("what");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::addRow("%s missing database", qPrintable(e)) << e << "database";
+            QTest::addRow("%s unreachable server", qPrintable(e)) << e << "server";
+        }
+    }
+    void unreachableServerOrMissingDatabase()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, what);
+        TestDatabase db(e);
+        ServerConfig c = db.config();
+        if (what == "database")
+            c.DatabaseName = e == "sqlite" ? QDir::tempPath() + "/quendal-no-such-dir/none.db" : "no_such_database";
+        else
+            c.ServerName = "127.0.0.1:1";
+        writeServerConfig(c);
+        TFrmMain frm;
+        MessageHook messages;
+        frm.ConnectServer();
+        QCOMPARE(messages.texts(), QStringList{"登录失败，请检查服务器设置！"});
+        QVERIFY(!MainConnectionOpen());
+        QVERIFY(ConnectString.isEmpty());
+        QCOMPARE(panels(frm), designPanels());
+        if (what == "database" && e == "sqlite")
+            QVERIFY(!QFileInfo::exists(c.DatabaseName));
+    }
+
+    void serverSettings()
+    {
+        // Defaults: the window proposes "Brisdalm", the connection uses "Quendal".
+        QCOMPARE(ReadServerConfig("Quendal").DatabaseName, QStringLiteral("Quendal"));
+        {
+            TFrmServerConfig dlg;
+            QCOMPARE(dlg.EdtServerName->text(), QStringLiteral("."));
+            QCOMPARE(dlg.EdtDatabaseName->text(), QStringLiteral("Brisdalm"));
+            QCOMPARE(dlg.EdtLoginName->text(), QStringLiteral("sa"));
+            QCOMPARE(dlg.EdtLoginPass->text(), QString());
+            QCOMPARE(dlg.EdtLoginPass->echoMode(), QLineEdit::Password);
+            dlg.EdtDatabaseName->setText("Other");
+            dlg.BtnCancel->click();
+        }
+        QVERIFY(!Registry(QString::fromLatin1(ServerConfigKey)).valueExists("DatabaseName"));
+        {
+            TFrmServerConfig dlg;
+            dlg.show();
+            dlg.EdtServerName->setText("db.example:5433");
+            dlg.EdtDatabaseName->setText("Work");
+            dlg.EdtLoginName->setText("clerk");
+            dlg.EdtLoginPass->setFocus();
+            QTest::keyClicks(dlg.EdtLoginPass, "s3cret");
+            QTest::keyClick(dlg.EdtLoginPass, Qt::Key_Return); // Enter in the password saves
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
+        const ServerConfig c = ReadServerConfig("Quendal");
+        QCOMPARE(c.ServerName, QStringLiteral("db.example:5433"));
+        QCOMPARE(c.DatabaseName, QStringLiteral("Work"));
+        QCOMPARE(c.LoginName, QStringLiteral("clerk"));
+        QCOMPARE(c.LoginPass, QStringLiteral("s3cret"));
+        const QFileInfo file(Registry(QString::fromLatin1(ServerConfigKey)).filePath());
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+
+    void systemParametersKeys_data() { TestDatabase::addEngineRows(); }
+    void systemParametersKeys()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        db.conn().execute("delete from tbsysmsg where f_csmc = ?", {"JB_QYNY"});
+        completeParams(db.conn());
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        QVERIFY(MainConnectionOpen());
+        TFrmSystemConfig dlg;
+        dlg.show();
+        QCOMPARE(dlg.focusWidget(), dlg.BtnSave);
+        QVERIFY(!dlg.EdtQyny->isEnabled() && !dlg.EdtDqny->isEnabled());
+        QCOMPARE(dlg.EdtDwmc->text(), QStringLiteral("测试单位"));
+        dlg.EdtDwmc->setFocus();
+        QTest::keyClick(dlg.EdtDwmc, Qt::Key_Return);
+        QCOMPARE(dlg.focusWidget(), dlg.EdtSh);
+        QTest::keyClick(dlg.EdtSh, Qt::Key_Down);
+        QCOMPARE(dlg.focusWidget(), dlg.EdtZh);
+        QTest::keyClick(dlg.EdtZh, Qt::Key_Up);
+        QCOMPARE(dlg.focusWidget(), dlg.EdtSh);
+        dlg.EdtEmail->setFocus();
+        QTest::keyClick(dlg.EdtEmail, Qt::Key_Down); // the disabled periods are skipped
+        QCOMPARE(dlg.focusWidget(), dlg.Edtkpdh);
+        dlg.EdtSh->setText("91-0001 'x'");
+        dlg.EdtSjjd->setFocus();
+        QTest::keyClick(dlg.EdtSjjd, Qt::Key_Return); // Enter in the last field saves
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
+        QCOMPARE(ReadSysParam(db.conn(), "DW_SH"), QStringLiteral("91-0001 'x'"));
+        // The missing first period is created empty.
+        QCOMPARE(db.conn().scalar("select f_csz from tbsysmsg where f_csmc = ?", {"JB_QYNY"}).toString(), QString());
+        // The routines take names in any case and edit the row in place.
+        WriteSysParam("dw_sh", "2");
+        QCOMPARE(ReadSysParam("Dw_Sh"), QStringLiteral("2"));
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message"); // empty: logged in
+        QTest::addColumn<QString>("panel");
+        const QString refused = "密码错误或工号不存在！";
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(e), name) << e; };
+            row("admin with empty password") << "0000" << "" << "" << "操作员:0000 管理员";
+            row("admin with a password") << "0000" << "x" << refused << "操作员:";
+            row("operator") << "A01" << "Secret" << "" << "操作员:A01 张三";
+            row("code in other case") << "a01" << "Secret" << "" << "操作员:A01 张三";
+            row("trailing blank") << "A01 " << "Secret" << "" << "操作员:A01 张三";
+            row("password in other case") << "A01" << "secret" << refused << "操作员:";
+            row("wrong password") << "A01" << "Secrets" << refused << "操作员:";
+            row("staff of type 2") << "B02" << "pw" << refused << "操作员:";
+            row("unknown code") << "Z99" << "" << refused << "操作员:";
+            row("empty code") << "" << "Secret" << "工号不能为空！" << "操作员:";
+            row("quote in code") << "A01'" << "Secret" << refused << "操作员:";
+            row("injection in code") << "' or '1'='1" << "" << refused << "操作员:";
+            row("injection in password") << "A01" << "' or '1'='1" << refused << "操作员:";
+            row("injection in both") << "x' or '1'='1' --" << "' or '1'='1" << refused << "操作员:";
+        }
+    }
+    void login()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, panel);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        addStaff(db.conn(), "A01", "张三", "Secret", 1);
+        addStaff(db.conn(), "B02", "李四", "pw", 2);
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        MessageHook messages;
+        QStringList codes;
+        QString keptCode, keptPassword;
+        withDialogs(
+            [&](QDialog *d) {
+                auto *cmb = d->findChild<QComboBox *>("CmbGh");
+                for (int i = 0; i < cmb->count(); ++i)
+                    codes << cmb->itemText(i);
+                d->findChild<QComboBox *>("CmbGh")->setEditText(code);
+                d->findChild<QLineEdit *>("EdtKl")->setText(password);
+                d->findChild<QPushButton *>("BtnOk")->click();
+                keptCode = cmb->currentText();
+                keptPassword = d->findChild<QLineEdit *>("EdtKl")->text();
+                if (d->result() != QDialog::Accepted)
+                    d->findChild<QPushButton *>("BtnCancel")->click();
+                return d->result();
+            },
+            [&] { frm.MnuBeginOprateClick(); });
+        codes.sort();
+        QCOMPARE(codes, QStringList({"0000", "A01"}));
+        if (!message.isEmpty()) { // a refused login keeps both texts
+            QCOMPARE(keptCode, code);
+            QCOMPARE(keptPassword, password);
+        }
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(frm.panelText(4), panel);
+        QCOMPARE(OperatorCode, message.isEmpty() ? code.trimmed() : QString());
+        // Nothing was changed by the typed texts.
+        QCOMPARE(db.conn().scalar("select count(*) from tbzyda").toInt(), 3);
+        QVERIFY(!Password::verify(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
+                                  "x"));
+        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"0000"}).toString(), QString());
+    }
+
+    void loginKeys_data() { TestDatabase::addEngineRows(); }
+    void loginKeys()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        QWidget *startFocus = nullptr, *afterEnter = nullptr;
+        bool openAfterEnter = false;
+        withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmLoginSystem *>(d);
+                startFocus = f->focusWidget();
+                QTest::keyClicks(f->focusWidget(), "0000");
+                QTest::keyClick(f->focusWidget(), Qt::Key_Return); // consumed, focus moves on
+                openAfterEnter = f->isVisible();
+                afterEnter = f->focusWidget();
+                f->EdtKl->setFocus();
+                QTest::keyClick(f->EdtKl, Qt::Key_Return); // Enter in the password logs in
+                return d->result();
+            },
+            [&] { frm.MnuBeginOprateClick(); });
+        QCOMPARE(OperatorCode, QStringLiteral("0000"));
+        QVERIFY(startFocus == frm.FrmLoginSystem->CmbGh || startFocus == frm.FrmLoginSystem->CmbGh->lineEdit());
+        QVERIFY(openAfterEnter);
+        QCOMPARE(afterEnter, frm.FrmLoginSystem->BtnOk);
+        // Logged in: the begin command does nothing.
+        const int shown = withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.MnuBeginOprateClick(); });
+        QCOMPARE(shown, 0);
+    }
+
+    void turnOfWorkAndConnection_data() { TestDatabase::addEngineRows(); }
+    void turnOfWorkAndConnection()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        QAction *mnuConnect = frm.action("MnuConection");
+        QAction *mnuDisconnect = frm.action("MnuDisConnection");
+        QVERIFY(mnuConnect->isEnabled() && mnuDisconnect->isEnabled());
+        connectMain(frm);
+        QVERIFY(mnuConnect->isEnabled() && mnuDisconnect->isEnabled()); // ConnectServer alone changes neither
+        loginAs(frm, "0000", "");
+        frm.OpenModule("Testmodule.dll", "TTestModuleForm");
+        QVERIFY(frm.findModuleWindow("TTestModuleForm"));
+
+        frm.MnuEndOprateClick();
+        QVERIFY(OperatorCode.isEmpty());
+        QCOMPARE(frm.panelText(4), QStringLiteral("操作员:"));
+        QVERIFY(!frm.findModuleWindow("TTestModuleForm"));
+        QTRY_COMPARE(liveModuleWindows(), 0);
+        QVERIFY(MainConnectionOpen());
+
+        loginAs(frm, "0000", "");
+        frm.OpenModule("Testmodule.dll", "TTestModuleForm");
+        frm.MnuDisConnectionClick();
+        QVERIFY(!MainConnectionOpen());
+        QVERIFY(OperatorCode.isEmpty());
+        QCOMPARE(panels(frm), QStringList({"数据库名称:", "", "系统日期:", "帐务日期:", "操作员:", "使用单位:"}));
+        QVERIFY(frm.MdiArea->subWindowList().isEmpty() || !frm.findModuleWindow("TTestModuleForm"));
+        QVERIFY(mnuConnect->isEnabled() && !mnuDisconnect->isEnabled());
+
+        frm.MnuConectionClick();
+        QVERIFY(MainConnectionOpen());
+        QVERIFY(!mnuConnect->isEnabled() && mnuDisconnect->isEnabled());
+        QCOMPARE(frm.panelText(5), QStringLiteral("使用单位:测试单位"));
+        // Connecting while connected changes nothing.
+        frm.MnuConectionClick();
+        QVERIFY(MainConnectionOpen());
+    }
+
+    void changePassword_data() { TestDatabase::addEngineRows(); }
+    void changePassword()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        addStaff(db.conn(), "A01", "张三", "Old1", 1);
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        loginAs(frm, "a01", "Old1");
+        QCOMPARE(OperatorCode, QStringLiteral("a01"));
+        const QString before = db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
+
+        // OK without touching the field writes nothing; the stored value is never shown.
+        QStringList shown;
+        withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmChangePass *>(d);
+                shown = {f->EdtGh->text(), f->EdtMc->text(), f->EdtKl->text(),
+                         QString::number(f->EdtKl->echoMode() == QLineEdit::Password), QString::number(f->EdtKl->maxLength())};
+                f->BtnOk->click();
+                return d->result();
+            },
+            [&] { frm.MnuChangePasswordClick(); });
+        QCOMPARE(shown, QStringList({"a01", "张三", "", "1", "20"}));
+        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(), before);
+
+        withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmChangePass *>(d);
+                f->EdtKl->setFocus();
+                QTest::keyClicks(f->EdtKl, "New'Pw");
+                QTest::keyClick(f->EdtKl, Qt::Key_Return);
+                return d->result();
+            },
+            [&] { frm.MnuChangePasswordClick(); });
+        const QString stored = db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
+        QVERIFY(stored.startsWith("$argon2id$"));
+        QVERIFY(!stored.contains("New'Pw"));
+        QVERIFY(CheckLogin(db.conn(), "A01", "New'Pw").found);
+        QVERIFY(!CheckLogin(db.conn(), "A01", "Old1").found);
+
+        // Cancel writes nothing; an emptied field stores "no password".
+        withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmChangePass *>(d);
+                QTest::keyClicks(f->EdtKl, "zzz");
+                f->BtnCancel->click();
+                return d->result();
+            },
+            [&] { frm.MnuChangePasswordClick(); });
+        QVERIFY(CheckLogin(db.conn(), "A01", "New'Pw").found);
+        withDialogs(
+            [&](QDialog *d) {
+                auto *f = qobject_cast<TFrmChangePass *>(d);
+                QTest::keyClicks(f->EdtKl, "a");
+                QTest::keyClick(f->EdtKl, Qt::Key_Backspace);
+                f->BtnOk->click();
+                return d->result();
+            },
+            [&] { frm.MnuChangePasswordClick(); });
+        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(), QString());
+        QVERIFY(CheckLogin(db.conn(), "A01", "").found);
+    }
+
+};
+
+QUENDAL_SHELL_TEST_MAIN(TstShell)
+#include "tst_shell.moc"
