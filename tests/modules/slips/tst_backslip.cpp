@@ -1,0 +1,523 @@
+#include "KvInplaceEdit.h"
+#include "KvStringGrid.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "SlipFixture.h"
+#include "TBackslipForm.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace SlipFixture;
+
+namespace {
+
+// The return window on a seeded database, shown headless, operator 0001.
+struct Window
+{
+    explicit Window(const QString &engine) : db(engine)
+    {
+        seed(db.conn());
+        form = new TBackslipForm(db.conn(), "0001");
+        form->resize(900, 600);
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    ~Window() { delete form; }
+
+    Connection &conn() { return db.conn(); }
+
+    // Types text into a cell as the user does: the cell becomes current, the text goes
+    // into the in-cell editor.
+    void type(TKvStringGrid *grid, int col, int row, const QString &text)
+    {
+        grid->setFocus();
+        grid->setRow(row);
+        grid->setCol(col);
+        QCOMPARE_EQ(grid->Col(), col);
+        grid->setEditingActive(true);
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QVERIFY(editor);
+        editor->setText(text);
+    }
+    void key(TKvStringGrid *grid, Qt::Key k)
+    {
+        QWidget *target = grid->InplaceEditor() && grid->InplaceEditor()->isVisible()
+                              ? static_cast<QWidget *>(grid->InplaceEditor())
+                              : grid;
+        QTest::keyClick(target, k);
+    }
+    // Enters one line through the keyboard: codes looked up with Enter, the quantity typed.
+    void line(int row, const QString &material, const QString &step, const QString &quantity,
+              bool notQualified = false, const QString &remark = QString())
+    {
+        if (row >= form->GridTemp->RowCount()) { // Enter at the end of the line above adds it
+            type(form->Grid, 6, row - 1, form->GridTemp->Cells(8, row - 1));
+            key(form->Grid, Qt::Key_Return);
+        }
+        type(form->Grid, 0, row, material);
+        key(form->Grid, Qt::Key_Return);
+        type(form->Grid, 2, row, step);
+        key(form->Grid, Qt::Key_Return);
+        type(form->Grid, 4, row, quantity);
+        key(form->Grid, Qt::Key_Return); // to the qualified column
+        if (notQualified)
+            QTest::keyClick(form->Grid, Qt::Key_Space);
+        key(form->Grid, Qt::Key_Return);
+        type(form->Grid, 6, row, remark);
+    }
+    void head(const QString &staff, const QString &weight, const QString &remark)
+    {
+        type(form->GridHead, 1, 0, staff);
+        key(form->GridHead, Qt::Key_Return); // exact code: the name comes, on to the weight
+        type(form->GridHead, 5, 0, weight);
+        key(form->GridHead, Qt::Key_Return);
+        type(form->GridHead, 1, 1, remark);
+    }
+    void trigger(const char *action) { form->findChild<QAction *>(action)->trigger(); }
+    QString hidden(int col, int row) { return form->GridTemp->Cells(col, row); }
+
+    TestDatabase db;
+    TBackslipForm *form = nullptr;
+};
+
+} // namespace
+
+// The return window headless, through its named controls, on both engines.
+class TstBackslip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opens_data() { TestDatabase::addEngineRows(); }
+    void opens()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        TBackslipForm *f = w.form;
+        QCOMPARE(f->windowTitle(), QStringLiteral("员工退料单录入"));
+        Dataset log = c.query("select * from Tb_WorkLog");
+        QCOMPARE(log.recordCount(), 1);
+        QCOMPARE(log.asString("f_czmk"), QStringLiteral("员工退料单录入"));
+        QCOMPARE(log.asString("f_cznr"), QStringLiteral("进入员工退料单录入模块"));
+        QCOMPARE(log.asString("f_zybm"), QStringLiteral("0001"));
+        QCOMPARE(f->EdtNo->text(), head(c) + "-0000001");
+        QCOMPARE(f->EdtDate->text(), c.serverNow().toString("yyyy-MM-dd"));
+        QCOMPARE(f->EdtTime->text().size(), 8);
+        QCOMPARE(f->GridInfomation->Cells(1, 0), QStringLiteral("0001 王五"));
+        QCOMPARE(f->GridInfomation->Cells(0, 0), QStringLiteral("制 单 人:"));
+        QCOMPARE(f->GridHead->Cells(0, 0), QStringLiteral("退料人编码"));
+        QCOMPARE(f->GridHead->Cells(0, 1), QStringLiteral("备    注"));
+        QCOMPARE(f->GridSum->Cells(0, 0), QStringLiteral("合  计：  "));
+        QVERIFY(f->tbSave->isEnabled());
+        QVERIFY(!f->TbCheck->isEnabled());
+        QVERIFY(!f->TbDeleteNote->isEnabled());
+        QCOMPARE(f->EditState(), 0);
+    }
+
+    // A new slip entered with the keyboard and saved; the question answered No or Yes.
+    void saveNew_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("approve");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":no")) << e << false;
+            QTest::newRow(qPrintable(e + ":yes")) << e << true;
+        }
+    }
+    void saveNew()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, approve);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.answers << (approve ? Messages::IdYes : Messages::IdNo);
+        w.head("S01", "7.5", QStringLiteral("退回"));
+        QCOMPARE(w.form->GridHead->Cells(3, 0), QStringLiteral("张三"));
+        w.line(1, "M1", "G1", "2.345");
+        QCOMPARE(w.hidden(2, 1), QStringLiteral("戒指"));
+        QCOMPARE(w.hidden(5, 1), QStringLiteral("抛光"));
+        QCOMPARE(w.hidden(6, 1), QStringLiteral("2.35")); // the quantity format rounds
+        QCOMPARE(w.hidden(7, 1), QStringLiteral("合格"));
+        w.line(2, "M2", "G2", "abc", true, QStringLiteral("未离开的备注"));
+        QCOMPARE(w.hidden(6, 2), QStringLiteral("0.00")); // not a number
+        QCOMPARE(w.hidden(7, 2), QStringLiteral("不合格"));
+        QCOMPARE(w.form->GridSum->Cells(4, 0), QStringLiteral("2.35"));
+        const QString number = w.form->EdtNo->text();
+
+        w.trigger("tbSave");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("是否现在就审核该单据？")});
+        Dataset m = c.query("select * from tbnote_tlzb");
+        QCOMPARE(m.recordCount(), 1);
+        QCOMPARE(m.asString("f_djhm"), number);
+        QCOMPARE(m.asString("f_jsrmc"), QStringLiteral("张三"));
+        QCOMPARE(m.asString("f_tlbz"), QStringLiteral("退回"));
+        QCOMPARE(m.asFloat("f_clzl"), 7.5);
+        QCOMPARE(m.asString("f_zdrbm"), QStringLiteral("0001"));
+        QCOMPARE(m.asString("f_shrbm"), approve ? QStringLiteral("0001") : QString());
+        Dataset l = c.query("select * from tbnote_tlcb order by f_dnxh");
+        QCOMPARE(l.recordCount(), 2);
+        QCOMPARE(l.asFloat("f_clsl"), 2.35);
+        QCOMPARE(l.asInteger("f_hg"), 0);
+        l.next();
+        QCOMPARE(l.asInteger("f_dnxh"), 2);
+        QCOMPARE(l.asInteger("f_hg"), 1);
+        QCOMPARE(l.asString("f_bz"), QStringLiteral("未离开的备注")); // the editor's pending text
+        if (approve) {
+            QCOMPARE(amount(c, "tbhj_matdaycount", "f_tlsl", {"M1", "G1"}), 2.35);
+            QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M1", "G1"}), 2.35);
+            QCOMPARE(amount(c, "tbhj_staffmonthcount", "f_tlsl", {"S01", "M1"}), 2.35);
+            QCOMPARE(amount(c, "tbhj_matdayweight", "f_tlzl", {"L2"}), 7.5);
+            QCOMPARE(amount(c, "tbhj_staffmonthweight", "f_tlzl", {"S01", "L2"}), 7.5);
+        } else {
+            QVERIFY(totals(c).isEmpty());
+        }
+        // The window shows a new slip under the next number.
+        QCOMPARE(w.form->EdtNo->text(), head(c) + "-0000002");
+        QCOMPARE(w.form->GridHead->Cells(1, 0), QString());
+        QCOMPARE(w.form->GridTemp->RowCount(), 2);
+        QCOMPARE(w.form->Grid->Cells(0, 1), QString());
+        QCOMPARE(w.form->EditState(), 0);
+    }
+
+    // The refusals of a save, in the order checked; each leaves the database unchanged.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("staff");
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<bool>("otherPeriod");
+        QTest::addColumn<QString>("message");
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *n) {
+                return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
+            };
+            *row("staff") << "S99"
+                          << "X9" << true << "退料人编码不存在，请更换再试！";
+            *row("lines") << "S01"
+                          << "X9" << true << "没有可保存的行！";
+            *row("period") << "S01"
+                           << "M1" << true << "当前系统日期与帐务日期不符！";
+        }
+    }
+    void refusals()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, staff);
+        QFETCH(QString, material);
+        QFETCH(bool, otherPeriod);
+        QFETCH(QString, message);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        w.form->GridHead->setCells(1, 0, staff);
+        // A line as a picker left it.
+        w.form->GridTemp->setCells(0, 1, material);
+        w.form->GridTemp->setCells(3, 1, "G1");
+        w.form->GridTemp->setCells(6, 1, "1");
+        if (otherPeriod)
+            c.execute("update tbSysMsg set f_csz = '199901' where f_csmc = 'JB_DQNY'");
+        w.trigger("tbSave");
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
+        QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
+        // A refused slip stays in the window; an unknown material has lost its code.
+        QCOMPARE(w.form->GridHead->Cells(1, 0), staff);
+        QCOMPARE(w.hidden(0, 1), material == "X9" && staff == "S01" ? QString() : material);
+    }
+
+    // Approve a loaded slip, then withdraw: every total back where it was.
+    void approveThenWithdraw_data() { TestDatabase::addEngineRows(); }
+    void approveThenWithdraw()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.answers << Messages::IdYes << Messages::IdNo;
+        w.head("S01", "3", QString());
+        w.line(1, "M1", "G1", "5");
+        w.trigger("tbSave"); // approved: totals before
+        w.head("S01", "4.5", QString());
+        w.line(1, "M2", "G2", "1");
+        w.line(2, "M3", "G1", "2");
+        w.trigger("tbSave"); // unapproved
+        const Totals before = totals(c);
+        const QString number = head(c) + "-0000002";
+
+        w.trigger("TbLast");
+        QCOMPARE(w.form->EdtNo->text(), number);
+        QCOMPARE(w.form->EditState(), 1);
+        QCOMPARE(w.form->CheckState(), 0);
+        QVERIFY(w.form->TbCheck->isEnabled());
+        QCOMPARE(w.form->TbCheck->property("ImageIndex").toInt(), 11);
+        w.trigger("TbCheck");
+        QCOMPARE(c.scalar("select f_shrbm from tbnote_tlzb where f_djhm = ?", {number}).toString(),
+                 QStringLiteral("0001"));
+        QCOMPARE(amount(c, "tbhj_matmonthweight", "f_tlzl", {"L1"}), 7.5);
+        QCOMPARE(w.form->EdtNo->text(), head(c) + "-0000003"); // on a new slip again
+
+        w.trigger("TbLast");
+        QCOMPARE(w.form->CheckState(), 1);
+        QVERIFY(!w.form->tbSave->isEnabled());
+        QVERIFY(!w.form->TbDeleteNote->isEnabled());
+        QCOMPARE(w.form->TbCheck->property("ImageIndex").toInt(), 12);
+        QCOMPARE(w.form->GridInfomation->Cells(3, 0), QStringLiteral("0001 王五"));
+        w.trigger("TbCheck");
+        QCOMPARE(w.form->CheckState(), 0);
+        QCOMPARE(w.form->GridInfomation->Cells(3, 0), QString());
+        QCOMPARE(w.form->EdtNo->text(), number);
+        QVERIFY(w.form->tbSave->isEnabled());
+        QVERIFY(sameTotals(before, totals(c)));
+        QCOMPARE(c.scalar("select f_shrbm from tbnote_tlzb where f_djhm = ?", {number}).toString(),
+                 QString());
+        QCOMPARE(messages.texts().size(), 2); // the two questions, nothing else
+    }
+
+    void deleteSlip_data() { TestDatabase::addEngineRows(); }
+    void deleteSlip()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.defaultAnswer = Messages::IdNo;
+        for (int i = 0; i < 2; ++i) {
+            w.head("S01", "1", QString());
+            w.line(1, "M1", "G1", "1");
+            w.trigger("tbSave");
+        }
+        const QString newest = head(c) + "-0000002";
+        w.trigger("TbLast");
+        messages.clear();
+        w.trigger("TbDeleteNote"); // answered No
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("是否真的删除【") + newest +
+                                               QStringLiteral("】单据？")});
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 2);
+        messages.answers << Messages::IdYes;
+        w.trigger("TbDeleteNote");
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb where f_djhm = ?", {newest}), 0);
+        QCOMPARE(count(c, "select count(*) from tbnote_tlcb where f_djhm = ?", {newest}), 0);
+        QCOMPARE(w.form->EdtNo->text(), newest); // its number proposed again
+        QCOMPARE(w.form->EditState(), 0);
+    }
+
+    void browse_data() { TestDatabase::addEngineRows(); }
+    void browse()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.defaultAnswer = Messages::IdNo;
+        w.trigger("TbFirst"); // no slip yet: nothing happens
+        QCOMPARE(w.form->EditState(), 0);
+        for (int i = 0; i < 3; ++i) {
+            w.head("S01", "1", QString::number(i));
+            w.line(1, "M1", "G1", QString::number(i + 1));
+            w.trigger("tbSave");
+        }
+        const QString h = head(c);
+        w.trigger("TbPrevious"); // from the new slip: the newest stored one
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000003");
+        QCOMPARE(w.form->Grid->Cells(4, 1), QStringLiteral("3.00"));
+        QCOMPARE(w.form->GridHead->Cells(1, 1), QStringLiteral("2"));
+        w.trigger("TbFirst");
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000001");
+        w.trigger("TbPrevious"); // nothing before the first
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000001");
+        w.trigger("TbNext");
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000002");
+        w.trigger("TbLast");
+        w.trigger("TbNext"); // past the last: a new slip
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000004");
+        QCOMPARE(w.form->EditState(), 0);
+
+        // Opening by number through the slip-number dialog.
+        QString serial = "2";
+        ModalHook modal([&](QDialog *d) {
+            d->findChild<QLineEdit *>("EdtNo")->setText(serial);
+            d->findChild<QPushButton *>("BtnOk")->click();
+            return d->result();
+        });
+        w.trigger("TbNoteNo");
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000002");
+        QCOMPARE(w.form->EditState(), 1);
+        serial = "12";
+        messages.clear();
+        w.trigger("TbNoteNo");
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("单据号[") + h + QStringLiteral("-0000012]不存在！")});
+        QCOMPARE(w.form->EdtNo->text(), h + "-0000002");
+        QCOMPARE(modal.classNames, QStringList({"TFrmPubGetNoteNo", "TFrmPubGetNoteNo"}));
+    }
+
+    // Commands on a slip that another workstation changed meanwhile are refused.
+    void staleSlip_data() { TestDatabase::addEngineRows(); }
+    void staleSlip()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.defaultAnswer = Messages::IdNo;
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        w.trigger("tbSave");
+        w.trigger("TbLast");
+        auto other = w.db.openAnother();
+        SlipBook there(*other, SlipKind::back());
+        Slip s = *there.load(w.form->EdtNo->text());
+        auto check = there.check(s);
+        there.save(s, check, false, true, s.makerCode, "0000"); // approved over there
+        const Totals t = totals(c);
+        messages.clear();
+        w.trigger("TbCheck");
+        QCOMPARE(messages.texts(), QStringList{SlipBook::saveRefusedText()});
+        QVERIFY(sameTotals(t, totals(c)));
+        QCOMPARE(c.scalar("select f_shrbm from tbnote_tlzb").toString(), QStringLiteral("0000"));
+        messages.clear();
+        w.trigger("TbDeleteNote");
+        QCOMPARE(messages.texts(), QStringList{SlipBook::deleteRefusedText()});
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
+    }
+
+    // A failure inside the save transaction: the error box, nothing left behind, the
+    // window keeps what was entered.
+    void failureRollsBack_data() { TestDatabase::addEngineRows(); }
+    void failureRollsBack()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.answers << Messages::IdYes;
+        c.execute("drop table tbhj_staffmonthweight");
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        w.line(2, "M2", "G1", "2");
+        w.trigger("tbSave");
+        QCOMPARE(messages.messages.last().kind, QStringLiteral("error"));
+        QCOMPARE(messages.lastText(), QStringLiteral("保存失败，更新员工重量合计表时错误！"));
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
+        QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
+        QCOMPARE(count(c, "select count(*) from tbhj_matdaycount"), 0);
+        QCOMPARE(count(c, "select count(*) from tbhj_staffdaycount"), 0);
+        QCOMPARE(w.hidden(0, 2), QStringLiteral("M2"));
+        QCOMPARE(w.form->GridHead->Cells(1, 0), QStringLiteral("S01"));
+    }
+
+    // Pickers with candidates are shown; a confirmed row fills the line or the head.
+    void pickers_data() { TestDatabase::addEngineRows(); }
+    void pickers()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        int pick = 1; // grid row to confirm, 0 cancels
+        ModalHook modal([&](QDialog *d) {
+            auto *grid = d->findChild<TKvStringGrid *>();
+            if (pick == 0) {
+                QTest::keyClick(grid, Qt::Key_Escape);
+            } else {
+                grid->setRow(pick);
+                QTest::keyClick(grid, Qt::Key_Return);
+            }
+            return d->result();
+        });
+        w.type(w.form->Grid, 0, 1, "M"); // three materials begin with M
+        w.key(w.form->Grid, Qt::Key_Return);
+        QCOMPARE(modal.classNames.value(0), QStringLiteral("TFrmPubSelectCl"));
+        QVERIFY(!w.hidden(0, 1).isEmpty());
+        QCOMPARE(w.form->Grid->Col(), 2);
+        const QString chosen = w.hidden(0, 1);
+        w.type(w.form->Grid, 1, 1, QStringLiteral("项")); // by name, one match still shows the list
+        pick = 0;
+        w.key(w.form->Grid, Qt::Key_Return);
+        QCOMPARE(modal.shown, 2);
+        QCOMPARE(w.hidden(0, 1), chosen); // cancelled: the line keeps its material
+        QCOMPARE(w.form->Grid->Cells(1, 1), w.hidden(2, 1));
+
+        w.type(w.form->Grid, 0, 1, "NOPE"); // nothing matches: the line loses its material
+        w.key(w.form->Grid, Qt::Key_Return);
+        QCOMPARE(w.hidden(0, 1), QString());
+        QCOMPARE(w.form->Grid->Col(), 0);
+
+        pick = 1;
+        w.type(w.form->GridHead, 3, 0, QStringLiteral("李")); // staff by name
+        w.key(w.form->GridHead, Qt::Key_Return);
+        QCOMPARE(modal.classNames.last(), QStringLiteral("TFrmPubSelectZy"));
+        QCOMPARE(w.form->GridHead->Cells(1, 0), QStringLiteral("S02"));
+        QCOMPARE(w.form->GridHead->Cells(3, 0), QStringLiteral("李四"));
+        QCOMPARE(w.form->GridHead->Col(), 5);
+        // An operator (staff type 1) is not offered for the returner.
+        w.type(w.form->GridHead, 1, 0, "0001");
+        w.key(w.form->GridHead, Qt::Key_Return);
+        QCOMPARE(w.form->GridHead->Cells(1, 0), QString());
+    }
+
+    // Lines: the Enter path at the end of a line, insert and remove, show modes, toggle.
+    void lines_data() { TestDatabase::addEngineRows(); }
+    void lines()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        MessageHook messages;
+        TBackslipForm *f = w.form;
+        w.type(f->Grid, 6, 1, QString()); // Enter on the remark of a line without material
+        w.key(f->Grid, Qt::Key_Return);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("材料编码不能为空！")});
+        QCOMPARE(f->Grid->Col(), 0);
+        QCOMPARE(f->Grid->Row(), 1);
+
+        w.line(1, "M1", "G1", "1");
+        w.key(f->Grid, Qt::Key_Return); // remark of the last line: a new line
+        QCOMPARE(f->GridTemp->RowCount(), 3);
+        QCOMPARE(f->Grid->Row(), 2);
+        f->Grid->setRow(5); // below the last line: refused
+        QCOMPARE(f->Grid->Row(), 2);
+        w.line(2, "M2", "G2", "2");
+        QCOMPARE(f->GridSum->Cells(4, 0), QStringLiteral("3.00"));
+
+        f->Grid->setRow(1);
+        w.trigger("TbInsertLine");
+        QCOMPARE(f->GridTemp->RowCount(), 4);
+        QCOMPARE(w.hidden(0, 1), QString());
+        QCOMPARE(w.hidden(0, 2), QStringLiteral("M1"));
+        w.trigger("TbDelLine");
+        QCOMPARE(w.hidden(0, 1), QStringLiteral("M1"));
+        f->Grid->setRow(2);
+        w.trigger("TbDelLine");
+        QCOMPARE(f->GridTemp->RowCount(), 2);
+        QCOMPARE(f->GridSum->Cells(4, 0), QStringLiteral("1.00"));
+        w.trigger("TbDelLine"); // the only line is emptied
+        QCOMPARE(f->GridTemp->RowCount(), 2);
+        QCOMPARE(w.hidden(0, 1), QString());
+
+        w.line(1, "M1", "G1", "1");
+        w.trigger("TbCl2");
+        QCOMPARE(f->Grid->Cells(0, 0), QStringLiteral("材料助记符"));
+        QCOMPARE(f->Grid->Cells(0, 1), QStringLiteral("JZ"));
+        QCOMPARE(f->ClShowMode(), 1);
+        f->SubClClick();
+        QCOMPARE(f->Grid->Cells(0, 1), QStringLiteral("M1"));
+        w.trigger("TbGx2");
+        QCOMPARE(f->Grid->Cells(2, 0), QStringLiteral("工序助记符"));
+        QCOMPARE(f->Grid->Cells(2, 1), QStringLiteral("PG"));
+
+        f->Grid->setCol(5); // the qualified column: a space toggles, other keys are ignored
+        QTest::keyClick(f->Grid, Qt::Key_Space);
+        QCOMPARE(w.hidden(7, 1), QStringLiteral("不合格"));
+        QTest::keyClicks(f->Grid, "x");
+        QCOMPARE(w.hidden(7, 1), QStringLiteral("不合格"));
+        QTest::keyClick(f->Grid, Qt::Key_Space);
+        QCOMPARE(f->Grid->Cells(5, 1), QStringLiteral("合格"));
+    }
+};
+
+QTEST_MAIN(TstBackslip)
+#include "tst_backslip.moc"
