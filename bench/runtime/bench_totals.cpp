@@ -11,18 +11,16 @@
 #include "Connection.h"
 #include "PubUnitModule.h"
 #include "Schema.h"
+#include "TestDb.h"
 #include "Totals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -80,101 +78,9 @@ TotalsChanges changesOf(const Slip &s)
     return c;
 }
 
-// ---- the same statements, for the bare clients -----------------------------------------
-
-struct Statement
-{
-    QByteArray sql; // with ? placeholders
-    QVariantList values;
-};
+// ---- bare clients: the same statements, through the engines' C libraries ---------------
 
 const QByteArray kPeriodRead = "select * from tbsysmsg where f_csmc = ?";
-
-// The statements the change list sends after its period read, in the same order.
-QVector<Statement> statementsOf(const Slip &s, const QString &period)
-{
-    struct Table
-    {
-        const char *name, *insert, *where;
-    };
-    static const Table tables[] = {
-        {"tbhj_staffdaycount",
-         "insert into tbhj_staffdaycount (f_zq,f_zdrq,f_ygbm,f_clbm,f_llsl,f_tlsl) "
-         "values (?,?,?,?,0,0) on conflict do nothing",
-         "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_clbm = ?"},
-        {"tbhj_staffdayweight",
-         "insert into tbhj_staffdayweight (f_zq,f_zdrq,f_ygbm,f_lxbm,f_llzl,f_tlzl,f_shzl) "
-         "values (?,?,?,?,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_lxbm = ?"},
-        {"tbhj_staffmonthcount",
-         "insert into tbhj_staffmonthcount (f_zq,f_ygbm,f_clbm,f_qcsl,f_llsl,f_tlsl) "
-         "values (?,?,?,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_ygbm = ? and f_clbm = ?"},
-        {"tbhj_staffmonthweight",
-         "insert into tbhj_staffmonthweight (f_zq,f_ygbm,f_lxbm,f_qczl,f_llzl,f_tlzl,f_shzl) "
-         "values (?,?,?,0,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_ygbm = ? and f_lxbm = ?"},
-        {"tbhj_matdaycount",
-         "insert into tbhj_matdaycount (f_zq,f_zdrq,f_clbm,f_gxbm,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
-         "f_llsl) values (?,?,?,?,0,0,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_zdrq = ? and f_clbm = ? and f_gxbm = ?"},
-        {"tbhj_matdayweight",
-         "insert into tbhj_matdayweight "
-         "(f_zq,f_zdrq,f_lxbm,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
-         "values (?,?,?,0,0,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_zdrq = ? and f_lxbm = ?"},
-        {"tbhj_matmonthcount",
-         "insert into tbhj_matmonthcount "
-         "(f_zq,f_clbm,f_gxbm,f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
-         "f_llsl) values (?,?,?,0,0,0,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_clbm = ? and f_gxbm = ?"},
-        {"tbhj_matmonthweight",
-         "insert into tbhj_matmonthweight "
-         "(f_zq,f_lxbm,f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
-         "values (?,?,0,0,0,0,0,0) on conflict do nothing",
-         "f_zq = ? and f_lxbm = ?"},
-    };
-    struct Row
-    {
-        int table;
-        QVariantList key;
-        QString order;
-        const char *column;
-        double amount;
-    };
-    QVector<Row> rows;
-    auto add = [&](int table, QVariantList key, const char *column, double amount) {
-        QStringList order;
-        for (const QVariant &v : key)
-            order << v.toString().toLower();
-        rows.append({table, key, order.join('\x1f'), column, amount});
-    };
-    for (const Line &l : s.lines) {
-        add(0, {period, s.date, s.staff, l.material}, "f_tlsl", l.quantity);
-        add(2, {period, s.staff, l.material}, "f_tlsl", l.quantity);
-        add(4, {period, s.date, l.material, l.step}, "f_tlsl", l.quantity);
-        add(6, {period, l.material, l.step}, "f_tlsl", l.quantity);
-    }
-    add(1, {period, s.date, s.staff, s.materialType}, "f_tlzl", s.weight);
-    add(3, {period, s.staff, s.materialType}, "f_tlzl", s.weight);
-    add(5, {period, s.date, s.materialType}, "f_tlzl", s.weight);
-    add(7, {period, s.materialType}, "f_tlzl", s.weight);
-    std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
-        return a.table != b.table ? a.table < b.table : a.order < b.order;
-    });
-    QVector<Statement> out;
-    const Row *previous = nullptr;
-    for (const Row &r : rows) {
-        const Table &t = tables[r.table];
-        if (!previous || previous->table != r.table || previous->order != r.order)
-            out.append({t.insert, r.key});
-        out.append({QByteArray("update ") + t.name + " set " + r.column + " = " + r.column +
-                        " + ? where " + t.where,
-                    QVariantList{r.amount} + r.key});
-        previous = &r;
-    }
-    return out;
-}
 
 void *symbol(void *lib, const char *name)
 {
@@ -368,17 +274,24 @@ private:
 
 // ---- the runs ------------------------------------------------------------------------------
 
-// Applies every approval bare, one transaction each: the period read, then the statements.
-template <typename Bare> double runBare(Bare &db, const QVector<Slip> &slips)
+// Applies every approval bare, one transaction each: the period read, then the statements
+// the change list sends (made before the clock starts).
+template <typename Bare> double runBare(Bare &db, const QVector<Slip> &slips, const QString &period)
 {
+    QVector<QVector<std::pair<QByteArray, QVariantList>>> work;
+    for (const Slip &s : slips) {
+        work.emplace_back();
+        for (const TotalsStatement &st : changesOf(s).statements(period))
+            work.last().append({st.sql.toUtf8(), st.values});
+    }
     QElapsedTimer timer;
     timer.start();
-    for (const Slip &s : slips) {
+    for (const auto &statements : work) {
         db.begin();
-        const QString period =
-            QString::fromUtf8(db.run(kPeriodRead, {QStringLiteral("JB_DQNY")}, 1));
-        for (const Statement &st : statementsOf(s, period))
-            db.run(st.sql, st.values);
+        if (QString::fromUtf8(db.run(kPeriodRead, {QStringLiteral("JB_DQNY")}, 1)) != period)
+            throw std::runtime_error("the period changed");
+        for (const auto &[sql, values] : statements)
+            db.run(sql, values);
         db.commit();
     }
     return timer.nsecsElapsed() / 1e9;
@@ -431,35 +344,13 @@ QString check(Connection &conn, const QVector<Slip> &slips)
     for (const Slip &s : slips)
         for (const Line &l : s.lines)
             want += l.quantity;
-    const double got =
+    const double mat =
         conn.scalar(QStringLiteral("select sum(f_tlsl) from tbhj_matmonthcount")).toDouble();
     const double staff =
         conn.scalar(QStringLiteral("select sum(f_tlsl) from tbhj_staffmonthcount")).toDouble();
-    return got == want && staff == want
-               ? QStringLiteral("totals ok")
-               : QStringLiteral("TOTALS WRONG (%1, %2, expected %3)").arg(got).arg(staff).arg(want);
-}
-
-// A fresh database with the schema for one run; dropped again by the cleanup.
-struct EngineRun
-{
-    QString name;
-    std::function<ServerConfig()> create;
-    std::function<void(const ServerConfig &)> drop;
-    std::function<double(const ServerConfig &, const QVector<Slip> &)> bare;
-    QString bareName;
-};
-
-ServerConfig postgresConfig(const QString &database)
-{
-    ServerConfig c;
-    const QString host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
-    const QString port = qEnvironmentVariable("PGPORT");
-    c.ServerName = port.isEmpty() ? host : host + ':' + port;
-    c.DatabaseName = database;
-    c.LoginName = qEnvironmentVariable("PGUSER", QStringLiteral("postgres"));
-    c.LoginPass = qEnvironmentVariable("PGPASSWORD");
-    return c;
+    if (mat == want && staff == want)
+        return QStringLiteral("totals ok");
+    return QStringLiteral("TOTALS WRONG (%1, %2, expected %3)").arg(mat).arg(staff).arg(want);
 }
 
 void printRow(const QString &engine, const QString &path, int approvals, double seconds,
@@ -468,6 +359,41 @@ void printRow(const QString &engine, const QString &path, int approvals, double 
     std::printf("%-11s %-44s %8.3f %12.1f %10.2f   %s\n", qPrintable(engine), qPrintable(path),
                 seconds, approvals / seconds, seconds / bareSeconds, qPrintable(note));
     std::fflush(stdout);
+}
+
+// The three runs on one engine, each on a fresh database.
+void runEngine(const QString &engine, const QVector<Slip> &slips)
+{
+    const int n = int(slips.size());
+    double bare = 0;
+    {
+        TestDatabase db(engine);
+        const QString period = ReadSysParam(db.conn(), QStringLiteral("JB_DQNY"));
+        if (engine == QLatin1String("sqlite")) {
+            BareSqlite bareDb(db.config().DatabaseName);
+            bare = runBare(bareDb, slips, period);
+        } else {
+            BarePostgres bareDb(db.config().DatabaseName);
+            bare = runBare(bareDb, slips, period);
+        }
+        printRow(engine,
+                 engine == QLatin1String("sqlite")
+                     ? QStringLiteral("bare libsqlite3 (prepare/bind/step)")
+                     : QStringLiteral("bare libpq (PQexecParams)"),
+                 n, bare, bare, check(db.conn(), slips));
+    }
+    {
+        TestDatabase db(engine);
+        const double t = runChangeList(db.conn(), slips);
+        printRow(engine, QStringLiteral("TotalsChanges::apply"), n, t, bare,
+                 check(db.conn(), slips));
+    }
+    {
+        TestDatabase db(engine);
+        const double t = runUpdaterCalls(db.conn(), slips);
+        printRow(engine, QStringLiteral("Add*Totals, one call per line"), n, t, bare,
+                 check(db.conn(), slips));
+    }
 }
 
 } // namespace
@@ -479,101 +405,26 @@ int main(int argc, char **argv)
     const int lines = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const QVector<Slip> slips = makeSlips(approvals, lines);
 
-    QTemporaryDir dir;
-    int serial = 0;
-    QVector<EngineRun> engines;
-    engines.append({QStringLiteral("sqlite"),
-                    [&] {
-                        ServerConfig c;
-                        c.ServerName = QStringLiteral(".");
-                        c.DatabaseName = dir.filePath(QStringLiteral("bench%1.db").arg(++serial));
-                        Connection conn;
-                        conn.open(c, Connection::OpenMode::CreateNew);
-                        Schema::createTables(conn);
-                        return c;
-                    },
-                    [](const ServerConfig &) {},
-                    [](const ServerConfig &c, const QVector<Slip> &s) {
-                        BareSqlite db(c.DatabaseName);
-                        return runBare(db, s);
-                    },
-                    QStringLiteral("bare libsqlite3 C API (prepare/bind/step)")});
-    const bool havePostgres =
-        !qEnvironmentVariableIsEmpty("PGHOST") || !qEnvironmentVariableIsEmpty("PGPORT");
-    if (havePostgres) {
-        engines.append(
-            {QStringLiteral("postgresql"),
-             [] {
-                 const QString name = QStringLiteral("qbench_") +
-                                      QUuid::createUuid().toString(QUuid::Id128).left(16);
-                 Connection admin;
-                 admin.open(postgresConfig(QStringLiteral("postgres")));
-                 admin.execute(QStringLiteral("CREATE DATABASE ") + name);
-                 const ServerConfig c = postgresConfig(name);
-                 Connection conn;
-                 conn.open(c);
-                 Schema::createTables(conn);
-                 return c;
-             },
-             [](const ServerConfig &c) {
-                 Connection admin;
-                 admin.open(postgresConfig(QStringLiteral("postgres")));
-                 admin.execute(
-                     QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(c.DatabaseName));
-             },
-             [](const ServerConfig &c, const QVector<Slip> &s) {
-                 BarePostgres db(c.DatabaseName);
-                 return runBare(db, s);
-             },
-             QStringLiteral("bare libpq (PQexecParams)")});
-    }
-
     std::printf("Running totals: %d approvals of a return slip of %d lines, one transaction each\n"
                 "(%d updater calls, %d totals rows per approval)\n\n",
                 approvals, lines, 2 * lines + 2, 4 * lines + 4);
     std::printf("%-11s %-44s %8s %12s %10s\n", "engine", "path", "seconds", "approvals/s",
                 "x bare");
     int status = 0;
-    for (const EngineRun &e : engines) {
+    for (const QString &engine : TestDatabase::engines()) {
+        QString why;
+        if (!TestDatabase::available(engine, &why)) {
+            std::printf("%-11s skipped: %s; set PGHOST/PGPORT or run inside pg_virtualenv\n",
+                        qPrintable(engine), qPrintable(why));
+            continue;
+        }
         try {
-            const ServerConfig bareDb = e.create();
-            const double bare = e.bare(bareDb, slips);
-            {
-                Connection conn;
-                conn.open(bareDb);
-                printRow(e.name, e.bareName, approvals, bare, bare, check(conn, slips));
-            }
-            e.drop(bareDb);
-
-            const ServerConfig listDb = e.create();
-            {
-                Connection conn;
-                conn.open(listDb);
-                Schema::attach(conn);
-                const double t = runChangeList(conn, slips);
-                printRow(e.name, QStringLiteral("TotalsChanges::apply"), approvals, t, bare,
-                         check(conn, slips));
-            }
-            e.drop(listDb);
-
-            const ServerConfig callsDb = e.create();
-            {
-                Connection conn;
-                conn.open(callsDb);
-                Schema::attach(conn);
-                const double t = runUpdaterCalls(conn, slips);
-                printRow(e.name, QStringLiteral("Add*Totals, one call per line"), approvals, t,
-                         bare, check(conn, slips));
-            }
-            e.drop(callsDb);
+            runEngine(engine, slips);
         } catch (const std::exception &err) {
-            std::printf("%-11s failed: %s\n", qPrintable(e.name), err.what());
+            std::printf("%-11s failed: %s\n", qPrintable(engine), err.what());
             status = 1;
         }
     }
-    if (!havePostgres)
-        std::printf(
-            "postgresql  skipped: no server (set PGHOST/PGPORT, or run inside pg_virtualenv)\n");
     std::printf(
         "\n\"x bare\": the run's time over the bare client's time for the same statements.\n");
     return status;
