@@ -1,10 +1,13 @@
 #include "Application.h"
 #include "Gbk.h"
 #include "Messages.h"
+#include "Modal.h"
 #include "NumberFormat.h"
 #include "Registry.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -131,6 +134,23 @@ private slots:
         QCOMPARE(hook.messages.size(), 5);
         QCOMPARE(hook.messages.at(0).caption, QStringLiteral("提示窗"));
         QCOMPARE(hook.messages.at(2).kind, QStringLiteral("show"));
+    }
+
+    void modalHookDrivesDialogs()
+    {
+        QDialog dlg;
+        dlg.setObjectName("Dlg");
+        auto *edit = new QLineEdit(&dlg);
+        edit->setObjectName("EdtNo");
+        ModalHook hook([](QDialog *d) {
+            d->findChild<QLineEdit *>("EdtNo")->setText("12");
+            d->accept();
+            return d->result();
+        });
+        QCOMPARE(Modal::exec(dlg), int(QDialog::Accepted));
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QCOMPARE(hook.shown, 1);
+        QCOMPARE(hook.classNames, QStringList{"QDialog"});
     }
 
     void applicationTurnsExceptionsIntoErrorBox()
