@@ -174,7 +174,7 @@ int totalsRowCount(Connection &c)
 void addUpdaterRows()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<int>("spec");
+    QTest::addColumn<int>("updater");
     for (const QString &e : TestDatabase::engines())
         for (int i = 0; i < updaterCases().size(); ++i)
             QTest::newRow(qPrintable(e + ": " + updaterCases()[i].name)) << e << i;
@@ -193,8 +193,8 @@ private slots:
     void eachKindChangesItsColumn()
     {
         QUENDAL_ENGINE(e);
-        QFETCH(int, spec);
-        const UpdaterCase &s = updaterCases()[spec];
+        QFETCH(int, updater);
+        const UpdaterCase &s = updaterCases()[updater];
         TestDatabase db(e);
         Connection &c = db.conn();
         const QString period = ReadSysParam(c, "JB_DQNY");
@@ -224,8 +224,8 @@ private slots:
     void sumsDatesWithdrawalAndPeriods()
     {
         QUENDAL_ENGINE(e);
-        QFETCH(int, spec);
-        const UpdaterCase &s = updaterCases()[spec];
+        QFETCH(int, updater);
+        const UpdaterCase &s = updaterCases()[updater];
         const TotalKind kind = TotalKinds::Return; // a column in every pair of tables
         const QString col = s.columns.value(kind);
         TestDatabase db(e);
@@ -408,7 +408,7 @@ private slots:
 
         struct Applied
         {
-            int spec;
+            int updater;
             QString date;
             QStringList key;
             TotalKind kind;
@@ -478,7 +478,7 @@ private slots:
         QHash<QString, Amounts> expected;
         for (const auto &list : applied) {
             for (const Applied &a : list) {
-                const UpdaterCase &s = updaterCases()[a.spec];
+                const UpdaterCase &s = updaterCases()[a.updater];
                 const QString codes = a.key.join('|').toLower();
                 expected[s.dayTable + '|' + period + '|' + a.date + '|' + codes]
                         [s.columns.value(a.kind)] += a.amount;
