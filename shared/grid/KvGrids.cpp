@@ -748,11 +748,8 @@ void TKvCustomGrid::focusOutEvent(QFocusEvent *event)
 
 void TKvCustomGrid::editorFocusOut(QFocusEvent *event)
 {
-    QWidget *now = QApplication::focusWidget();
-    if (now == this) {
-        m_editor->setProperty("handingFocus", true);
+    if (QApplication::focusWidget() == this)
         return;
-    }
     if (isExitReason(event->reason()))
         exitGrid();
 }

@@ -37,9 +37,6 @@ void TInplaceEdit::ReloadEditorText()
 void TInplaceEdit::EditorBoundsChanged()
 {
     setTextMargins(2, 0, 0, 0);
-    end(false);
-    home(false);
-    end(false);
 }
 
 void TInplaceEdit::moveTo(const QRect &rect, bool redraw)
