@@ -3,6 +3,8 @@
 // Types shared by the grid's model, its storage and its widgets: options, draw states,
 // alignment, the colour names the forms use, and the grid's exceptions.
 
+#include "Export.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QPoint>
@@ -10,15 +12,12 @@
 #include <QString>
 #include <stdexcept>
 
-// Exceptions of the grid are caught outside the plug-in that raised them (by the client's
-// default error box), so they keep default visibility.
-#define KV_GRID_VISIBLE __attribute__((visibility("default")))
-
-// Misuse of the grid (an index outside it, a fixed count not below its count).
-class KV_GRID_VISIBLE EInvalidGridOperation : public std::runtime_error
+// An error of the grid with its message text. Grid errors are caught outside the plug-in
+// that raised them (the client's default error box), so they keep default visibility.
+class QUENDAL_VISIBLE EGridError : public std::runtime_error
 {
 public:
-    explicit EInvalidGridOperation(const QString &message)
+    explicit EGridError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
     {
     }
@@ -28,18 +27,18 @@ private:
     QString m_message;
 };
 
-// The list error of the cell storage: "List index out of bounds (%d)".
-class KV_GRID_VISIBLE EListError : public std::runtime_error
+// Misuse of the grid: an index outside it, a fixed count not below its count.
+class QUENDAL_VISIBLE EInvalidGridOperation : public EGridError
 {
 public:
-    explicit EListError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
+    using EGridError::EGridError;
+};
 
-private:
-    QString m_message;
+// The list error of the cell storage: "List index out of bounds (%d)".
+class QUENDAL_VISIBLE EListError : public EGridError
+{
+public:
+    using EGridError::EGridError;
 };
 
 namespace KvGridText {

@@ -18,6 +18,18 @@
 using namespace KvKey;
 
 namespace {
+// The dotted focus rectangle, drawn by inverting pixels.
+void drawFocusRect(QPainter &p, const QRect &r)
+{
+    p.save();
+    QPen pen(Qt::white);
+    pen.setDashPattern({1, 1});
+    p.setPen(pen);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
 bool isExitReason(Qt::FocusReason reason)
 {
     // Switching to another window or opening a menu is not leaving the control.
@@ -373,11 +385,6 @@ void TKvCustomGrid::scrollContentsBy(int, int)
 // ---------------------------------------------------------------------------------------
 // Painting
 
-bool TKvCustomGrid::viewportEvent(QEvent *event)
-{
-    return QAbstractScrollArea::viewportEvent(event);
-}
-
 void TKvCustomGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -502,13 +509,7 @@ void TKvCustomGrid::drawCells(QPainter &p, const TGridDrawInfo &info, const QReg
                         (options & (goEditing | goAlwaysShowEditor)) !=
                             (goEditing | goAlwaysShowEditor) &&
                         !(options & goRowSelect)) {
-                        p.save();
-                        QPen pen(Qt::white);
-                        pen.setDashPattern({1, 1});
-                        p.setPen(pen);
-                        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                        p.drawRect(where.adjusted(0, 0, -1, -1));
-                        p.restore();
+                        drawFocusRect(p, where);
                     }
                 }
             }
@@ -569,13 +570,7 @@ void TKvCustomGrid::paintEvent(QPaintEvent *event)
         const QRect sel = Selection();
         const QRect r = m_model.BoxRect(sel);
         if (!r.isEmpty()) {
-            p.save();
-            QPen pen(Qt::white);
-            pen.setDashPattern({1, 1});
-            p.setPen(pen);
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.restore();
+            drawFocusRect(p, r);
         }
     }
 
@@ -738,6 +733,8 @@ void TKvCustomGrid::focusInEvent(QFocusEvent *event)
 void TKvCustomGrid::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    if (m_gridState != gsNormal) // sizing, moving or selecting ends
+        cancelMode();
     invalidateCells(Selection());
     QWidget *now = QApplication::focusWidget();
     if (m_editor && now != m_editor)
@@ -748,11 +745,8 @@ void TKvCustomGrid::focusOutEvent(QFocusEvent *event)
 
 void TKvCustomGrid::editorFocusOut(QFocusEvent *event)
 {
-    QWidget *now = QApplication::focusWidget();
-    if (now == this) {
-        m_editor->setProperty("handingFocus", true);
+    if (QApplication::focusWidget() == this)
         return;
-    }
     if (isExitReason(event->reason()))
         exitGrid();
 }
@@ -775,20 +769,16 @@ void TKvCustomGrid::exitGrid()
 
 bool TKvCustomGrid::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Enter and Esc belong to the grid, never to a dialog's buttons or shortcuts.
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const int key = ke->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
+    const bool tabs = (m_model.Options() & goTabs) && !(m_model.Options() & goRowSelect);
+    if (event->type() == QEvent::ShortcutOverride &&
+        claimedByGrid(static_cast<QKeyEvent *>(event))) {
+        event->accept(); // Enter and Esc belong to the grid, never to a dialog
+        return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
-            (m_model.Options() & goTabs) && !(m_model.Options() & goRowSelect)) {
-            keyPressEvent(ke);
+        if (tabs && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)) {
+            keyPressEvent(ke); // Tab moves within the grid instead of to the next control
             return true;
         }
     }

@@ -182,7 +182,6 @@ protected:
     void linesMoved(bool columns, int from, int to) override;
 
     // Qt events
-    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -215,7 +214,6 @@ protected:
     void ShowEditor();
     void HideEditor();
     void InvalidateEditor(); // reload the editor from its cell
-    int editUpdateDepth() const { return m_editUpdate; }
 
     TKvGridModel m_model;
 
@@ -233,7 +231,6 @@ private:
     void autoScrollTick();
     void stopTimer();
     void cancelMode();
-    void updateMovePosition(int pos);
     void paintOverlay(QPainter &p, const TGridDrawInfo &info);
     void setSizingCursor(const QPoint &pos);
 
@@ -264,7 +261,6 @@ private:
     // Editor
     TInplaceEdit *m_editor = nullptr;
     bool m_editorMode = false;
-    int m_editUpdate = 0;
     bool m_hadFocus = false;
 };
 

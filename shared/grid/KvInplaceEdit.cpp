@@ -37,9 +37,6 @@ void TInplaceEdit::ReloadEditorText()
 void TInplaceEdit::EditorBoundsChanged()
 {
     setTextMargins(2, 0, 0, 0);
-    end(false);
-    home(false);
-    end(false);
 }
 
 void TInplaceEdit::moveTo(const QRect &rect, bool redraw)
@@ -95,18 +92,15 @@ bool TInplaceEdit::rightSide() const
 
 bool TInplaceEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const int key = ke->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
+    const bool tabs = m_grid->Options() & goTabs;
+    if (event->type() == QEvent::ShortcutOverride &&
+        claimedByGrid(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
     }
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) &&
-            (m_grid->Options() & goTabs)) {
+        if (tabs && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)) {
             keyPressEvent(ke);
             return true;
         }

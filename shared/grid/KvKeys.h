@@ -91,4 +91,11 @@ inline Qt::KeyboardModifiers modifiers(const QKeyEvent *event)
         m |= Qt::ShiftModifier;
     return m;
 }
+// Keys the grid and its editor take for themselves before a dialog's buttons or shortcuts
+// see them: Enter and Esc.
+inline bool claimedByGrid(const QKeyEvent *event)
+{
+    const int key = event->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
 } // namespace KvKey

@@ -163,27 +163,38 @@ void addRows(QVector<RowChange> &rows, const QString &period, const TotalsChange
     }
 }
 
-// Creates each missing row and adds each amount, the rows taken in canonical order.
-int applyRows(Connection &conn, QVector<RowChange> rows)
+// The statements for the rows, taken in canonical order: a row's creation when it may be
+// missing, then the addition of its amount.
+QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const RowChange &a, const RowChange &b) {
         return a.table != b.table ? a.table < b.table : a.order < b.order;
     });
-    try {
-        const RowChange *previous = nullptr;
-        for (const RowChange &row : rows) {
-            const TotalsTable &t = kTables[row.table];
-            // A row this call has just made or changed exists already.
-            if (!previous || previous->table != row.table || previous->order != row.order)
-                conn.execute(QString::fromLatin1(t.insert), row.key);
-            if (*row.column) {
-                conn.execute(QStringLiteral("update %1 set %2 = %2 + ? where %3")
-                                 .arg(QLatin1String(t.name), QLatin1String(row.column),
-                                      QLatin1String(t.where)),
-                             QVariantList{row.amount} + row.key);
-            }
-            previous = &row;
+    QVector<TotalsStatement> out;
+    out.reserve(rows.size() * 2);
+    const RowChange *previous = nullptr;
+    for (const RowChange &row : rows) {
+        const TotalsTable &t = kTables[row.table];
+        // A row made or changed just before exists already.
+        if (!previous || previous->table != row.table || previous->order != row.order)
+            out.append({QString::fromLatin1(t.insert), row.key});
+        if (*row.column) {
+            out.append(
+                {QStringLiteral("update %1 set %2 = %2 + ? where %3")
+                     .arg(QLatin1String(t.name), QLatin1String(row.column), QLatin1String(t.where)),
+                 QVariantList{row.amount} + row.key});
         }
+        previous = &row;
+    }
+    return out;
+}
+
+// Runs the statements; a failing one ends the run with -1, the caller rolls back.
+int execute(Connection &conn, const QVector<TotalsStatement> &statements)
+{
+    try {
+        for (const TotalsStatement &st : statements)
+            conn.execute(st.sql, st.values);
     } catch (const DbError &) {
         return -1;
     }
@@ -199,7 +210,7 @@ int applyOne(Connection &conn, const TotalsChanges::Change &change)
 {
     QVector<RowChange> rows;
     addRows(rows, currentPeriod(conn), change);
-    return applyRows(conn, std::move(rows));
+    return execute(conn, statementsFor(std::move(rows)));
 }
 
 } // namespace
@@ -260,14 +271,18 @@ TotalsChanges TotalsChanges::negated() const
     return out;
 }
 
-int TotalsChanges::apply(Connection &conn) const
+QVector<TotalsStatement> TotalsChanges::statements(const QString &period) const
 {
-    if (m_changes.isEmpty())
-        return 1;
-    const QString period = currentPeriod(conn);
     QVector<RowChange> rows;
     rows.reserve(m_changes.size() * 2);
     for (const Change &c : m_changes)
         addRows(rows, period, c);
-    return applyRows(conn, std::move(rows));
+    return statementsFor(std::move(rows));
+}
+
+int TotalsChanges::apply(Connection &conn) const
+{
+    if (m_changes.isEmpty())
+        return 1;
+    return execute(conn, statements(currentPeriod(conn)));
 }

@@ -36,6 +36,13 @@ int AddStaffQtyTotals(Connection &conn, const QString &staff, const QString &dat
 int AddStaffWeightTotals(Connection &conn, const QString &staff, const QString &date,
                          const QString &materialType, TotalKind kind, double weight);
 
+// One statement of a totals change, with its bound values.
+struct TotalsStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
 // All the totals changes of one slip, gathered first and then applied in one canonical
 // order (table, then key), so that two transactions touching the same rows take their
 // row locks in the same order and cannot deadlock. Slip approval and withdrawal build
@@ -60,6 +67,8 @@ public:
     // Reads the current period once and applies every change. Answers 1, or -1 when an
     // insert or update fails; a failing read of the period raises DbError.
     int apply(Connection &conn) const;
+    // The statements apply() sends after reading the period, in the order it sends them.
+    QVector<TotalsStatement> statements(const QString &period) const;
 
     enum class Updater
     {

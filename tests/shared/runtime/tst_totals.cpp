@@ -14,7 +14,7 @@ namespace {
 
 // What each updater must do: its two tables, the key columns after the period (and the
 // day table's date), every amount column, and the column each movement kind changes.
-struct UpdaterSpec
+struct UpdaterCase
 {
     QString name;
     QString dayTable;
@@ -28,9 +28,9 @@ struct UpdaterSpec
         add;
 };
 
-const QVector<UpdaterSpec> &specs()
+const QVector<UpdaterCase> &updaterCases()
 {
-    static const QVector<UpdaterSpec> all = {
+    static const QVector<UpdaterCase> all = {
         {"AddMaterialQtyTotals",
          "tbhj_matdaycount",
          "tbhj_matmonthcount",
@@ -114,7 +114,7 @@ QVector<Amounts> rowsOf(Connection &c, const QString &table, const QStringList &
     return out;
 }
 
-QList<std::pair<QString, QString>> keyWhere(const UpdaterSpec &s, const QStringList &key)
+QList<std::pair<QString, QString>> keyWhere(const UpdaterCase &s, const QStringList &key)
 {
     QList<std::pair<QString, QString>> w;
     for (int i = 0; i < key.size(); ++i)
@@ -122,7 +122,7 @@ QList<std::pair<QString, QString>> keyWhere(const UpdaterSpec &s, const QStringL
     return w;
 }
 
-QVector<Amounts> dayRows(Connection &c, const UpdaterSpec &s, const QString &period,
+QVector<Amounts> dayRows(Connection &c, const UpdaterCase &s, const QString &period,
                          const QString &date, const QStringList &key)
 {
     auto w = keyWhere(s, key);
@@ -132,7 +132,7 @@ QVector<Amounts> dayRows(Connection &c, const UpdaterSpec &s, const QString &per
     return rowsOf(c, s.dayTable, s.dayAmounts, w);
 }
 
-QVector<Amounts> monthRows(Connection &c, const UpdaterSpec &s, const QString &period,
+QVector<Amounts> monthRows(Connection &c, const UpdaterCase &s, const QString &period,
                            const QStringList &key)
 {
     auto w = keyWhere(s, key);
@@ -140,8 +140,8 @@ QVector<Amounts> monthRows(Connection &c, const UpdaterSpec &s, const QString &p
     return rowsOf(c, s.monthTable, s.monthAmounts, w);
 }
 
-// A key of the spec's shape, every column holding `value` (made unique per column).
-QStringList keyOf(const UpdaterSpec &s, const QString &value)
+// A key of the updater's key shape, every column holding `value` (made unique per column).
+QStringList keyOf(const UpdaterCase &s, const QString &value)
 {
     QStringList key;
     for (int i = 0; i < s.keyColumns.size(); ++i)
@@ -165,19 +165,19 @@ bool holdsOnly(const Amounts &a, const QString &column, double value, QString *w
 int totalsRowCount(Connection &c)
 {
     int n = 0;
-    for (const UpdaterSpec &s : specs())
+    for (const UpdaterCase &s : updaterCases())
         n += c.scalar("select count(*) from " + s.dayTable).toInt() +
              c.scalar("select count(*) from " + s.monthTable).toInt();
     return n;
 }
 
-void addSpecRows()
+void addUpdaterRows()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<int>("spec");
+    QTest::addColumn<int>("updater");
     for (const QString &e : TestDatabase::engines())
-        for (int i = 0; i < specs().size(); ++i)
-            QTest::newRow(qPrintable(e + ": " + specs()[i].name)) << e << i;
+        for (int i = 0; i < updaterCases().size(); ++i)
+            QTest::newRow(qPrintable(e + ": " + updaterCases()[i].name)) << e << i;
 }
 
 } // namespace
@@ -189,12 +189,12 @@ class TstTotals : public QObject
 private slots:
     // Every kind changes exactly its designed column of the day and the month row (the
     // opening column never); a kind without a column only creates the zero rows.
-    void eachKindChangesItsColumn_data() { addSpecRows(); }
+    void eachKindChangesItsColumn_data() { addUpdaterRows(); }
     void eachKindChangesItsColumn()
     {
         QUENDAL_ENGINE(e);
-        QFETCH(int, spec);
-        const UpdaterSpec &s = specs()[spec];
+        QFETCH(int, updater);
+        const UpdaterCase &s = updaterCases()[updater];
         TestDatabase db(e);
         Connection &c = db.conn();
         const QString period = ReadSysParam(c, "JB_DQNY");
@@ -220,12 +220,12 @@ private slots:
     }
 
     // Sums on one key, two dates of one period, a withdrawal back to 0, a new period.
-    void sumsDatesWithdrawalAndPeriods_data() { addSpecRows(); }
+    void sumsDatesWithdrawalAndPeriods_data() { addUpdaterRows(); }
     void sumsDatesWithdrawalAndPeriods()
     {
         QUENDAL_ENGINE(e);
-        QFETCH(int, spec);
-        const UpdaterSpec &s = specs()[spec];
+        QFETCH(int, updater);
+        const UpdaterCase &s = updaterCases()[updater];
         const TotalKind kind = TotalKinds::Return; // a column in every pair of tables
         const QString col = s.columns.value(kind);
         TestDatabase db(e);
@@ -294,7 +294,7 @@ private slots:
             QCOMPARE(slip.apply(c), 1);
             t.commit();
         }
-        const UpdaterSpec &mq = specs()[0], &mw = specs()[1], &sq = specs()[2], &sw = specs()[3];
+        const UpdaterCase &mq = updaterCases()[0], &mw = updaterCases()[1], &sq = updaterCases()[2], &sw = updaterCases()[3];
         QCOMPARE(c.scalar("select count(*) from tbhj_matdaycount").toInt(), 2);
         QCOMPARE(dayRows(c, mq, p, "20240301", {"M1", "S1"})[0]["f_tlsl"], 5.0);
         QCOMPARE(monthRows(c, mq, p, {"M2", "S1"})[0]["f_tlsl"], 2.0);
@@ -311,7 +311,7 @@ private slots:
             t.commit();
         }
         QCOMPARE(totalsRowCount(c), rows);
-        for (const UpdaterSpec &s : specs()) {
+        for (const UpdaterCase &s : updaterCases()) {
             const QString col = s.columns.value(TotalKinds::Return);
             QCOMPARE(
                 c.scalar(
@@ -371,7 +371,7 @@ private slots:
             t.rollback();
         }
         QVERIFY(!c.inTransaction());
-        for (const UpdaterSpec &s : specs()) {
+        for (const UpdaterCase &s : updaterCases()) {
             QCOMPARE(c.scalar("select count(*) from " + s.dayTable).toInt(), 0);
             if (s.monthTable != QLatin1String("tbhj_matmonthweight") ||
                 cause != QLatin1String("missing table"))
@@ -387,7 +387,7 @@ private slots:
         TestDatabase db(e);
         Connection &c = db.conn();
         c.execute("drop table tbSysMsg");
-        for (const UpdaterSpec &s : specs())
+        for (const UpdaterCase &s : updaterCases())
             QVERIFY_THROWS_EXCEPTION(DbError,
                                      s.call(c, "20240101", keyOf(s, "K"), TotalKinds::Return, 1));
         TotalsChanges slip;
@@ -408,7 +408,7 @@ private slots:
 
         struct Applied
         {
-            int spec;
+            int updater;
             QString date;
             QStringList key;
             TotalKind kind;
@@ -443,8 +443,8 @@ private slots:
                         TotalsChanges slip;
                         std::vector<Applied> batch;
                         for (int l = 0; l < lines; ++l) {
-                            const int si = int(rng.bounded(specs().size()));
-                            const UpdaterSpec &s = specs()[si];
+                            const int si = int(rng.bounded(updaterCases().size()));
+                            const UpdaterCase &s = updaterCases()[si];
                             QStringList key;
                             for (const QString &col : s.keyColumns) {
                                 const QStringList &pool = pools[col];
@@ -478,7 +478,7 @@ private slots:
         QHash<QString, Amounts> expected;
         for (const auto &list : applied) {
             for (const Applied &a : list) {
-                const UpdaterSpec &s = specs()[a.spec];
+                const UpdaterCase &s = updaterCases()[a.updater];
                 const QString codes = a.key.join('|').toLower();
                 expected[s.dayTable + '|' + period + '|' + a.date + '|' + codes]
                         [s.columns.value(a.kind)] += a.amount;
@@ -487,7 +487,7 @@ private slots:
             }
         }
         int rows = 0;
-        for (const UpdaterSpec &s : specs()) {
+        for (const UpdaterCase &s : updaterCases()) {
             for (bool isDay : {true, false}) {
                 const QString table = isDay ? s.dayTable : s.monthTable;
                 const QStringList amounts = isDay ? s.dayAmounts : s.monthAmounts;
