@@ -770,6 +770,7 @@ void TSlipForm::GridSelectCell(int, int row, bool &canSelect)
     const int r = Grid->Row();
     if (r < 1 || r >= GridTemp->RowCount())
         return;
+    Grid->CommitEditor(); // the text being typed in the cell that is left
     if (GridTemp->Cells(7, r).isEmpty())
         GridTemp->setCells(7, r, Qualified);
     if (Grid->Col() == 4) {

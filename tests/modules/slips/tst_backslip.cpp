@@ -482,6 +482,11 @@ private slots:
         QCOMPARE(f->Grid->Row(), 2);
         w.line(2, "M2", "G2", "2");
         QCOMPARE(f->GridSum->Cells(4, 0), QStringLiteral("3.00"));
+        w.type(f->Grid, 4, 2, "4"); // leaving the cell by an arrow key takes the value too
+        QTest::keyClick(f->Grid->InplaceEditor(), Qt::Key_Up);
+        QCOMPARE(f->Grid->Row(), 1);
+        QCOMPARE(w.hidden(6, 2), QStringLiteral("4.00"));
+        QCOMPARE(f->GridSum->Cells(4, 0), QStringLiteral("5.00"));
 
         f->Grid->setRow(1);
         w.trigger("TbInsertLine");
