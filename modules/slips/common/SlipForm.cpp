@@ -681,16 +681,12 @@ void TSlipForm::GridKeyDown(int &key)
     const int r = Grid->Row();
     switch (Grid->Col()) {
     case 0:
-        lineMaterialPicker(r, m_clShowMode);
-        break;
     case 1:
-        lineMaterialPicker(r, 2);
+        linePicker<TFrmPubSelectCl>(r, 0, 0, m_clShowMode, Grid->Col() == 0 ? m_clShowMode : 2);
         break;
     case 2:
-        lineStepPicker(r, m_gxShowMode);
-        break;
     case 3:
-        lineStepPicker(r, 2);
+        linePicker<TFrmPubSelectGx>(r, 2, 3, m_gxShowMode, Grid->Col() == 2 ? m_gxShowMode : 2);
         break;
     case 4:
         Grid->setCol(5);
@@ -715,13 +711,17 @@ void TSlipForm::GridKeyDown(int &key)
     }
 }
 
-void TSlipForm::lineMaterialPicker(int r, int mode)
+// Enter on a code, mnemonic or name cell of a line: the picker's answer goes into the
+// three hidden columns from `hidden` on (code, mnemonic, name); the cursor moves two
+// columns on when a code came back.
+template <class Picker>
+void TSlipForm::linePicker(int r, int visible, int hidden, int showMode, int mode)
 {
-    TFrmPubSelectCl picker(this);
+    Picker picker(this);
     picker.SetConn(m_conn);
-    QString code = m_clShowMode == 0 ? Grid->Cells(0, r) : QString();
-    QString mnemonic = m_clShowMode == 1 ? Grid->Cells(0, r) : QString();
-    QString name = Grid->Cells(1, r);
+    QString code = showMode == 0 ? Grid->Cells(visible, r) : QString();
+    QString mnemonic = showMode == 1 ? Grid->Cells(visible, r) : QString();
+    QString name = Grid->Cells(visible + 1, r);
     const int answer = picker.CheckInput(code, mnemonic, name, mode);
     bool take = true;
     if (answer == 1) {
@@ -729,36 +729,13 @@ void TSlipForm::lineMaterialPicker(int r, int mode)
         take = picker.GetSelected(code, mnemonic, name) == 1;
     }
     if (take) {
-        GridTemp->setCells(0, r, code);
-        GridTemp->setCells(1, r, mnemonic);
-        GridTemp->setCells(2, r, name);
+        GridTemp->setCells(hidden, r, code);
+        GridTemp->setCells(hidden + 1, r, mnemonic);
+        GridTemp->setCells(hidden + 2, r, name);
     }
     ShowTempRow(r);
     if (take && !code.isEmpty())
-        Grid->setCol(2);
-}
-
-void TSlipForm::lineStepPicker(int r, int mode)
-{
-    TFrmPubSelectGx picker(this);
-    picker.SetConn(m_conn);
-    QString code = m_gxShowMode == 0 ? Grid->Cells(2, r) : QString();
-    QString mnemonic = m_gxShowMode == 1 ? Grid->Cells(2, r) : QString();
-    QString name = Grid->Cells(3, r);
-    const int answer = picker.CheckInput(code, mnemonic, name, mode);
-    bool take = true;
-    if (answer == 1) {
-        Modal::exec(picker);
-        take = picker.GetSelected(code, mnemonic, name) == 1;
-    }
-    if (take) {
-        GridTemp->setCells(3, r, code);
-        GridTemp->setCells(4, r, mnemonic);
-        GridTemp->setCells(5, r, name);
-    }
-    ShowTempRow(r);
-    if (take && !code.isEmpty())
-        Grid->setCol(4);
+        Grid->setCol(visible + 2);
 }
 
 void TSlipForm::GridSelectCell(int, int row, bool &canSelect)

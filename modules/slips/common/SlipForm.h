@@ -84,8 +84,8 @@ private:
     void GridSelectCell(int col, int row, bool &canSelect);
     void GridExit();
     void headStaffPicker(int mode);
-    void lineMaterialPicker(int row, int mode);
-    void lineStepPicker(int row, int mode);
+    template <class Picker>
+    void linePicker(int row, int visible, int hidden, int showMode, int mode);
     void moveHead(int col, int row);
     // Takes what is still being typed in the head or a line before a command saves.
     void takeTypedValues();
