@@ -33,21 +33,6 @@ const PubSelectTable &TFrmPubSelectCl::table()
 
 TFrmPubSelectCl::TFrmPubSelectCl(QWidget *owner) : TFrmPubSelect(table(), state, owner) {}
 
-void TFrmPubSelectCl::SetConn(Connection &conn)
-{
-    state.conn = &conn;
-}
-
-int TFrmPubSelectCl::CheckInput(QString &Code, QString &Mnemonic, QString &Name, int Mode)
-{
-    return m_lookup.checkInput(Code, Mnemonic, Name, Mode);
-}
-
-int TFrmPubSelectCl::GetSelected(QString &Code, QString &Mnemonic, QString &Name)
-{
-    return m_lookup.getSelected(Code, Mnemonic, Name);
-}
-
 void TFrmPubSelectCl::GetClmc(const QString &Code, QString &Name)
 {
     Name = m_lookup.nameOf(Code);

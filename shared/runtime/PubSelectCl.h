@@ -10,9 +10,6 @@ class TFrmPubSelectCl : public TFrmPubSelect
 public:
     explicit TFrmPubSelectCl(QWidget *owner = nullptr);
 
-    void SetConn(Connection &conn);
-    int CheckInput(QString &Code, QString &Mnemonic, QString &Name, int Mode);
-    int GetSelected(QString &Code, QString &Mnemonic, QString &Name);
     void GetClmc(const QString &Code, QString &Name);
     void GetZjf(const QString &Code, QString &Mnemonic);
 

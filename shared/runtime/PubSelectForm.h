@@ -20,6 +20,17 @@ public:
     TFrmPubSelect(const PubSelectTable &table, PubSelectState &state, QWidget *owner);
     ~TFrmPubSelect() override;
 
+    // The protocol of the pickers with code, mnemonic and name; the staff picker has its own.
+    void SetConn(Connection &conn) { m_lookup.state().conn = &conn; }
+    int CheckInput(QString &Code, QString &Mnemonic, QString &Name, int Mode)
+    {
+        return m_lookup.checkInput(Code, Mnemonic, Name, Mode);
+    }
+    int GetSelected(QString &Code, QString &Mnemonic, QString &Name) const
+    {
+        return m_lookup.getSelected(Code, Mnemonic, Name);
+    }
+
     TKvStringGrid *Grid = nullptr;
     QLabel *FlatTitlebar1 = nullptr;
     QPushButton *BtnClose = nullptr;

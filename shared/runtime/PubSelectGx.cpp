@@ -33,21 +33,6 @@ const PubSelectTable &TFrmPubSelectGx::table()
 
 TFrmPubSelectGx::TFrmPubSelectGx(QWidget *owner) : TFrmPubSelect(table(), state, owner) {}
 
-void TFrmPubSelectGx::SetConn(Connection &conn)
-{
-    state.conn = &conn;
-}
-
-int TFrmPubSelectGx::CheckInput(QString &Code, QString &Mnemonic, QString &Name, int Mode)
-{
-    return m_lookup.checkInput(Code, Mnemonic, Name, Mode);
-}
-
-int TFrmPubSelectGx::GetSelected(QString &Code, QString &Mnemonic, QString &Name)
-{
-    return m_lookup.getSelected(Code, Mnemonic, Name);
-}
-
 void TFrmPubSelectGx::GetGxmc(const QString &Code, QString &Name)
 {
     Name = m_lookup.nameOf(Code);

@@ -10,9 +10,6 @@ class TFrmPubSelectGx : public TFrmPubSelect
 public:
     explicit TFrmPubSelectGx(QWidget *owner = nullptr);
 
-    void SetConn(Connection &conn);
-    int CheckInput(QString &Code, QString &Mnemonic, QString &Name, int Mode);
-    int GetSelected(QString &Code, QString &Mnemonic, QString &Name);
     void GetGxmc(const QString &Code, QString &Name);
     void GetZjf(const QString &Code, QString &Mnemonic);
 

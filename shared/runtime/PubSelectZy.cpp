@@ -34,11 +34,6 @@ const PubSelectTable &TFrmPubSelectZy::table()
 
 TFrmPubSelectZy::TFrmPubSelectZy(QWidget *owner) : TFrmPubSelect(table(), state, owner) {}
 
-void TFrmPubSelectZy::SetConn(Connection &conn)
-{
-    state.conn = &conn;
-}
-
 int TFrmPubSelectZy::CheckInput(int StaffType, QString &Code, QString &Name, int Mode)
 {
     state.staffType = StaffType;
@@ -46,7 +41,7 @@ int TFrmPubSelectZy::CheckInput(int StaffType, QString &Code, QString &Name, int
     return m_lookup.checkInput(Code, mnemonic, Name, Mode);
 }
 
-int TFrmPubSelectZy::GetSelected(QString &Code, QString &Name)
+int TFrmPubSelectZy::GetSelected(QString &Code, QString &Name) const
 {
     QString mnemonic;
     return m_lookup.getSelected(Code, mnemonic, Name);

@@ -10,9 +10,8 @@ class TFrmPubSelectZy : public TFrmPubSelect
 public:
     explicit TFrmPubSelectZy(QWidget *owner = nullptr);
 
-    void SetConn(Connection &conn);
     int CheckInput(int StaffType, QString &Code, QString &Name, int Mode);
-    int GetSelected(QString &Code, QString &Name);
+    int GetSelected(QString &Code, QString &Name) const;
     // The name of a staff member of the staff type of the last CheckInput.
     void GetZymc(const QString &Code, QString &Name);
 
