@@ -168,8 +168,10 @@ void TSlipForm::buildToolbars()
     auto newBar = [&](const char *name, const QString &title) {
         auto *bar = new QToolBar(title, TBDock1);
         bar->setObjectName(QString::fromLatin1(name));
-        bar->setIconSize(QSize(32, 32));
+        // The 32 x 32 pictures drawn smaller, so that the three bars fit side by side.
+        bar->setIconSize(QSize(20, 20));
         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         dock->addWidget(bar);
         return bar;
     };
@@ -189,7 +191,7 @@ void TSlipForm::buildToolbars()
         button->setObjectName(QString::fromLatin1(name));
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIconSize(QSize(32, 32));
+        button->setIconSize(QSize(20, 20));
         auto *menu = new QMenu(button);
         first = menu->addAction(toolImage(4), firstCaption);
         first->setObjectName(QString::fromLatin1(firstName));
