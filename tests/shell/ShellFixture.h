@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -92,11 +93,14 @@ inline void loginAs(TFrmMain &frm, const QString &code, const QString &password)
 } // namespace ShellFixture
 
 // The client's application object, so that exceptions end in the default error box as
-// they do in the program.
+// they do in the program. Settings and data go to a folder of this run alone, so test
+// programs running side by side never share a settings file.
 #define QUENDAL_SHELL_TEST_MAIN(TestClass)                                                                     \
     int main(int argc, char **argv)                                                                           \
     {                                                                                                          \
-        QStandardPaths::setTestModeEnabled(true);                                                              \
+        QTemporaryDir home_;                                                                                   \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));                               \
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));                                   \
         Application app(argc, argv);                                                                           \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                               \
         TestClass tc;                                                                                          \
