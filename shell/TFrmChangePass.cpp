@@ -49,7 +49,8 @@ TFrmChangePass::TFrmChangePass(Connection &conn, const QString &code, QWidget *p
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *keys = new FieldKeys(this);
-    keys->add(EdtKl, FieldKeys::Enter::Action, [this] { BtnOkClick(); }, false);
+    keys->add(
+        EdtKl, FieldKeys::Enter::Action, [this] { BtnOkClick(); }, false);
 
     connect(BtnOk, &QPushButton::clicked, this, &TFrmChangePass::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -61,7 +62,8 @@ void TFrmChangePass::showEvent(QShowEvent *event)
     if (m_read)
         return;
     m_read = true;
-    const Dataset ds = m_conn.query(QStringLiteral("select * from tbzyda where f_zybm = ?"), {EdtGh->text()});
+    const Dataset ds =
+        m_conn.query(QStringLiteral("select * from tbzyda where f_zybm = ?"), {EdtGh->text()});
     if (ds.eof())
         BtnOk->setEnabled(false);
     else

@@ -58,7 +58,8 @@ void TFrmLoginSystem::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (MainConnection) {
-        const Dataset ds = MainConnection->query(QStringLiteral("select * from tbZyda where f_zylx=0 or f_zylx=1"));
+        const Dataset ds = MainConnection->query(
+            QStringLiteral("select * from tbZyda where f_zylx=0 or f_zylx=1"));
         if (!ds.isEmpty()) {
             CmbGh->clear();
             for (Dataset d = ds; !d.eof(); d.next())

@@ -30,13 +30,20 @@ TFrmSystemConfig::TFrmSystemConfig(QWidget *parent) : QDialog(parent)
         const char *defaultValue;
     };
     const Def defs[] = {
-        {"DW_DWMC", "单位名称：", "EdtDwmc", &EdtDwmc, ""},   {"DW_SH", "税    号：", "EdtSh", &EdtSh, ""},
-        {"DW_ZH", "帐    号：", "EdtZh", &EdtZh, ""},         {"DW_KHH", "开 户 行：", "EdtKhh", &EdtKhh, ""},
-        {"DW_DWDZ", "单位地址：", "EdtDwdz", &EdtDwdz, ""},   {"DW_FRDB", "法人代表：", "EdtFrdb", &EdtFrdb, ""},
-        {"DW_LXDH", "联系电话：", "EdtLxdh", &EdtLxdh, ""},   {"DW_CZ", "传    真：", "EdtCz", &EdtCz, ""},
-        {"DW_EMAIL", "E - MAIL：", "EdtEmail", &EdtEmail, ""}, {"JB_QYNY", "启用年月：", "EdtQyny", &EdtQyny, ""},
-        {"JB_DQNY", "当前年月：", "EdtDqny", &EdtDqny, ""},   {"JB_KPDH", "开票点号：", "Edtkpdh", &Edtkpdh, "AAA"},
-        {"JB_SLJD", "数量精度：", "EdtSljd", &EdtSljd, "2"},  {"JB_ZLJD", "重量精度：", "EdtDjjd", &EdtDjjd, "2"},
+        {"DW_DWMC", "单位名称：", "EdtDwmc", &EdtDwmc, ""},
+        {"DW_SH", "税    号：", "EdtSh", &EdtSh, ""},
+        {"DW_ZH", "帐    号：", "EdtZh", &EdtZh, ""},
+        {"DW_KHH", "开 户 行：", "EdtKhh", &EdtKhh, ""},
+        {"DW_DWDZ", "单位地址：", "EdtDwdz", &EdtDwdz, ""},
+        {"DW_FRDB", "法人代表：", "EdtFrdb", &EdtFrdb, ""},
+        {"DW_LXDH", "联系电话：", "EdtLxdh", &EdtLxdh, ""},
+        {"DW_CZ", "传    真：", "EdtCz", &EdtCz, ""},
+        {"DW_EMAIL", "E - MAIL：", "EdtEmail", &EdtEmail, ""},
+        {"JB_QYNY", "启用年月：", "EdtQyny", &EdtQyny, ""},
+        {"JB_DQNY", "当前年月：", "EdtDqny", &EdtDqny, ""},
+        {"JB_KPDH", "开票点号：", "Edtkpdh", &Edtkpdh, "AAA"},
+        {"JB_SLJD", "数量精度：", "EdtSljd", &EdtSljd, "2"},
+        {"JB_ZLJD", "重量精度：", "EdtDjjd", &EdtDjjd, "2"},
         {"JB_BLJD", "比率精度：", "EdtSjjd", &EdtSjjd, "2"},
     };
 

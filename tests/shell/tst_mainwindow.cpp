@@ -63,25 +63,29 @@ private slots:
             menus << a->text();
             items << entries(a->menu());
         }
-        QCOMPARE(menus, QStringList({"我的操作", "业务管理", "统计分析", "基础档案", "窗口(&W)", "系统维护", "帮助"}));
-        QCOMPARE(items.at(0), QStringList({"结束我的操作...", "开始我的操作...", "服务器设置", "断开服务器", "连接服务器",
-                                           "修改口令", "操作日志", "退出"}));
+        QCOMPARE(menus, QStringList({"我的操作", "业务管理", "统计分析", "基础档案", "窗口(&W)",
+                                     "系统维护", "帮助"}));
+        QCOMPARE(items.at(0),
+                 QStringList({"结束我的操作...", "开始我的操作...", "服务器设置", "断开服务器",
+                              "连接服务器", "修改口令", "操作日志", "退出"}));
         QCOMPARE(items.at(1),
                  QStringList({"材料入库管理 ▸ 材料入库单录入", "材料入库管理 ▸ 材料入库单据查询",
                               "材料入库管理 ▸ 材料入库明细查询", "材料加工管理 ▸ 材料加工单录入",
                               "材料加工管理 ▸ 材料加工单据查询", "材料加工管理 ▸ 材料加工明细查询",
                               "员工领料管理 ▸ 员工领料单录入", "员工领料管理 ▸ 员工领料单据查询",
                               "员工领料管理 ▸ 员工领料明细查询", "员工退料管理 ▸ 员工退料单录入",
-                              "员工退料管理 ▸ 员工退料单据查询", "员工退料管理 ▸ 员工退料明细查询", "员工领退单录入"}));
-        QCOMPARE(items.at(2), QStringList({"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询",
-                                           "材料月重量合计查询", "员工日数量合计查询", "员工日重量合计查询",
-                                           "员工月数量合计查询", "员工月重量合计查询", "员工应发工资查询",
-                                           "员工计划损耗查询"}));
-        QCOMPARE(items.at(3), QStringList({"材料类型档案", "材料档案", "工序档案", "工资对照表", "系统初始化 ▸ 库房初始化",
-                                           "系统初始化 ▸ 员工初始化"}));
+                              "员工退料管理 ▸ 员工退料单据查询", "员工退料管理 ▸ 员工退料明细查询",
+                              "员工领退单录入"}));
+        QCOMPARE(items.at(2),
+                 QStringList({"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询",
+                              "材料月重量合计查询", "员工日数量合计查询", "员工日重量合计查询",
+                              "员工月数量合计查询", "员工月重量合计查询", "员工应发工资查询",
+                              "员工计划损耗查询"}));
+        QCOMPARE(items.at(3), QStringList({"材料类型档案", "材料档案", "工序档案", "工资对照表",
+                                           "系统初始化 ▸ 库房初始化", "系统初始化 ▸ 员工初始化"}));
         QCOMPARE(items.at(4), QStringList({"层叠排列窗口", "平铺排列窗口", "排列最小化窗口"}));
-        QCOMPARE(items.at(5), QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden)", "结转下月",
-                                           "权限档案 (hidden)"}));
+        QCOMPARE(items.at(5), QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden)",
+                                           "结转下月", "权限档案 (hidden)"}));
         QCOMPARE(items.at(6), QStringList({"帮助主题", "关于..."}));
 
         QCOMPARE(frm.ToolBar1->windowTitle(), QStringLiteral("工具条"));
@@ -89,8 +93,9 @@ private slots:
         QStringList buttons;
         for (QAction *a : frm.ToolBar1->actions())
             buttons << (a->isSeparator() ? QStringLiteral("-") : a->text() + "|" + a->toolTip());
-        QCOMPARE(buttons, QStringList({"开始|开始我的操作", "结束|结束我的操作", "-", "入库|入库", "加工|加工", "领料|领料",
-                                       "退料|退料", "-", "领退|领退", "-", "退出|退出系统"}));
+        QCOMPARE(buttons, QStringList({"开始|开始我的操作", "结束|结束我的操作", "-", "入库|入库",
+                                       "加工|加工", "领料|领料", "退料|退料", "-", "领退|领退", "-",
+                                       "退出|退出系统"}));
 
         // The module table: 29 commands, each with its file and window class.
         const auto &table = TFrmMain::moduleTable();
@@ -145,7 +150,9 @@ private slots:
         QVERIFY(frm.findModuleWindow("TTestModuleForm"));
         QCOMPARE(liveModuleWindows(), 1);
         QCOMPARE(DllList.size(), 1);
-        QCOMPARE(log().filter(QRegularExpression("^open operator=a01 client=1 connection=open$")).size(), 2);
+        QCOMPARE(
+            log().filter(QRegularExpression("^open operator=a01 client=1 connection=open$")).size(),
+            2);
     }
 
     void guardOfModuleCommands_data() { TestDatabase::addEngineRows(); }
@@ -159,14 +166,19 @@ private slots:
         QVERIFY(backslip);
 
         // Nobody logged in: the login window; cancelling leaves the command without effect.
-        int shown = withDialogs([](QDialog *d) { d->findChild<QPushButton *>("BtnCancel")->click(); return d->result(); },
-                                [&] { backslip->trigger(); });
+        int shown = withDialogs(
+            [](QDialog *d) {
+                d->findChild<QPushButton *>("BtnCancel")->click();
+                return d->result();
+            },
+            [&] { backslip->trigger(); });
         QCOMPARE(shown, 1);
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(DllList.isEmpty());
 
         // Logging in there goes on with the command; the file is not delivered yet.
-        shown = withDialogs([](QDialog *d) { return loginHandler(d, "0000", ""); }, [&] { backslip->trigger(); });
+        shown = withDialogs([](QDialog *d) { return loginHandler(d, "0000", ""); },
+                            [&] { backslip->trigger(); });
         QCOMPARE(shown, 1);
         QCOMPARE(messages.texts(), QStringList{"装载动态链接库Backslip.dll时错误!"});
         QVERIFY(DllList.isEmpty());
@@ -187,12 +199,13 @@ private slots:
         // A closed connection stops every guarded command, operator or not.
         messages.clear();
         MainConnection->close();
-        shown = withDialogs([](QDialog *d) { return d->result(); }, [&] {
-            backslip->trigger();
-            frm.action("MnuChangePassword")->trigger();
-            frm.action("MnuXtcssz")->trigger();
-            frm.action("MnuBeginOprate")->trigger();
-        });
+        shown = withDialogs([](QDialog *d) { return d->result(); },
+                            [&] {
+                                backslip->trigger();
+                                frm.action("MnuChangePassword")->trigger();
+                                frm.action("MnuXtcssz")->trigger();
+                                frm.action("MnuBeginOprate")->trigger();
+                            });
         QCOMPARE(shown, 0);
         QCOMPARE(messages.texts(), QStringList(4, "服务器的连接被断开，请重新连接。"));
         QCOMPARE(OperatorCode, QStringLiteral("0000"));
@@ -232,8 +245,8 @@ private slots:
         MessageHook messages;
         QWidget *area = frm.MdiArea->viewport();
         auto press = [&](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-            QMouseEvent ev(QEvent::MouseButtonPress, QPointF(10, 10), area->mapToGlobal(QPointF(10, 10)), button,
-                           button, mods);
+            QMouseEvent ev(QEvent::MouseButtonPress, QPointF(10, 10),
+                           area->mapToGlobal(QPointF(10, 10)), button, button, mods);
             QCoreApplication::sendEvent(area, &ev);
         };
 
@@ -247,20 +260,24 @@ private slots:
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages.at(0).kind, QStringLiteral("input"));
         QCOMPARE(messages.messages.at(0).caption, QStringLiteral("输入特殊密码"));
-        QCOMPARE(messages.messages.at(0).text, QStringLiteral("本模块为维护人员使用，请输入密码："));
+        QCOMPARE(messages.messages.at(0).text,
+                 QStringLiteral("本模块为维护人员使用，请输入密码："));
 
         messages.clear();
         messages.inputs << "QuillFernBato";
         press(Qt::RightButton, Qt::ControlModifier);
-        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：", "装载动态链接库Permbook.dll时错误!"}));
+        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：",
+                                                "装载动态链接库Permbook.dll时错误!"}));
 
         // The password is a setting; the designed value is only its default.
         Registry("Software\\Zorrel\\Quendal\\Maintenance").writeString("MaintenancePass", "Other1");
         messages.clear();
-        messages.inputs << "QuillFernBato" << "Other1";
+        messages.inputs << "QuillFernBato"
+                        << "Other1";
         press(Qt::RightButton, Qt::ControlModifier);
         press(Qt::RightButton, Qt::ControlModifier);
-        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：", "本模块为维护人员使用，请输入密码：",
+        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：",
+                                                "本模块为维护人员使用，请输入密码：",
                                                 "装载动态链接库Permbook.dll时错误!"}));
     }
 
@@ -307,8 +324,9 @@ private slots:
         c.frm.reset();
         // Window gone while the plug-in still had the client's application, then
         // SetOldApplication, then the file unloaded with the connection still open.
-        QCOMPARE(log(), QStringList({"open operator=0000 client=1 connection=open", "close client=1",
-                                     "unload windows=0 client=0 connection=open"}));
+        QCOMPARE(log(),
+                 QStringList({"open operator=0000 client=1 connection=open", "close client=1",
+                              "unload windows=0 client=0 connection=open"}));
         QVERIFY(!MainConnection);
         QVERIFY(DllList.isEmpty());
         QVERIFY(!Library::moduleHandle("dll\\Testmodule.dll"));
