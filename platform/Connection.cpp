@@ -174,11 +174,18 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
         if (mode == OpenMode::CreateNew && !QDir().mkpath(QFileInfo(path).absolutePath()))
             throw DbError(QStringLiteral("无法创建文件夹: %1").arg(QFileInfo(path).absolutePath()));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-        if (!db.open())
-            throw DbError(errorText(db.lastError()));
+        QString failure;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            if (!db.open())
+                failure = errorText(db.lastError());
+        }
+        if (!failure.isNull()) {
+            close();
+            throw DbError(failure);
+        }
         try {
             query(QStringLiteral("PRAGMA journal_mode=WAL"));
         } catch (...) {
@@ -197,20 +204,24 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
                 throw DbError(QStringLiteral("服务器名称中的端口无效: %1").arg(host));
             host.truncate(colon);
         }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(host);
-        if (port > 0)
-            db.setPort(port);
-        db.setDatabaseName(config.DatabaseName.trimmed());
-        db.setUserName(config.LoginName);
-        // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
-        if (!config.LoginPass.isEmpty())
-            db.setPassword(config.LoginPass);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-        if (!db.open()) {
-            const QString text = errorText(db.lastError());
+        QString failure;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            db.setHostName(host);
+            if (port > 0)
+                db.setPort(port);
+            db.setDatabaseName(config.DatabaseName.trimmed());
+            db.setUserName(config.LoginName);
+            // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
+            if (!config.LoginPass.isEmpty())
+                db.setPassword(config.LoginPass);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            if (!db.open())
+                failure = errorText(db.lastError());
+        }
+        if (!failure.isNull()) {
             close();
-            throw DbError(text);
+            throw DbError(failure);
         }
     }
 }

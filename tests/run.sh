@@ -6,4 +6,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
 export QUENDAL_REQUIRE_PG=1
-exec pg_virtualenv ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+exec pg_virtualenv -t -o max_connections=200 ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

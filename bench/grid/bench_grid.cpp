@@ -1,0 +1,124 @@
+// Fills a string grid of 100,000 rows x 10 columns with short texts and prints what it
+// costs beside a QStandardItemModel of the same size, and how long one repaint of the
+// visible area takes at 100 and at 100,000 rows.
+#include "KvStringGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QStandardItemModel>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+constexpr int Rows = 100000;
+constexpr int Cols = 10;
+
+QString textFor(int col, int row)
+{
+    return QStringLiteral("R%1C%2").arg(row).arg(col);
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+long peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+double repaintMs(TKvStringGrid &grid, int rounds)
+{
+    QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    grid.viewport()->render(&image); // warm up fonts and caches
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < rounds; ++i)
+        grid.viewport()->render(&image);
+    return double(t.nsecsElapsed()) / 1e6 / rounds;
+}
+
+void fillGrid(TKvStringGrid &grid, int rows)
+{
+    grid.setColCount(Cols);
+    grid.setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            grid.setCells(c, r, textFor(c, r));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    size_t rawBytes = 0;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            rawBytes += size_t(textFor(c, r).size()) * sizeof(QChar);
+
+    // Grid fill, with its memory.
+    auto *grid = new TKvStringGrid;
+    grid->resize(800, 600);
+    grid->show();
+    const long rssBefore = peakRssKb();
+    const size_t heapBefore = heapInUse();
+    QElapsedTimer t;
+    t.start();
+    fillGrid(*grid, Rows);
+    const double gridFillMs = double(t.nsecsElapsed()) / 1e6;
+    const size_t gridHeap = heapInUse() - heapBefore;
+    const long gridPeakKb = peakRssKb() - rssBefore;
+
+    // The same texts in a QStandardItemModel.
+    const size_t modelHeapBefore = heapInUse();
+    t.restart();
+    {
+        QStandardItemModel model(Rows, Cols);
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                model.setItem(r, c, new QStandardItem(textFor(c, r)));
+        const double modelFillMs = double(t.nsecsElapsed()) / 1e6;
+        const size_t modelHeap = heapInUse() - modelHeapBefore;
+        std::printf("cells                      %d x %d\n", Rows, Cols);
+        std::printf("raw text bytes (UTF-16)    %zu\n", rawBytes);
+        std::printf("fill: grid %.1f ms, QStandardItemModel %.1f ms, ratio grid/model %.2f\n",
+                    gridFillMs, modelFillMs, gridFillMs / modelFillMs);
+        std::printf(
+            "memory: grid heap %zu bytes (peak RSS growth %ld KiB), ratio to raw text %.2f\n",
+            gridHeap, gridPeakKb, double(gridHeap) / double(rawBytes));
+        std::printf("        QStandardItemModel heap %zu bytes, ratio to raw text %.2f\n",
+                    modelHeap, double(modelHeap) / double(rawBytes));
+    }
+
+    // One full repaint of the visible area at 100 and at 100,000 rows.
+    auto *small = new TKvStringGrid;
+    small->resize(800, 600);
+    small->show();
+    fillGrid(*small, 100);
+    app.processEvents();
+    const int rounds = 50;
+    const double smallMs = repaintMs(*small, rounds);
+    const double bigTopMs = repaintMs(*grid, rounds);
+    grid->setRow(Rows / 2);
+    app.processEvents();
+    const double bigMidMs = repaintMs(*grid, rounds);
+    std::printf("repaint %dx%d px: 100 rows %.3f ms, 100,000 rows %.3f ms (at row %d: %.3f ms), "
+                "ratio %.2f\n",
+                small->viewport()->width(), small->viewport()->height(), smallMs, bigTopMs,
+                Rows / 2, bigMidMs, bigTopMs / smallMs);
+    delete small;
+    delete grid;
+    return 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// What the login window asks for: the server ("." is the embedded engine, anything else
+// a PostgreSQL host[:port]), the login name and the password.
+struct ServerLogin
+{
+    QString FServer;
+    QString FUser;
+    QString FPassword;
+
+    bool embedded() const { return Connection::isEmbedded(FServer); }
+    // Settings that reach the given database on this server.
+    ServerConfig config(const QString &database) const;
+};
+
+// Logs in to the server without a database. The embedded engine needs no server, so
+// there it succeeds at once and answers no connection; on PostgreSQL it answers a
+// connection to the maintenance database. A failure raises DbError.
+std::unique_ptr<Connection> connectServer(const ServerLogin &login);
+
+// Creates a new database and its tables, as the create window and the command line do.
+// The caller checks the input first, then connects, then creates; the steps report
+// their progress as memo lines.
+class DatabaseCreator
+{
+public:
+    using AddLine = std::function<void(const QString &)>;
+
+    explicit DatabaseCreator(ServerLogin login);
+    ~DatabaseCreator();
+
+    // The input checks in their order; answers the message of the first that fails,
+    // or an empty text when the input may be used.
+    static QString checkInput(const QString &database, const QString &path, const QString &size);
+    // The size as a whole number, 0 when the text is not one.
+    static int readSize(const QString &size);
+    // The file of an embedded database: path + "/" + name + ".db", made absolute.
+    static QString databaseFile(const QString &path, const QString &database);
+    // The name as a quoted PostgreSQL identifier; a name that is not a plain identifier
+    // (letters, digits and underscores, not starting with a digit, at most 63 bytes) is
+    // refused with DbError, so that nothing typed becomes part of the statement.
+    static QString quotedIdentifier(const QString &database);
+
+    // Logs in for the creation; a failure raises DbError and changes nothing.
+    void connect();
+    // Creates the database and runs the table creation in it, reporting each step
+    // through addLine. On failure it adds "创建失败！" and raises the DbError. The size
+    // has been checked and is not used: both engines grow their files as needed.
+    void create(const QString &database, const QString &path, const AddLine &addLine);
+
+private:
+    ServerLogin m_login;
+    std::unique_ptr<Connection> m_server; // PostgreSQL: the login connection
+    std::unique_ptr<Connection> m_conn;   // the new database
+};

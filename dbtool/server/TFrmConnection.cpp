@@ -1,0 +1,104 @@
+#include "TFrmConnection.h"
+
+#include "DatabaseCreator.h"
+#include "Messages.h"
+#include "TFrmMain.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The banner across the top of the window.
+QPixmap banner()
+{
+    QPixmap pix(360, 60);
+    QPainter p(&pix);
+    QLinearGradient g(0, 0, pix.width(), 0);
+    g.setColorAt(0, QColor(0, 64, 128));
+    g.setColorAt(1, QColor(160, 200, 240));
+    p.fillRect(pix.rect(), g);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("宋体"), 14, QFont::Bold);
+    p.setFont(f);
+    p.drawText(pix.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("连接到SQL SERVER"));
+    return pix;
+}
+
+} // namespace
+
+TFrmConnection::TFrmConnection(TFrmMain *main, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), m_main(main)
+{
+    setObjectName(QStringLiteral("TFrmConnection"));
+    setWindowTitle(QStringLiteral("连接到SQL SERVER"));
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(banner());
+
+    auto edit = [this](const char *name, const QString &text) {
+        auto *e = new QLineEdit(text, this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    EdtServerName = edit("EdtServerName", QStringLiteral("."));
+    EdtUserName = edit("EdtUserName", QStringLiteral("sa"));
+    EdtPassword = edit("EdtPassword", QString());
+    EdtPassword->setEchoMode(QLineEdit::Password);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("SQL服务器名称："), this), 0, 0);
+    fields->addWidget(EdtServerName, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("登 录 名："), this), 1, 0);
+    fields->addWidget(EdtUserName, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("密    码："), this), 2, 0);
+    fields->addWidget(EdtPassword, 2, 1);
+    fields->setContentsMargins(24, 12, 24, 0);
+
+    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+    buttons->setContentsMargins(24, 0, 24, 12);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picture);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmConnection::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(EdtPassword, &QLineEdit::returnPressed, this, &TFrmConnection::BtnOkClick);
+}
+
+void TFrmConnection::BtnOkClick()
+{
+    const ServerLogin login{EdtServerName->text(), EdtUserName->text(), EdtPassword->text()};
+    std::unique_ptr<Connection> conn;
+    try {
+        conn = connectServer(login);
+    } catch (const DbError &e) {
+        // The window stays for another try.
+        Messages::showError(e.message(), this);
+        return;
+    }
+    m_main->setLogin(std::move(conn), login);
+    m_main->show();
+    hide();
+}

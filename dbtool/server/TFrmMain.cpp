@@ -1,0 +1,80 @@
+#include "TFrmMain.h"
+
+#include "Modal.h"
+#include "TFrmNew.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("TFrmMain"));
+    setWindowTitle(QStringLiteral("Tarvok金银珠宝加工管理软件服务器端"));
+    m_area = new QMdiArea(this);
+    setCentralWidget(m_area);
+
+    // The menu and the toolbar each have their own items; backup, restore and help
+    // are offered and do nothing.
+    QMenu *mine = menuBar()->addMenu(QStringLiteral("我的操作"));
+    mine->setObjectName(QStringLiteral("MnuMine"));
+    QAction *create = action("MnuCreate", QStringLiteral("创建数据库"));
+    mine->addAction(create);
+    mine->addAction(action("MnuBackup", QStringLiteral("备份数据库")));
+    mine->addAction(action("MnuRestore", QStringLiteral("恢复数据库")));
+    mine->addSeparator();
+    QAction *exit = action("MnuExit", QStringLiteral("退出"));
+    mine->addAction(exit);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助"));
+    help->setObjectName(QStringLiteral("MnuHelp"));
+    help->addAction(action("MnuHelpTopics", QStringLiteral("帮助主题")));
+
+    QToolBar *bar = addToolBar(QStringLiteral("工具栏"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setMovable(false);
+    QAction *tbCreate = action("TbCreate", QStringLiteral("创建"), QStringLiteral("创建新数据库"));
+    bar->addAction(tbCreate);
+    bar->addAction(action("TbBackup", QStringLiteral("备份"), QStringLiteral("备份数据库")));
+    bar->addAction(action("TbRestore", QStringLiteral("恢复"), QStringLiteral("恢复数据库")));
+    bar->addSeparator();
+    QAction *tbExit = action("TbExit", QStringLiteral("退出"), QStringLiteral("退出服务端"));
+    bar->addAction(tbExit);
+
+    connect(create, &QAction::triggered, this, &TFrmMain::createDatabase);
+    connect(tbCreate, &QAction::triggered, this, &TFrmMain::createDatabase);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(tbExit, &QAction::triggered, this, &QWidget::close);
+
+    // Over the desktop's work area.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+}
+
+TFrmMain::~TFrmMain() = default;
+
+QAction *TFrmMain::action(const char *name, const QString &text, const QString &hint)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty()) {
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+    }
+    return a;
+}
+
+void TFrmMain::setLogin(std::unique_ptr<Connection> conn, const ServerLogin &login)
+{
+    m_conn = std::move(conn);
+    m_login = login;
+}
+
+void TFrmMain::createDatabase()
+{
+    TFrmNew dlg(m_login, this);
+    Modal::exec(dlg);
+}

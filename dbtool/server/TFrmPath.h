@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFileDialog>
+
+// The folder picker "选择路径": a folder dialog whose chosen folder is empty unless
+// the user confirms one with "确定(&O)".
+class TFrmPath : public QFileDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmPath(QWidget *parent = nullptr, const QString &start = {});
+
+    QString chosenFolder() const { return m_chosen; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_chosen;
+};

@@ -1,0 +1,28 @@
+#include "Application.h"
+#include "CommandLine.h"
+#include "TFrmConnection.h"
+#include "TFrmMain.h"
+
+#include <QCoreApplication>
+
+namespace {
+const QString appTitle = QStringLiteral("Tarvok珠宝加工管理软件服务器端");
+}
+
+int main(int argc, char **argv)
+{
+    // The command-line form needs no screen.
+    if (CommandLine::wantsCreate(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Server"));
+        return CommandLine::runCreate(QCoreApplication::arguments());
+    }
+
+    Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Server"));
+    QGuiApplication::setApplicationDisplayName(appTitle);
+    TFrmMain main;
+    TFrmConnection login(&main);
+    login.show();
+    return app.exec();
+}

@@ -1,0 +1,288 @@
+#include "Totals.h"
+
+#include "PubUnitModule.h"
+
+#include <algorithm>
+
+namespace {
+
+// One totals table: the statement that creates a missing row with zero amounts, and the
+// condition that names one row. Both take the key values in key-column order.
+struct TotalsTable
+{
+    const char *name;
+    const char *insert;
+    const char *where;
+};
+
+// In the order the rows of one transaction are touched (the canonical order of tables).
+const TotalsTable kTables[] = {
+    {"tbhj_staffdaycount",
+     "insert into tbhj_staffdaycount (f_zq,f_zdrq,f_ygbm,f_clbm,f_llsl,f_tlsl) "
+     "values (?,?,?,?,0,0) on conflict do nothing",
+     "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_clbm = ?"},
+    {"tbhj_staffdayweight",
+     "insert into tbhj_staffdayweight (f_zq,f_zdrq,f_ygbm,f_lxbm,f_llzl,f_tlzl,f_shzl) "
+     "values (?,?,?,?,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_lxbm = ?"},
+    {"tbhj_staffmonthcount",
+     "insert into tbhj_staffmonthcount (f_zq,f_ygbm,f_clbm,f_qcsl,f_llsl,f_tlsl) "
+     "values (?,?,?,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_ygbm = ? and f_clbm = ?"},
+    {"tbhj_staffmonthweight",
+     "insert into tbhj_staffmonthweight (f_zq,f_ygbm,f_lxbm,f_qczl,f_llzl,f_tlzl,f_shzl) "
+     "values (?,?,?,0,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_ygbm = ? and f_lxbm = ?"},
+    {"tbhj_matdaycount",
+     "insert into tbhj_matdaycount (f_zq,f_zdrq,f_clbm,f_gxbm,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
+     "f_llsl) values (?,?,?,?,0,0,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_zdrq = ? and f_clbm = ? and f_gxbm = ?"},
+    {"tbhj_matdayweight",
+     "insert into tbhj_matdayweight (f_zq,f_zdrq,f_lxbm,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
+     "values (?,?,?,0,0,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_zdrq = ? and f_lxbm = ?"},
+    {"tbhj_matmonthcount",
+     "insert into tbhj_matmonthcount (f_zq,f_clbm,f_gxbm,f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
+     "f_llsl) values (?,?,?,0,0,0,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_clbm = ? and f_gxbm = ?"},
+    {"tbhj_matmonthweight",
+     "insert into tbhj_matmonthweight (f_zq,f_lxbm,f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
+     "values (?,?,0,0,0,0,0,0) on conflict do nothing",
+     "f_zq = ? and f_lxbm = ?"},
+};
+
+enum TableIndex
+{
+    StaffDayCount,
+    StaffDayWeight,
+    StaffMonthCount,
+    StaffMonthWeight,
+    MatDayCount,
+    MatDayWeight,
+    MatMonthCount,
+    MatMonthWeight
+};
+
+using Updater = TotalsChanges::Updater;
+
+// The column a movement kind changes; the day and month tables name it alike. Empty:
+// the kind changes no amount of this updater's tables.
+const char *columnFor(Updater updater, TotalKind kind)
+{
+    switch (updater) {
+    case Updater::MaterialQty:
+        switch (kind) {
+        case TotalKinds::StockIn:
+            return "f_rksl";
+        case TotalKinds::Return:
+            return "f_tlsl";
+        case TotalKinds::Requisition:
+            return "f_llsl";
+        case TotalKinds::ProcessOutput:
+            return "f_jgccsl";
+        case TotalKinds::ProcessInput:
+            return "f_jgtrsl";
+        }
+        break;
+    case Updater::MaterialWeight:
+        switch (kind) {
+        case TotalKinds::StockIn:
+            return "f_rkzl";
+        case TotalKinds::Return:
+            return "f_tlzl";
+        case TotalKinds::Requisition:
+            return "f_llzl";
+        case TotalKinds::ProcessOutput:
+            return "f_jgcczl";
+        case TotalKinds::ProcessInput:
+            return "f_jgtrzl";
+        }
+        break;
+    case Updater::StaffQty:
+        switch (kind) {
+        case TotalKinds::Return:
+            return "f_tlsl";
+        case TotalKinds::Requisition:
+            return "f_llsl";
+        }
+        break;
+    case Updater::StaffWeight:
+        switch (kind) {
+        case TotalKinds::Return:
+            return "f_tlzl";
+        case TotalKinds::Requisition:
+            return "f_llzl";
+        case TotalKinds::Loss:
+            return "f_shzl";
+        }
+        break;
+    }
+    return "";
+}
+
+// A change of one totals row.
+struct RowChange
+{
+    int table;
+    QVariantList key;  // key values in key-column order, the period first
+    QStringList order; // the key folded to lower case: codes compare without regard to case
+    const char *column;
+    double amount;
+};
+
+void addRows(QVector<RowChange> &rows, const QString &period, const TotalsChanges::Change &c)
+{
+    int day = 0, month = 0;
+    QVariantList codes;
+    switch (c.updater) {
+    case Updater::MaterialQty:
+        day = MatDayCount, month = MatMonthCount;
+        codes = {c.code, c.step};
+        break;
+    case Updater::MaterialWeight:
+        day = MatDayWeight, month = MatMonthWeight;
+        codes = {c.code};
+        break;
+    case Updater::StaffQty:
+        day = StaffDayCount, month = StaffMonthCount;
+        codes = {c.staff, c.code};
+        break;
+    case Updater::StaffWeight:
+        day = StaffDayWeight, month = StaffMonthWeight;
+        codes = {c.staff, c.code};
+        break;
+    }
+    const char *column = columnFor(c.updater, c.kind);
+    const QVariantList dayKey = QVariantList{period, c.date} + codes;
+    const QVariantList monthKey = QVariantList{period} + codes;
+    for (const auto &[table, key] : {std::pair{day, dayKey}, std::pair{month, monthKey}}) {
+        QStringList order;
+        for (const QVariant &v : key)
+            order << v.toString().toLower();
+        rows.append({table, key, order, column, c.amount});
+    }
+}
+
+// The statements for the rows, taken in canonical order: a row's creation when it may be
+// missing, then the addition of its amount.
+QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const RowChange &a, const RowChange &b) {
+        return a.table != b.table ? a.table < b.table : a.order < b.order;
+    });
+    QVector<TotalsStatement> out;
+    out.reserve(rows.size() * 2);
+    const RowChange *previous = nullptr;
+    for (const RowChange &row : rows) {
+        const TotalsTable &t = kTables[row.table];
+        // A row made or changed just before exists already.
+        if (!previous || previous->table != row.table || previous->order != row.order)
+            out.append({QString::fromLatin1(t.insert), row.key});
+        if (*row.column) {
+            out.append(
+                {QStringLiteral("update %1 set %2 = %2 + ? where %3")
+                     .arg(QLatin1String(t.name), QLatin1String(row.column), QLatin1String(t.where)),
+                 QVariantList{row.amount} + row.key});
+        }
+        previous = &row;
+    }
+    return out;
+}
+
+// Runs the statements; a failing one ends the run with -1, the caller rolls back.
+int execute(Connection &conn, const QVector<TotalsStatement> &statements)
+{
+    try {
+        for (const TotalsStatement &st : statements)
+            conn.execute(st.sql, st.values);
+    } catch (const DbError &) {
+        return -1;
+    }
+    return 1;
+}
+
+QString currentPeriod(Connection &conn)
+{
+    return ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
+}
+
+int applyOne(Connection &conn, const TotalsChanges::Change &change)
+{
+    QVector<RowChange> rows;
+    addRows(rows, currentPeriod(conn), change);
+    return execute(conn, statementsFor(std::move(rows)));
+}
+
+} // namespace
+
+int AddMaterialQtyTotals(Connection &conn, const QString &date, const QString &material,
+                         const QString &step, TotalKind kind, double quantity)
+{
+    return applyOne(conn, {Updater::MaterialQty, date, {}, material, step, kind, quantity});
+}
+
+int AddMaterialWeightTotals(Connection &conn, const QString &date, const QString &materialType,
+                            TotalKind kind, double weight)
+{
+    return applyOne(conn, {Updater::MaterialWeight, date, {}, materialType, {}, kind, weight});
+}
+
+int AddStaffQtyTotals(Connection &conn, const QString &staff, const QString &date,
+                      const QString &material, TotalKind kind, double quantity)
+{
+    return applyOne(conn, {Updater::StaffQty, date, staff, material, {}, kind, quantity});
+}
+
+int AddStaffWeightTotals(Connection &conn, const QString &staff, const QString &date,
+                         const QString &materialType, TotalKind kind, double weight)
+{
+    return applyOne(conn, {Updater::StaffWeight, date, staff, materialType, {}, kind, weight});
+}
+
+void TotalsChanges::addMaterialQty(const QString &date, const QString &material,
+                                   const QString &step, TotalKind kind, double quantity)
+{
+    m_changes.append({Updater::MaterialQty, date, {}, material, step, kind, quantity});
+}
+
+void TotalsChanges::addMaterialWeight(const QString &date, const QString &materialType,
+                                      TotalKind kind, double weight)
+{
+    m_changes.append({Updater::MaterialWeight, date, {}, materialType, {}, kind, weight});
+}
+
+void TotalsChanges::addStaffQty(const QString &staff, const QString &date, const QString &material,
+                                TotalKind kind, double quantity)
+{
+    m_changes.append({Updater::StaffQty, date, staff, material, {}, kind, quantity});
+}
+
+void TotalsChanges::addStaffWeight(const QString &staff, const QString &date,
+                                   const QString &materialType, TotalKind kind, double weight)
+{
+    m_changes.append({Updater::StaffWeight, date, staff, materialType, {}, kind, weight});
+}
+
+TotalsChanges TotalsChanges::negated() const
+{
+    TotalsChanges out = *this;
+    for (Change &c : out.m_changes)
+        c.amount = -c.amount;
+    return out;
+}
+
+QVector<TotalsStatement> TotalsChanges::statements(const QString &period) const
+{
+    QVector<RowChange> rows;
+    rows.reserve(m_changes.size() * 2);
+    for (const Change &c : m_changes)
+        addRows(rows, period, c);
+    return statementsFor(std::move(rows));
+}
+
+int TotalsChanges::apply(Connection &conn) const
+{
+    if (m_changes.isEmpty())
+        return 1;
+    return execute(conn, statements(currentPeriod(conn)));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QString>
+#include <QVector>
+
+// Running totals: the day and month rows that approving a slip raises and withdrawing
+// the approval lowers again. Every change runs inside the caller's transaction; rows are
+// created with zero amounts when missing, and amounts change only by "c = c + ?" in SQL,
+// so workstations approving at the same time never lose each other's amounts.
+
+// The movement of an amount; it selects the column the updaters change. Any other value
+// creates the missing rows and changes no amount.
+using TotalKind = int;
+namespace TotalKinds {
+constexpr TotalKind StockIn = 1;
+constexpr TotalKind Return = 3;
+constexpr TotalKind Requisition = -3;
+constexpr TotalKind ProcessOutput = 5;
+constexpr TotalKind ProcessInput = -5;
+constexpr TotalKind Loss = -7;
+} // namespace TotalKinds
+
+// The four updaters. Each adds `amount` (negative to withdraw) to the day row of
+// (current period, date, key) and to the month row of (current period, key), where the
+// current period is the parameter JB_DQNY at the time of the call. They answer 1, or -1
+// when an insert or update fails (the caller then rolls back its transaction); a failing
+// read of the period raises DbError.
+int AddMaterialQtyTotals(Connection &conn, const QString &date, const QString &material,
+                         const QString &step, TotalKind kind, double quantity);
+int AddMaterialWeightTotals(Connection &conn, const QString &date, const QString &materialType,
+                            TotalKind kind, double weight);
+int AddStaffQtyTotals(Connection &conn, const QString &staff, const QString &date,
+                      const QString &material, TotalKind kind, double quantity);
+int AddStaffWeightTotals(Connection &conn, const QString &staff, const QString &date,
+                         const QString &materialType, TotalKind kind, double weight);
+
+// One statement of a totals change, with its bound values.
+struct TotalsStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// All the totals changes of one slip, gathered first and then applied in one canonical
+// order (table, then key), so that two transactions touching the same rows take their
+// row locks in the same order and cannot deadlock. Slip approval and withdrawal build
+// one of these per slip (withdrawal: the same list, negated()).
+class TotalsChanges
+{
+public:
+    void addMaterialQty(const QString &date, const QString &material, const QString &step,
+                        TotalKind kind, double quantity);
+    void addMaterialWeight(const QString &date, const QString &materialType, TotalKind kind,
+                           double weight);
+    void addStaffQty(const QString &staff, const QString &date, const QString &material,
+                     TotalKind kind, double quantity);
+    void addStaffWeight(const QString &staff, const QString &date, const QString &materialType,
+                        TotalKind kind, double weight);
+
+    // The same changes with every amount negated: what withdrawing an approval applies.
+    TotalsChanges negated() const;
+    bool isEmpty() const { return m_changes.isEmpty(); }
+    int size() const { return int(m_changes.size()); }
+
+    // Reads the current period once and applies every change. Answers 1, or -1 when an
+    // insert or update fails; a failing read of the period raises DbError.
+    int apply(Connection &conn) const;
+    // The statements apply() sends after reading the period, in the order it sends them.
+    QVector<TotalsStatement> statements(const QString &period) const;
+
+    enum class Updater
+    {
+        MaterialQty,
+        MaterialWeight,
+        StaffQty,
+        StaffWeight
+    };
+    struct Change
+    {
+        Updater updater;
+        QString date;
+        QString staff; // staff updaters only
+        QString code;  // material (quantities) or material type (weights)
+        QString step;  // material quantities only
+        TotalKind kind;
+        double amount;
+    };
+    const QVector<Change> &changes() const { return m_changes; }
+
+private:
+    QVector<Change> m_changes;
+};

@@ -1,0 +1,426 @@
+#include "Application.h"
+#include "DatabaseCreator.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "TFrmConnection.h"
+#include "TFrmMain.h"
+#include "TFrmNew.h"
+#include "TFrmPath.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+const QString creating = QStringLiteral("正在创建数据库......");
+const QString pgNote =
+    QStringLiteral("PostgreSQL 服务器自行管理数据文件，数据库路径和起始容量不使用。");
+const QString tables = QStringLiteral("正在创建数据表......");
+const QString done = QStringLiteral("创建完成，请关闭！");
+const QString failed = QStringLiteral("创建失败！");
+
+// The login for an engine: the embedded one, or the test run's PostgreSQL cluster.
+ServerLogin loginFor(const QString &engine)
+{
+    if (engine == QLatin1String("sqlite"))
+        return {QStringLiteral("."), QStringLiteral("sa"), QString()};
+    const ServerConfig c = TestDatabase::postgresConfig(QStringLiteral("postgres"));
+    return {c.ServerName, c.LoginName, c.LoginPass};
+}
+
+QString uniqueName()
+{
+    return QStringLiteral("T_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+// Drops a PostgreSQL database a test created, however the test ends.
+struct DropDatabase
+{
+    QString engine;
+    QString name;
+    ~DropDatabase()
+    {
+        if (engine != QLatin1String("postgresql") || name.isEmpty())
+            return;
+        try {
+            Connection admin;
+            admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        } catch (...) {
+        }
+    }
+};
+
+bool postgresHas(const QString &name)
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin
+               .scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name})
+               .toInt() == 1;
+}
+
+// Tables and rows of a created database: 32 and the three seed rows.
+void verifyNewDatabase(const ServerConfig &config)
+{
+    Connection c;
+    c.open(config);
+    const QString count =
+        c.engine() == Engine::Sqlite
+            ? QStringLiteral("select count(*) from sqlite_master where type = 'table'")
+            : QStringLiteral("select count(*) from information_schema.tables "
+                             "where table_schema = 'public'");
+    QCOMPARE(c.scalar(count).toInt(), 32);
+    QCOMPARE(
+        c.scalar("select count(*) from tbSysMsg where f_csmc in ('JB_QYNY','JB_DQNY')").toInt(), 2);
+    QCOMPARE(c.scalar("select f_zymc from tbzyda where f_zybm = '0000'").toString(),
+             QStringLiteral("管理员"));
+    QCOMPARE(c.scalar("select count(*) from tbzyda").toInt(), 1);
+}
+
+ServerConfig createdConfig(const QString &engine, const QString &path, const QString &name)
+{
+    if (engine == QLatin1String("sqlite"))
+        return {QStringLiteral("."), path + '/' + name + QStringLiteral(".db"), {}, {}};
+    return TestDatabase::postgresConfig(name);
+}
+
+QByteArray fileDigest(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The create window's controls by name.
+struct NewForm
+{
+    explicit NewForm(const ServerLogin &login) : form(login)
+    {
+        database = form.findChild<QLineEdit *>("EdtDatabase");
+        path = form.findChild<QLineEdit *>("EdtPath");
+        size = form.findChild<QLineEdit *>("EdtSize");
+        ok = form.findChild<QPushButton *>("BtnOk");
+        memo = form.findChild<QPlainTextEdit *>("MemInfo");
+        tree = form.findChild<QToolButton *>("Btntree");
+    }
+    QStringList lines() const
+    {
+        const QString t = memo->toPlainText();
+        return t.isEmpty() ? QStringList() : t.split('\n');
+    }
+    void run(const QString &name, const QString &dir, const QString &mb = QStringLiteral("100"))
+    {
+        database->setText(name);
+        path->setText(dir);
+        size->setText(mb);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    TFrmNew form;
+    QLineEdit *database, *path, *size;
+    QPushButton *ok;
+    QPlainTextEdit *memo;
+    QToolButton *tree;
+};
+
+QString serverProgram()
+{
+    return qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server");
+}
+
+} // namespace
+
+class TstServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void inputChecksChangeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withPath");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("message");
+        const QString sizeMsg = QStringLiteral("数据库起始容量必须为大于零的整数!");
+        QTest::newRow("empty name")
+            << "" << true << "100" << QStringLiteral("数据库名称不能为空！");
+        QTest::newRow("empty path")
+            << "T1" << false << "abc" << QStringLiteral("数据库路径不能为空！");
+        QTest::newRow("size 0") << "T1" << true << "0" << sizeMsg;
+        QTest::newRow("size -3") << "T1" << true << "-3" << sizeMsg;
+        QTest::newRow("size abc") << "T1" << true << "abc" << sizeMsg;
+        QTest::newRow("size 1.5") << "T1" << true << "1.5" << sizeMsg;
+    }
+    void inputChecksChangeNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, withPath);
+        QFETCH(QString, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        MessageHook hook;
+        NewForm f(loginFor("sqlite"));
+        f.memo->setPlainText("before");
+        f.run(name, withPath ? dir.path() : QString(), size);
+        QCOMPARE(hook.texts(), QStringList{message});
+        QCOMPARE(hook.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY(f.ok->isEnabled());
+        QCOMPARE(f.memo->toPlainText(), QStringLiteral("before"));
+        QCOMPARE(f.database->text(), name);
+        QCOMPARE(f.size->text(), size);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void windowCreatesOnceAndRefusesAnExistingDatabase_data() { TestDatabase::addEngineRows(); }
+    void windowCreatesOnceAndRefusesAnExistingDatabase()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        const QString name = uniqueName();
+        DropDatabase drop{e, name};
+        const ServerLogin login = loginFor(e);
+        MessageHook hook;
+
+        NewForm first(login);
+        first.run(name, dir.path(), "007");
+        QCOMPARE(hook.texts(), QStringList());
+        QStringList expected{creating, tables, done};
+        if (e == QLatin1String("postgresql"))
+            expected.insert(1, pgNote);
+        QCOMPARE(first.lines(), expected);
+        QVERIFY(!first.ok->isEnabled());
+        verifyNewDatabase(createdConfig(e, dir.path(), name));
+
+        // The same name again: the engine's message, "创建失败！", the database as it was.
+        const QString file = dir.filePath(name + ".db");
+        const QByteArray digest = fileDigest(file);
+        NewForm second(login);
+        second.run(name, dir.path());
+        QCOMPARE(hook.messages.size(), 1);
+        QCOMPARE(hook.messages.at(0).kind, QStringLiteral("error"));
+        QVERIFY(!hook.messages.at(0).text.isEmpty());
+        QCOMPARE(second.lines().first(), creating);
+        QCOMPARE(second.lines().last(), failed);
+        QVERIFY(!second.lines().contains(tables));
+        QVERIFY(!second.ok->isEnabled());
+        if (e == QLatin1String("sqlite"))
+            QCOMPARE(fileDigest(file), digest);
+        verifyNewDatabase(createdConfig(e, dir.path(), name));
+
+        // Clicking again does nothing: one attempt per window.
+        QTest::mouseClick(second.ok, Qt::LeftButton);
+        QCOMPARE(hook.messages.size(), 1);
+    }
+
+    // A name with a blank is a file name on the embedded engine; on PostgreSQL it is not
+    // a plain identifier and is refused before any statement.
+    void nameThatIsNoIdentifier_data() { TestDatabase::addEngineRows(); }
+    void nameThatIsNoIdentifier()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("T x\"; drop database postgres; --");
+        MessageHook hook;
+        NewForm f(loginFor(e));
+        f.run(name, dir.path());
+        if (e == QLatin1String("sqlite")) {
+            QCOMPARE(f.lines().last(), done);
+            QVERIFY(QFileInfo::exists(dir.filePath(name + ".db")));
+            return;
+        }
+        QCOMPARE(f.lines().last(), failed);
+        QCOMPARE(hook.messages.size(), 1);
+        QVERIFY(hook.messages.at(0).text.contains(name));
+        QVERIFY(postgresHas("postgres"));
+        QVERIFY(!postgresHas(name));
+    }
+
+    void quotedIdentifier_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("letters") << "Quendal" << true;
+        QTest::newRow("underscore digits") << "_q2024" << true;
+        QTest::newRow("chinese") << QStringLiteral("珠宝_1") << true;
+        QTest::newRow("63 bytes") << QString(63, 'a') << true;
+        QTest::newRow("64 bytes") << QString(64, 'a') << false;
+        QTest::newRow("leading digit") << "1abc" << false;
+        QTest::newRow("hyphen") << "a-b" << false;
+        QTest::newRow("quote") << "a\"b" << false;
+    }
+    void quotedIdentifier()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        if (plain)
+            QCOMPARE(DatabaseCreator::quotedIdentifier(name), '"' + name + '"');
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, DatabaseCreator::quotedIdentifier(name));
+    }
+
+    void login_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("goodRole");
+        QTest::newRow("sqlite") << "sqlite" << true;
+        QTest::newRow("postgresql") << "postgresql" << true;
+        QTest::newRow("postgresql unknown role") << "postgresql" << false;
+    }
+    void login()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, goodRole);
+        ServerLogin l = loginFor(e);
+        if (!goodRole)
+            l.FUser = QStringLiteral("no_such_role");
+        MessageHook hook;
+        TFrmMain main;
+        TFrmConnection form(&main);
+        form.show();
+        auto *server = form.findChild<QLineEdit *>("EdtServerName");
+        auto *user = form.findChild<QLineEdit *>("EdtUserName");
+        auto *password = form.findChild<QLineEdit *>("EdtPassword");
+        QCOMPARE(server->text(), QStringLiteral("."));
+        QCOMPARE(user->text(), QStringLiteral("sa"));
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        server->setText(l.FServer);
+        user->setText(l.FUser);
+        password->setText(l.FPassword);
+        QTest::mouseClick(form.findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+        if (goodRole) {
+            QCOMPARE(hook.texts(), QStringList());
+            QVERIFY(main.isVisible());
+            QVERIFY(!form.isVisible());
+            QCOMPARE(main.login().FServer, l.FServer);
+            QCOMPARE(main.login().FUser, l.FUser);
+        } else {
+            QCOMPARE(hook.messages.size(), 1);
+            QCOMPARE(hook.messages.at(0).kind, QStringLiteral("error"));
+            QVERIFY(form.isVisible());
+            QVERIFY(!main.isVisible());
+        }
+    }
+
+    void mainWindowCommands()
+    {
+        MessageHook messages;
+        QStringList seen;
+        ModalHook modal([&](QDialog *d) {
+            seen << d->findChild<QLineEdit *>("EdtSize")->text();
+            return int(QDialog::Rejected);
+        });
+        TFrmMain main;
+        main.setLogin(nullptr, loginFor("sqlite"));
+        main.show();
+        for (const char *name :
+             {"MnuBackup", "MnuRestore", "MnuHelpTopics", "TbBackup", "TbRestore"})
+            main.findChild<QAction *>(name)->trigger();
+        QCOMPARE(modal.shown, 0);
+        main.findChild<QAction *>("MnuCreate")->trigger();
+        main.findChild<QAction *>("TbCreate")->trigger();
+        QCOMPARE(modal.classNames, (QStringList{"TFrmNew", "TFrmNew"}));
+        QCOMPARE(seen, (QStringList{"100", "100"}));
+        QCOMPARE(main.findChild<QAction *>("TbCreate")->toolTip(), QStringLiteral("创建新数据库"));
+        main.findChild<QAction *>("TbExit")->trigger();
+        QVERIFY(!main.isVisible());
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void folderPickerFillsPathOnlyWhenChosen()
+    {
+        QTemporaryDir dir;
+        const QString chosen = QFileInfo(dir.path()).canonicalFilePath();
+        bool accept = true;
+        ModalHook modal([&](QDialog *d) {
+            auto *picker = qobject_cast<TFrmPath *>(d);
+            picker->setDirectory(chosen);
+            if (accept)
+                d->accept();
+            else
+                d->reject();
+            return picker->result();
+        });
+        NewForm f(loginFor("sqlite"));
+        f.path->setText("/old");
+        accept = false;
+        QTest::mouseClick(f.tree, Qt::LeftButton);
+        QCOMPARE(f.path->text(), QStringLiteral("/old"));
+        accept = true;
+        QTest::mouseClick(f.tree, Qt::LeftButton);
+        QCOMPARE(QFileInfo(f.path->text()).canonicalFilePath(), chosen);
+        QCOMPARE(modal.classNames, (QStringList{"TFrmPath", "TFrmPath"}));
+    }
+
+    void commandLine_data() { TestDatabase::addEngineRows(); }
+    void commandLine()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        const QString name = uniqueName();
+        DropDatabase drop{e, name};
+        QStringList args{"--create", name, "--path", dir.path()};
+        if (e == QLatin1String("postgresql")) {
+            const ServerLogin l = loginFor(e);
+            args << "--server" << l.FServer << "--user" << l.FUser;
+        }
+        auto run = [&](const QStringList &a, QString *out = nullptr, QString *err = nullptr) {
+            QProcess p;
+            p.start(serverProgram(), a);
+            p.closeWriteChannel();
+            if (!p.waitForFinished(120000))
+                return -1;
+            if (out)
+                *out = QString::fromUtf8(p.readAllStandardOutput());
+            if (err)
+                *err = QString::fromUtf8(p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+
+        QString out, err;
+        QCOMPARE(run(QStringList(args) << "--size"
+                                       << "abc",
+                     &out, &err),
+                 2);
+        QCOMPARE(err.trimmed(), QStringLiteral("数据库起始容量必须为大于零的整数!"));
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        QCOMPARE(run(args, &out, &err), 0);
+        QStringList expected{creating, tables, done};
+        if (e == QLatin1String("postgresql"))
+            expected.insert(1, pgNote);
+        QCOMPARE(out.trimmed().split('\n'), expected);
+        verifyNewDatabase(createdConfig(e, dir.path(), name));
+
+        const QString file = dir.filePath(name + ".db");
+        const QByteArray digest = fileDigest(file);
+        const QDateTime modified = QFileInfo(file).lastModified();
+        QCOMPARE(run(args, &out, &err), 1);
+        QCOMPARE(out.trimmed().split('\n').last(), failed);
+        QVERIFY(!err.trimmed().isEmpty());
+        if (e == QLatin1String("sqlite")) {
+            QCOMPARE(fileDigest(file), digest);
+            QCOMPARE(QFileInfo(file).lastModified(), modified);
+        }
+        verifyNewDatabase(createdConfig(e, dir.path(), name));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    TstServer t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_server.moc"
