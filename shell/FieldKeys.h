@@ -12,11 +12,18 @@ class QWidget;
 class FieldKeys : public QObject
 {
 public:
-    enum class Enter { Next, Action, NextThenAction, Ignore };
+    enum class Enter
+    {
+        Next,
+        Action,
+        NextThenAction,
+        Ignore
+    };
 
     explicit FieldKeys(QWidget *form);
     // Handles the keys of `field`. With arrows false, Up and Down stay the field's own.
-    void add(QWidget *field, Enter enter = Enter::Next, std::function<void()> action = {}, bool arrows = true);
+    void add(QWidget *field, Enter enter = Enter::Next, std::function<void()> action = {},
+             bool arrows = true);
 
     // Moves the focus from `from` to the next (or previous) control that takes Tab focus.
     static void moveFocus(QWidget *from, bool forward);

@@ -1,13 +1,11 @@
 #include "TFrmLoginSystem.h"
 
+#include "DialogFrame.h"
 #include "FieldKeys.h"
 #include "Messages.h"
 #include "UntPublic.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,27 +18,13 @@ TFrmLoginSystem::TFrmLoginSystem(QWidget *parent) : QDialog(parent)
     CmbGh->setObjectName(QStringLiteral("CmbGh"));
     CmbGh->setEditable(true);
     CmbGh->setInsertPolicy(QComboBox::NoInsert);
-    EdtKl = new QLineEdit(this);
-    EdtKl->setObjectName(QStringLiteral("EdtKl"));
+    EdtKl = DialogFrame::field(this, "EdtKl");
     EdtKl->setEchoMode(QLineEdit::Password);
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-
-    auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("工    号："), this), 0, 0);
-    grid->addWidget(CmbGh, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("口    令："), this), 1, 0);
-    grid->addWidget(EdtKl, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    BtnOk = DialogFrame::button(this, QStringLiteral("确定(&O)"), "BtnOk");
+    BtnCancel = DialogFrame::button(this, QStringLiteral("取消(&C)"), "BtnCancel");
+    DialogFrame::lay(this,
+                     {{QStringLiteral("工    号："), CmbGh}, {QStringLiteral("口    令："), EdtKl}},
+                     {BtnOk, BtnCancel});
 
     setTabOrder(EdtKl, CmbGh);
     setTabOrder(CmbGh, BtnOk);
@@ -58,7 +42,8 @@ void TFrmLoginSystem::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (MainConnection) {
-        const Dataset ds = MainConnection->query(QStringLiteral("select * from tbZyda where f_zylx=0 or f_zylx=1"));
+        const Dataset ds = MainConnection->query(
+            QStringLiteral("select * from tbZyda where f_zylx=0 or f_zylx=1"));
         if (!ds.isEmpty()) {
             CmbGh->clear();
             for (Dataset d = ds; !d.eof(); d.next())

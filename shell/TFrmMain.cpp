@@ -33,7 +33,7 @@ struct Panel
     int width;
     const char *design;
 };
-const Panel panels[6] = {{180, "数据库名称："}, {50, ""},        {130, "系统日期："},
+const Panel panels[6] = {{180, "数据库名称："}, {50, ""},          {130, "系统日期："},
                          {120, "帐务日期："},   {120, "操作员："}, {300, "使用单位："}};
 
 // Modules only a system administrator (staff type 0) may open: they administer staff,
@@ -54,39 +54,63 @@ QString fileStem(const QString &file)
 const QVector<TFrmMain::Module> &TFrmMain::moduleTable()
 {
     static const QVector<Module> table = {
-        {QStringLiteral("操作日志"), QStringLiteral("Worklogview.dll"), QStringLiteral("TWorklogviewForm")},
-        {QStringLiteral("材料入库单录入"), QStringLiteral("Stockslip.dll"), QStringLiteral("TStockslipForm")},
-        {QStringLiteral("材料入库明细查询"), QStringLiteral("Stocklines.dll"), QStringLiteral("TStocklinesForm")},
-        {QStringLiteral("材料加工单录入"), QStringLiteral("Workslip.dll"), QStringLiteral("TWorkslipForm")},
-        {QStringLiteral("材料加工明细查询"), QStringLiteral("Worklines.dll"), QStringLiteral("TWorklinesForm")},
-        {QStringLiteral("员工领料单录入"), QStringLiteral("Drawslip.dll"), QStringLiteral("TDrawslipForm")},
-        {QStringLiteral("员工领料明细查询"), QStringLiteral("Drawlines.dll"), QStringLiteral("TDrawlinesForm")},
-        {QStringLiteral("员工退料单录入"), QStringLiteral("Backslip.dll"), QStringLiteral("TBackslipForm")},
-        {QStringLiteral("员工退料明细查询"), QStringLiteral("Backlines.dll"), QStringLiteral("TBacklinesForm")},
-        {QStringLiteral("员工领退单录入"), QStringLiteral("Swapslip.dll"), QStringLiteral("TSwapslipForm")},
-        {QStringLiteral("材料日数量合计查询"), QStringLiteral("Matdaycount.dll"), QStringLiteral("TMatdaycountForm")},
-        {QStringLiteral("材料日重量合计查询"), QStringLiteral("Matdayweight.dll"), QStringLiteral("TMatdayweightForm")},
-        {QStringLiteral("材料月数量合计查询"), QStringLiteral("Matmonthcount.dll"), QStringLiteral("TMatmonthcountForm")},
+        {QStringLiteral("操作日志"), QStringLiteral("Worklogview.dll"),
+         QStringLiteral("TWorklogviewForm")},
+        {QStringLiteral("材料入库单录入"), QStringLiteral("Stockslip.dll"),
+         QStringLiteral("TStockslipForm")},
+        {QStringLiteral("材料入库明细查询"), QStringLiteral("Stocklines.dll"),
+         QStringLiteral("TStocklinesForm")},
+        {QStringLiteral("材料加工单录入"), QStringLiteral("Workslip.dll"),
+         QStringLiteral("TWorkslipForm")},
+        {QStringLiteral("材料加工明细查询"), QStringLiteral("Worklines.dll"),
+         QStringLiteral("TWorklinesForm")},
+        {QStringLiteral("员工领料单录入"), QStringLiteral("Drawslip.dll"),
+         QStringLiteral("TDrawslipForm")},
+        {QStringLiteral("员工领料明细查询"), QStringLiteral("Drawlines.dll"),
+         QStringLiteral("TDrawlinesForm")},
+        {QStringLiteral("员工退料单录入"), QStringLiteral("Backslip.dll"),
+         QStringLiteral("TBackslipForm")},
+        {QStringLiteral("员工退料明细查询"), QStringLiteral("Backlines.dll"),
+         QStringLiteral("TBacklinesForm")},
+        {QStringLiteral("员工领退单录入"), QStringLiteral("Swapslip.dll"),
+         QStringLiteral("TSwapslipForm")},
+        {QStringLiteral("材料日数量合计查询"), QStringLiteral("Matdaycount.dll"),
+         QStringLiteral("TMatdaycountForm")},
+        {QStringLiteral("材料日重量合计查询"), QStringLiteral("Matdayweight.dll"),
+         QStringLiteral("TMatdayweightForm")},
+        {QStringLiteral("材料月数量合计查询"), QStringLiteral("Matmonthcount.dll"),
+         QStringLiteral("TMatmonthcountForm")},
         {QStringLiteral("材料月重量合计查询"), QStringLiteral("Matmonthweight.dll"),
          QStringLiteral("TMatmonthweightForm")},
-        {QStringLiteral("员工日数量合计查询"), QStringLiteral("Staffdaycount.dll"), QStringLiteral("TStaffdaycountForm")},
+        {QStringLiteral("员工日数量合计查询"), QStringLiteral("Staffdaycount.dll"),
+         QStringLiteral("TStaffdaycountForm")},
         {QStringLiteral("员工日重量合计查询"), QStringLiteral("Staffdayweight.dll"),
          QStringLiteral("TStaffdayweightForm")},
         {QStringLiteral("员工月数量合计查询"), QStringLiteral("Staffmonthcount.dll"),
          QStringLiteral("TStaffmonthcountForm")},
         {QStringLiteral("员工月重量合计查询"), QStringLiteral("Staffmonthweight.dll"),
          QStringLiteral("TStaffmonthweightForm")},
-        {QStringLiteral("员工应发工资查询"), QStringLiteral("Staffpay.dll"), QStringLiteral("TStaffpayForm")},
-        {QStringLiteral("员工计划损耗查询"), QStringLiteral("Stafflossplan.dll"), QStringLiteral("TStafflossplanForm")},
-        {QStringLiteral("材料类型档案"), QStringLiteral("Mattypebook.dll"), QStringLiteral("TMattypebookForm")},
+        {QStringLiteral("员工应发工资查询"), QStringLiteral("Staffpay.dll"),
+         QStringLiteral("TStaffpayForm")},
+        {QStringLiteral("员工计划损耗查询"), QStringLiteral("Stafflossplan.dll"),
+         QStringLiteral("TStafflossplanForm")},
+        {QStringLiteral("材料类型档案"), QStringLiteral("Mattypebook.dll"),
+         QStringLiteral("TMattypebookForm")},
         {QStringLiteral("材料档案"), QStringLiteral("Matbook.dll"), QStringLiteral("TMatbookForm")},
-        {QStringLiteral("工序档案"), QStringLiteral("Stepbook.dll"), QStringLiteral("TStepbookForm")},
-        {QStringLiteral("工资对照表"), QStringLiteral("Wagegrid.dll"), QStringLiteral("TWagegridForm")},
-        {QStringLiteral("库房初始化"), QStringLiteral("Storeopening.dll"), QStringLiteral("TStoreopeningForm")},
-        {QStringLiteral("员工初始化"), QStringLiteral("Staffopening.dll"), QStringLiteral("TStaffopeningForm")},
-        {QStringLiteral("人员分工"), QStringLiteral("Staffrights.dll"), QStringLiteral("TStaffrightsForm")},
-        {QStringLiteral("结转下月"), QStringLiteral("Monthroll.dll"), QStringLiteral("TMonthrollForm")},
-        {QStringLiteral("权限档案"), QStringLiteral("Permbook.dll"), QStringLiteral("TPermbookForm")},
+        {QStringLiteral("工序档案"), QStringLiteral("Stepbook.dll"),
+         QStringLiteral("TStepbookForm")},
+        {QStringLiteral("工资对照表"), QStringLiteral("Wagegrid.dll"),
+         QStringLiteral("TWagegridForm")},
+        {QStringLiteral("库房初始化"), QStringLiteral("Storeopening.dll"),
+         QStringLiteral("TStoreopeningForm")},
+        {QStringLiteral("员工初始化"), QStringLiteral("Staffopening.dll"),
+         QStringLiteral("TStaffopeningForm")},
+        {QStringLiteral("人员分工"), QStringLiteral("Staffrights.dll"),
+         QStringLiteral("TStaffrightsForm")},
+        {QStringLiteral("结转下月"), QStringLiteral("Monthroll.dll"),
+         QStringLiteral("TMonthrollForm")},
+        {QStringLiteral("权限档案"), QStringLiteral("Permbook.dll"),
+         QStringLiteral("TPermbookForm")},
     };
     return table;
 }
@@ -108,9 +132,10 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     buildStatusBar();
 
     FrmLoginSystem = new TFrmLoginSystem(this);
-    connect(FrmLoginSystem, &TFrmLoginSystem::loggedIn, this, [this](const QString &code, const QString &name) {
-        setPanelText(4, QStringLiteral("操作员:") + code + QStringLiteral(" ") + name);
-    });
+    connect(FrmLoginSystem, &TFrmLoginSystem::loggedIn, this,
+            [this](const QString &code, const QString &name) {
+                setPanelText(4, QStringLiteral("操作员:") + code + QStringLiteral(" ") + name);
+            });
 }
 
 TFrmMain::~TFrmMain()
@@ -134,7 +159,8 @@ void TFrmMain::unloadPlugins()
 {
     for (const TDllRec &rec : std::as_const(DllList)) {
         try {
-            auto setOld = reinterpret_cast<SetOldApplicationProc>(Library::procAddress(rec.Handle, "SetOldApplication"));
+            auto setOld = reinterpret_cast<SetOldApplicationProc>(
+                Library::procAddress(rec.Handle, "SetOldApplication"));
             if (setOld)
                 setOld();
             Library::freeLibrary(rec.Handle);
@@ -164,7 +190,8 @@ void TFrmMain::buildMenu()
             QAction *a = menu->addAction(entry);
             a->setObjectName(QStringLiteral("Mnu") + fileStem(m.file));
             const QString file = m.file, formClass = m.formClass;
-            connect(a, &QAction::triggered, this, [this, file, formClass] { RunModule(file, formClass); });
+            connect(a, &QAction::triggered, this,
+                    [this, file, formClass] { RunModule(file, formClass); });
             return a;
         }
         return static_cast<QAction *>(nullptr);
@@ -177,14 +204,20 @@ void TFrmMain::buildMenu()
 
     QMenu *my = bar->addMenu(QStringLiteral("我的操作"));
     my->setObjectName(QStringLiteral("MnuMyOperate"));
-    add(my, QStringLiteral("结束我的操作..."), QStringLiteral("MnuEndOprate"), &TFrmMain::MnuEndOprateClick);
-    add(my, QStringLiteral("开始我的操作..."), QStringLiteral("MnuBeginOprate"), &TFrmMain::MnuBeginOprateClick);
+    add(my, QStringLiteral("结束我的操作..."), QStringLiteral("MnuEndOprate"),
+        &TFrmMain::MnuEndOprateClick);
+    add(my, QStringLiteral("开始我的操作..."), QStringLiteral("MnuBeginOprate"),
+        &TFrmMain::MnuBeginOprateClick);
     my->addSeparator();
-    add(my, QStringLiteral("服务器设置"), QStringLiteral("MnuServerConfig"), &TFrmMain::MnuServerConfigClick);
-    add(my, QStringLiteral("断开服务器"), QStringLiteral("MnuDisConnection"), &TFrmMain::MnuDisConnectionClick);
-    add(my, QStringLiteral("连接服务器"), QStringLiteral("MnuConection"), &TFrmMain::MnuConectionClick);
+    add(my, QStringLiteral("服务器设置"), QStringLiteral("MnuServerConfig"),
+        &TFrmMain::MnuServerConfigClick);
+    add(my, QStringLiteral("断开服务器"), QStringLiteral("MnuDisConnection"),
+        &TFrmMain::MnuDisConnectionClick);
+    add(my, QStringLiteral("连接服务器"), QStringLiteral("MnuConection"),
+        &TFrmMain::MnuConectionClick);
     my->addSeparator();
-    add(my, QStringLiteral("修改口令"), QStringLiteral("MnuChangePassword"), &TFrmMain::MnuChangePasswordClick);
+    add(my, QStringLiteral("修改口令"), QStringLiteral("MnuChangePassword"),
+        &TFrmMain::MnuChangePasswordClick);
     addModule(my, QStringLiteral("操作日志"));
     my->addSeparator();
     add(my, QStringLiteral("退出"), QStringLiteral("MnuQuit"), &TFrmMain::MnuQuitClick);
@@ -196,10 +229,14 @@ void TFrmMain::buildMenu()
         const char *title, *name, *entry, *query, *queryName, *lines;
     };
     const Family families[] = {
-        {"材料入库管理", "MnuStock", "材料入库单录入", "材料入库单据查询", "MnuStockQuery", "材料入库明细查询"},
-        {"材料加工管理", "MnuWork", "材料加工单录入", "材料加工单据查询", "MnuWorkQuery", "材料加工明细查询"},
-        {"员工领料管理", "MnuDraw", "员工领料单录入", "员工领料单据查询", "MnuDrawQuery", "员工领料明细查询"},
-        {"员工退料管理", "MnuBack", "员工退料单录入", "员工退料单据查询", "MnuBackQuery", "员工退料明细查询"},
+        {"材料入库管理", "MnuStock", "材料入库单录入", "材料入库单据查询", "MnuStockQuery",
+         "材料入库明细查询"},
+        {"材料加工管理", "MnuWork", "材料加工单录入", "材料加工单据查询", "MnuWorkQuery",
+         "材料加工明细查询"},
+        {"员工领料管理", "MnuDraw", "员工领料单录入", "员工领料单据查询", "MnuDrawQuery",
+         "员工领料明细查询"},
+        {"员工退料管理", "MnuBack", "员工退料单录入", "员工退料单据查询", "MnuBackQuery",
+         "员工退料明细查询"},
     };
     for (const Family &f : families) {
         QMenu *sub = work->addMenu(QString::fromUtf8(f.title));
@@ -213,10 +250,12 @@ void TFrmMain::buildMenu()
 
     QMenu *stats = bar->addMenu(QStringLiteral("统计分析"));
     stats->setObjectName(QStringLiteral("MnuStatistics"));
-    for (const char *entry : {"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询", "材料月重量合计查询"})
+    for (const char *entry :
+         {"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询", "材料月重量合计查询"})
         addModule(stats, QString::fromUtf8(entry));
     stats->addSeparator();
-    for (const char *entry : {"员工日数量合计查询", "员工日重量合计查询", "员工月数量合计查询", "员工月重量合计查询"})
+    for (const char *entry :
+         {"员工日数量合计查询", "员工日重量合计查询", "员工月数量合计查询", "员工月重量合计查询"})
         addModule(stats, QString::fromUtf8(entry));
     stats->addSeparator();
     addModule(stats, QStringLiteral("员工应发工资查询"));
@@ -234,15 +273,19 @@ void TFrmMain::buildMenu()
 
     m_windowMenu = bar->addMenu(QStringLiteral("窗口(&W)"));
     m_windowMenu->setObjectName(QStringLiteral("MnuWindow"));
-    add(m_windowMenu, QStringLiteral("层叠排列窗口"), QStringLiteral("MnuCascade"), &TFrmMain::MnuCascadeClick);
-    add(m_windowMenu, QStringLiteral("平铺排列窗口"), QStringLiteral("MnuTile"), &TFrmMain::MnuTileClick);
-    add(m_windowMenu, QStringLiteral("排列最小化窗口"), QStringLiteral("MnuArrange"), &TFrmMain::MnuArrangeClick);
+    add(m_windowMenu, QStringLiteral("层叠排列窗口"), QStringLiteral("MnuCascade"),
+        &TFrmMain::MnuCascadeClick);
+    add(m_windowMenu, QStringLiteral("平铺排列窗口"), QStringLiteral("MnuTile"),
+        &TFrmMain::MnuTileClick);
+    add(m_windowMenu, QStringLiteral("排列最小化窗口"), QStringLiteral("MnuArrange"),
+        &TFrmMain::MnuArrangeClick);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TFrmMain::fillWindowMenu);
 
     QMenu *sys = bar->addMenu(QStringLiteral("系统维护"));
     sys->setObjectName(QStringLiteral("MnuSystem"));
     addModule(sys, QStringLiteral("人员分工"));
-    add(sys, QStringLiteral("系统参数设置"), QStringLiteral("MnuXtcssz"), &TFrmMain::MnuXtcsszClick);
+    add(sys, QStringLiteral("系统参数设置"), QStringLiteral("MnuXtcssz"),
+        &TFrmMain::MnuXtcsszClick);
     none(sys, QStringLiteral("在手警戒设置"), QStringLiteral("MnuZsjjsz"))->setVisible(false);
     sys->addSeparator();
     addModule(sys, QStringLiteral("结转下月"));
@@ -265,7 +308,8 @@ void TFrmMain::buildToolBar()
     ToolBar1->toggleViewAction()->setVisible(false);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-    auto button = [this](const QString &text, const QString &name, const QString &hint, QAction *same) {
+    auto button = [this](const QString &text, const QString &name, const QString &hint,
+                         QAction *same) {
         QAction *a = ToolBar1->addAction(text);
         a->setObjectName(name);
         a->setToolTip(hint.isEmpty() ? text : hint);
@@ -277,14 +321,20 @@ void TFrmMain::buildToolBar()
     button(QStringLiteral("结束"), QStringLiteral("TbtEnd"), QStringLiteral("结束我的操作"),
            action(QStringLiteral("MnuEndOprate")));
     ToolBar1->addSeparator();
-    button(QStringLiteral("入库"), QStringLiteral("TbtStockslip"), QString(), action(QStringLiteral("MnuStockslip")));
-    button(QStringLiteral("加工"), QStringLiteral("TbtWorkslip"), QString(), action(QStringLiteral("MnuWorkslip")));
-    button(QStringLiteral("领料"), QStringLiteral("TbtDrawslip"), QString(), action(QStringLiteral("MnuDrawslip")));
-    button(QStringLiteral("退料"), QStringLiteral("TbtBackslip"), QString(), action(QStringLiteral("MnuBackslip")));
+    button(QStringLiteral("入库"), QStringLiteral("TbtStockslip"), QString(),
+           action(QStringLiteral("MnuStockslip")));
+    button(QStringLiteral("加工"), QStringLiteral("TbtWorkslip"), QString(),
+           action(QStringLiteral("MnuWorkslip")));
+    button(QStringLiteral("领料"), QStringLiteral("TbtDrawslip"), QString(),
+           action(QStringLiteral("MnuDrawslip")));
+    button(QStringLiteral("退料"), QStringLiteral("TbtBackslip"), QString(),
+           action(QStringLiteral("MnuBackslip")));
     ToolBar1->addSeparator();
-    button(QStringLiteral("领退"), QStringLiteral("TbtSwapslip"), QString(), action(QStringLiteral("MnuSwapslip")));
+    button(QStringLiteral("领退"), QStringLiteral("TbtSwapslip"), QString(),
+           action(QStringLiteral("MnuSwapslip")));
     ToolBar1->addSeparator();
-    button(QStringLiteral("退出"), QStringLiteral("TbtQuit"), QStringLiteral("退出系统"), action(QStringLiteral("MnuQuit")));
+    button(QStringLiteral("退出"), QStringLiteral("TbtQuit"), QStringLiteral("退出系统"),
+           action(QStringLiteral("MnuQuit")));
 }
 
 void TFrmMain::buildStatusBar()
@@ -333,7 +383,8 @@ void TFrmMain::fillWindowMenu()
         if (n == 0)
             m_windowActions.append(m_windowMenu->addSeparator());
         ++n;
-        QAction *a = m_windowMenu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->widget()->windowTitle()));
+        QAction *a = m_windowMenu->addAction(
+            QStringLiteral("&%1 %2").arg(n).arg(sub->widget()->windowTitle()));
         a->setCheckable(true);
         a->setChecked(sub == MdiArea->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] { MdiArea->setActiveSubWindow(sub); });
@@ -376,10 +427,13 @@ void TFrmMain::ConnectServer()
         if (MainConnection->isOpen()) {
             setPanelText(0, QStringLiteral("数据库名称:") + config.DatabaseName);
             setPanelText(1, QString());
-            setPanelText(2, QStringLiteral("系统日期:") + GetServerDate().toString(QStringLiteral("yyyy-MM-dd")));
-            setPanelText(3, QStringLiteral("帐务日期:") + ReadSysParam(QStringLiteral("JB_DQNY"), QString()));
+            setPanelText(2, QStringLiteral("系统日期:") +
+                                GetServerDate().toString(QStringLiteral("yyyy-MM-dd")));
+            setPanelText(3, QStringLiteral("帐务日期:") +
+                                ReadSysParam(QStringLiteral("JB_DQNY"), QString()));
             setPanelText(4, QStringLiteral("操作员:"));
-            setPanelText(5, QStringLiteral("使用单位:") + ReadSysParam(QStringLiteral("DW_DWMC"), QString()));
+            setPanelText(5, QStringLiteral("使用单位:") +
+                                ReadSysParam(QStringLiteral("DW_DWMC"), QString()));
         }
     } catch (const std::exception &) {
         ConnectString.clear();
@@ -431,8 +485,9 @@ void TFrmMain::MnuDisConnectionClick()
     if (MainConnectionOpen())
         MainConnection->close();
     OperatorCode.clear();
-    const QStringList texts = {QStringLiteral("数据库名称:"), QString(), QStringLiteral("系统日期:"),
-                               QStringLiteral("帐务日期:"), QStringLiteral("操作员:"), QStringLiteral("使用单位:")};
+    const QStringList texts = {QStringLiteral("数据库名称:"), QString(),
+                               QStringLiteral("系统日期:"),   QStringLiteral("帐务日期:"),
+                               QStringLiteral("操作员:"),     QStringLiteral("使用单位:")};
     for (int i = 0; i < 6; ++i)
         setPanelText(i, texts.at(i));
     closeModuleWindows();
@@ -475,8 +530,8 @@ void TFrmMain::MnuXtcsszClick()
 
 void TFrmMain::MnuQuitClick()
 {
-    if (Messages::messageBox(QStringLiteral("是否退出系统"), QStringLiteral("提示窗"), Messages::MbYesNo,
-                             Messages::IconInformation, this) == Messages::IdYes)
+    if (Messages::messageBox(QStringLiteral("是否退出系统"), QStringLiteral("提示窗"),
+                             Messages::MbYesNo, Messages::IconInformation, this) == Messages::IdYes)
         close();
 }
 
@@ -563,12 +618,14 @@ void TFrmMain::OpenModule(const QString &fileName, const QString &formClass)
             RegisterDll(formClass, handle);
     }
     if (!handle) {
-        Messages::showMessage(QStringLiteral("装载动态链接库") + fileName + QStringLiteral("时错误!"), this);
+        Messages::showMessage(
+            QStringLiteral("装载动态链接库") + fileName + QStringLiteral("时错误!"), this);
         return;
     }
     auto getFormOne = reinterpret_cast<GetFormOneProc>(Library::procAddress(handle, "GetFormOne"));
     if (!getFormOne) {
-        Messages::showMessage(QStringLiteral("动态链接库") + fileName + QStringLiteral("内部错误!"), this);
+        Messages::showMessage(QStringLiteral("动态链接库") + fileName + QStringLiteral("内部错误!"),
+                              this);
         return;
     }
     const QByteArray code = OperatorCode.toUtf8();
@@ -612,8 +669,9 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 void TFrmMain::maintenanceGesture()
 {
     QString text;
-    if (!Messages::inputQuery(QStringLiteral("输入特殊密码"), QStringLiteral("本模块为维护人员使用，请输入密码："), text,
-                              true, this))
+    if (!Messages::inputQuery(QStringLiteral("输入特殊密码"),
+                              QStringLiteral("本模块为维护人员使用，请输入密码："), text, true,
+                              this))
         return;
     // The maintenance password is a setting; the designed value is its default.
     const Registry reg(QStringLiteral("Software\\Zorrel\\Quendal\\Maintenance"));

@@ -1,12 +1,10 @@
 #include "TFrmServerConfig.h"
 
+#include "DialogFrame.h"
 #include "FieldKeys.h"
 #include "Registry.h"
 #include "UntPublic.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,40 +14,22 @@ TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("服务器设置"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    EdtServerName = edit("EdtServerName");
-    EdtDatabaseName = edit("EdtDatabaseName");
-    EdtLoginName = edit("EdtLoginName");
-    EdtLoginPass = edit("EdtLoginPass");
+    EdtServerName = DialogFrame::field(this, "EdtServerName");
+    EdtDatabaseName = DialogFrame::field(this, "EdtDatabaseName");
+    EdtLoginName = DialogFrame::field(this, "EdtLoginName");
+    EdtLoginPass = DialogFrame::field(this, "EdtLoginPass");
     // The database password is masked on screen.
     EdtLoginPass->setEchoMode(QLineEdit::Password);
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnOk = DialogFrame::button(this, QStringLiteral("确定(&O)"), "BtnOk");
+    BtnCancel = DialogFrame::button(this, QStringLiteral("取消(&C)"), "BtnCancel");
     BtnOk->setAutoDefault(false);
     BtnCancel->setAutoDefault(false);
-
-    auto *grid = new QGridLayout;
-    const QStringList labels = {QStringLiteral("服务器名称："), QStringLiteral("数据库名称："),
-                                QStringLiteral("数据库用户："), QStringLiteral("数据库密码：")};
-    const QList<QLineEdit *> edits = {EdtServerName, EdtDatabaseName, EdtLoginName, EdtLoginPass};
-    for (int i = 0; i < edits.size(); ++i) {
-        grid->addWidget(new QLabel(labels.at(i), this), i, 0);
-        grid->addWidget(edits.at(i), i, 1);
-    }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DialogFrame::lay(this,
+                     {{QStringLiteral("服务器名称："), EdtServerName},
+                      {QStringLiteral("数据库名称："), EdtDatabaseName},
+                      {QStringLiteral("数据库用户："), EdtLoginName},
+                      {QStringLiteral("数据库密码："), EdtLoginPass}},
+                     {BtnOk, BtnCancel});
 
     setTabOrder(EdtServerName, EdtDatabaseName);
     setTabOrder(EdtDatabaseName, EdtLoginName);

@@ -1,11 +1,9 @@
 #include "TFrmSystemConfig.h"
 
+#include "DialogFrame.h"
 #include "FieldKeys.h"
 #include "UntPublic.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -14,10 +12,8 @@ TFrmSystemConfig::TFrmSystemConfig(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmSystemConfig"));
     setWindowTitle(QStringLiteral("系统参数设置"));
 
-    BtnSave = new QPushButton(QStringLiteral("保存所有设置(&S)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    BtnQuit = new QPushButton(QStringLiteral("退出(&Q)"), this);
-    BtnQuit->setObjectName(QStringLiteral("BtnQuit"));
+    BtnSave = DialogFrame::button(this, QStringLiteral("保存所有设置(&S)"), "BtnSave");
+    BtnQuit = DialogFrame::button(this, QStringLiteral("退出(&Q)"), "BtnQuit");
     BtnSave->setAutoDefault(false);
     BtnQuit->setAutoDefault(false);
 
@@ -30,40 +26,35 @@ TFrmSystemConfig::TFrmSystemConfig(QWidget *parent) : QDialog(parent)
         const char *defaultValue;
     };
     const Def defs[] = {
-        {"DW_DWMC", "单位名称：", "EdtDwmc", &EdtDwmc, ""},   {"DW_SH", "税    号：", "EdtSh", &EdtSh, ""},
-        {"DW_ZH", "帐    号：", "EdtZh", &EdtZh, ""},         {"DW_KHH", "开 户 行：", "EdtKhh", &EdtKhh, ""},
-        {"DW_DWDZ", "单位地址：", "EdtDwdz", &EdtDwdz, ""},   {"DW_FRDB", "法人代表：", "EdtFrdb", &EdtFrdb, ""},
-        {"DW_LXDH", "联系电话：", "EdtLxdh", &EdtLxdh, ""},   {"DW_CZ", "传    真：", "EdtCz", &EdtCz, ""},
-        {"DW_EMAIL", "E - MAIL：", "EdtEmail", &EdtEmail, ""}, {"JB_QYNY", "启用年月：", "EdtQyny", &EdtQyny, ""},
-        {"JB_DQNY", "当前年月：", "EdtDqny", &EdtDqny, ""},   {"JB_KPDH", "开票点号：", "Edtkpdh", &Edtkpdh, "AAA"},
-        {"JB_SLJD", "数量精度：", "EdtSljd", &EdtSljd, "2"},  {"JB_ZLJD", "重量精度：", "EdtDjjd", &EdtDjjd, "2"},
+        {"DW_DWMC", "单位名称：", "EdtDwmc", &EdtDwmc, ""},
+        {"DW_SH", "税    号：", "EdtSh", &EdtSh, ""},
+        {"DW_ZH", "帐    号：", "EdtZh", &EdtZh, ""},
+        {"DW_KHH", "开 户 行：", "EdtKhh", &EdtKhh, ""},
+        {"DW_DWDZ", "单位地址：", "EdtDwdz", &EdtDwdz, ""},
+        {"DW_FRDB", "法人代表：", "EdtFrdb", &EdtFrdb, ""},
+        {"DW_LXDH", "联系电话：", "EdtLxdh", &EdtLxdh, ""},
+        {"DW_CZ", "传    真：", "EdtCz", &EdtCz, ""},
+        {"DW_EMAIL", "E - MAIL：", "EdtEmail", &EdtEmail, ""},
+        {"JB_QYNY", "启用年月：", "EdtQyny", &EdtQyny, ""},
+        {"JB_DQNY", "当前年月：", "EdtDqny", &EdtDqny, ""},
+        {"JB_KPDH", "开票点号：", "Edtkpdh", &Edtkpdh, "AAA"},
+        {"JB_SLJD", "数量精度：", "EdtSljd", &EdtSljd, "2"},
+        {"JB_ZLJD", "重量精度：", "EdtDjjd", &EdtDjjd, "2"},
         {"JB_BLJD", "比率精度：", "EdtSjjd", &EdtSjjd, "2"},
     };
 
-    auto *grid = new QGridLayout;
-    int row = 0;
+    QList<QPair<QString, QWidget *>> rows;
     for (const Def &d : defs) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(d.field));
+        QLineEdit *e = DialogFrame::field(this, d.field);
         *d.edit = e;
         m_params.append({QString::fromLatin1(d.name), e});
         m_defaults.append(QString::fromUtf8(d.defaultValue));
-        grid->addWidget(new QLabel(QString::fromUtf8(d.label), this), row / 2, (row % 2) * 2);
-        grid->addWidget(e, row / 2, (row % 2) * 2 + 1);
-        ++row;
+        rows.append({QString::fromUtf8(d.label), e});
     }
+    DialogFrame::lay(this, rows, {BtnSave, BtnQuit}, 2);
     // The periods are set when the database is made and never changed here.
     EdtQyny->setEnabled(false);
     EdtDqny->setEnabled(false);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnSave);
-    buttons->addWidget(BtnQuit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Tab order: the buttons, then the fields in the order of the table.
     QWidget *prev = BtnSave;

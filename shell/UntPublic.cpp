@@ -56,9 +56,11 @@ void WriteSysParam(const QString &name, const QString &value)
     Connection &conn = mainConnection();
     const QString key = name.toUpper();
     // Edit the existing row (the first, should there be duplicates) or append one.
-    const Dataset ds = conn.query(QStringLiteral("select f_csmc from tbsysmsg where f_csmc = ?"), {key});
+    const Dataset ds =
+        conn.query(QStringLiteral("select f_csmc from tbsysmsg where f_csmc = ?"), {key});
     if (ds.eof())
-        conn.execute(QStringLiteral("INSERT INTO tbsysmsg (f_csmc, f_csz) VALUES (?, ?)"), {key, value});
+        conn.execute(QStringLiteral("INSERT INTO tbsysmsg (f_csmc, f_csz) VALUES (?, ?)"),
+                     {key, value});
     else
         conn.execute(QStringLiteral("UPDATE tbsysmsg SET f_csmc = ?, f_csz = ? WHERE f_csmc = ?"),
                      {key, value, key});
@@ -80,7 +82,8 @@ StaffLogin CheckLogin(Connection &conn, const QString &code, const QString &pass
 {
     StaffLogin out;
     const Dataset ds = conn.query(
-        QStringLiteral("Select * from tbzyda where ((f_zylx=0) or (f_zylx=1)) and f_zybm = ?"), {trimmedCode(code)});
+        QStringLiteral("Select * from tbzyda where ((f_zylx=0) or (f_zylx=1)) and f_zybm = ?"),
+        {trimmedCode(code)});
     if (ds.eof() || !Password::verify(ds.asString(QStringLiteral("f_zykl")), password))
         return out;
     out.found = true;
@@ -98,6 +101,7 @@ void ChangePassword(Connection &conn, const QString &code, const QString &passwo
 
 int StaffType(Connection &conn, const QString &code)
 {
-    const QVariant v = conn.scalar(QStringLiteral("select f_zylx from tbzyda where f_zybm = ?"), {trimmedCode(code)});
+    const QVariant v = conn.scalar(QStringLiteral("select f_zylx from tbzyda where f_zybm = ?"),
+                                   {trimmedCode(code)});
     return v.isValid() ? v.toInt() : -1;
 }

@@ -18,9 +18,9 @@ struct TDllRec
 };
 
 extern Connection *MainConnection; // created by the first ConnectServer, freed at shut-down
-extern QString ConnectString;       // the settings of the last connection attempt; "" after a failure
-extern QString OperatorCode;        // staff code of the logged-in operator as typed; "" when nobody
-extern QVector<TDllRec> DllList;    // loaded plug-ins in load order
+extern QString ConnectString;    // the settings of the last connection attempt; "" after a failure
+extern QString OperatorCode;     // staff code of the logged-in operator as typed; "" when nobody
+extern QVector<TDllRec> DllList; // loaded plug-ins in load order
 
 // Registry key of the server settings.
 extern const char *const ServerConfigKey;

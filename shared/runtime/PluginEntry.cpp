@@ -21,8 +21,8 @@ extern "C" QApplication *SetOldApplication()
     return g_currentApplication;
 }
 
-extern "C" QWidget *GetFormOne(const char *operatorCode, Connection *connection, QApplication *application,
-                               QScreen *screen)
+extern "C" QWidget *GetFormOne(const char *operatorCode, Connection *connection,
+                               QApplication *application, QScreen *screen)
 {
     Q_UNUSED(screen);
     g_connection = connection;

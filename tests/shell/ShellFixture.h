@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -42,18 +43,21 @@ inline void clearSettings()
 // The parameters a working database has.
 inline void completeParams(Connection &c)
 {
-    c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"DW_DWMC", QStringLiteral("测试单位")});
+    c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)",
+              {"DW_DWMC", QStringLiteral("测试单位")});
     c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_KPDH", "AAA"});
 }
 
-inline void addStaff(Connection &c, const QString &code, const QString &name, const QString &password, int type)
+inline void addStaff(Connection &c, const QString &code, const QString &name,
+                     const QString &password, int type)
 {
     c.execute("insert into tbzyda(f_zybm,f_zymc,f_zykl,f_zylx) values (?,?,?,?)",
               {code, name, Password::hash(password), type});
 }
 
 // Runs `command` with every modal window answered by `handler`.
-inline int withDialogs(const std::function<int(QDialog *)> &handler, const std::function<void()> &command)
+inline int withDialogs(const std::function<int(QDialog *)> &handler,
+                       const std::function<void()> &command)
 {
     ModalHook hook(handler);
     command();
@@ -81,25 +85,30 @@ inline void connectMain(TFrmMain &frm)
 inline int liveModuleWindows()
 {
     const QStringList log = qApp->property("testModuleLog").toStringList();
-    return int(log.filter(QRegularExpression("^open ")).size() - log.filter(QRegularExpression("^close ")).size());
+    return int(log.filter(QRegularExpression("^open ")).size() -
+               log.filter(QRegularExpression("^close ")).size());
 }
 
 inline void loginAs(TFrmMain &frm, const QString &code, const QString &password)
 {
-    withDialogs([&](QDialog *d) { return loginHandler(d, code, password); }, [&] { frm.MnuBeginOprateClick(); });
+    withDialogs([&](QDialog *d) { return loginHandler(d, code, password); },
+                [&] { frm.MnuBeginOprateClick(); });
 }
 
 } // namespace ShellFixture
 
 // The client's application object, so that exceptions end in the default error box as
-// they do in the program.
-#define QUENDAL_SHELL_TEST_MAIN(TestClass)                                                                     \
-    int main(int argc, char **argv)                                                                           \
-    {                                                                                                          \
-        QStandardPaths::setTestModeEnabled(true);                                                              \
-        Application app(argc, argv);                                                                           \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                               \
-        TestClass tc;                                                                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                                  \
+// they do in the program. Settings and data go to a folder of this run alone, so test
+// programs running side by side never share a settings file.
+#define QUENDAL_SHELL_TEST_MAIN(TestClass)                                                         \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        QTemporaryDir home_;                                                                       \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath("config")));                   \
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home_.filePath("data")));                       \
+        Application app(argc, argv);                                                               \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestClass tc;                                                                              \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }

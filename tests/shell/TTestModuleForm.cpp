@@ -23,7 +23,8 @@ namespace {
 QString connectionState()
 {
     Connection *c = ModuleConnection();
-    return c ? (c->isOpen() ? QStringLiteral("open") : QStringLiteral("closed")) : QStringLiteral("none");
+    return c ? (c->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"))
+             : QStringLiteral("none");
 }
 
 // Reports when the file is unloaded.

@@ -22,7 +22,8 @@ class TstShell : public QObject
     }
     static const QStringList &designPanels()
     {
-        static const QStringList p = {"数据库名称：", "", "系统日期：", "帐务日期：", "操作员：", "使用单位："};
+        static const QStringList p = {"数据库名称：", "",         "系统日期：",
+                                      "帐务日期：",   "操作员：", "使用单位："};
         return p;
     }
 
@@ -55,12 +56,13 @@ private slots:
                 QCoreApplication::processEvents();
             });
         QCOMPARE(shown, 1);
-        QCOMPARE(shownDefaults,
-                 QStringList({"", "", "", "", "", "", "", "", "", period, period, "AAA", "2", "2", "2"}));
+        QCOMPARE(shownDefaults, QStringList({"", "", "", "", "", "", "", "", "", period, period,
+                                             "AAA", "2", "2", "2"}));
         QVERIFY(MainConnectionOpen());
         const QString today = GetServerDate(db.conn()).toString("yyyy-MM-dd");
-        QCOMPARE(panels(frm), QStringList({"数据库名称:" + db.config().DatabaseName, "", "系统日期:" + today,
-                                           "帐务日期:" + period, "操作员:", "使用单位:金匠工坊"}));
+        QCOMPARE(panels(frm),
+                 QStringList({"数据库名称:" + db.config().DatabaseName, "", "系统日期:" + today,
+                              "帐务日期:" + period, "操作员:", "使用单位:金匠工坊"}));
         QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
         QCOMPARE(ReadSysParam(db.conn(), "jb_kpdh"), QStringLiteral("AAA"));
         QCOMPARE(ReadSysParam(db.conn(), "JB_BLJD"), QStringLiteral("2"));
@@ -99,11 +101,16 @@ private slots:
         QTest::addColumn<QString>("kpdh");
         QTest::addColumn<bool>("valid");
         for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s valid", qPrintable(e)) << e << "202401" << "AAA" << true;
-            QTest::addRow("%s period of 5", qPrintable(e)) << e << "20241" << "AAA" << false;
-            QTest::addRow("%s period of 7", qPrintable(e)) << e << "2024011" << "AAA" << false;
-            QTest::addRow("%s code of 2", qPrintable(e)) << e << "202401" << "AA" << false;
-            QTest::addRow("%s code of 4", qPrintable(e)) << e << "202401" << "AAAA" << false;
+            QTest::addRow("%s valid", qPrintable(e)) << e << "202401"
+                                                     << "AAA" << true;
+            QTest::addRow("%s period of 5", qPrintable(e)) << e << "20241"
+                                                           << "AAA" << false;
+            QTest::addRow("%s period of 7", qPrintable(e)) << e << "2024011"
+                                                           << "AAA" << false;
+            QTest::addRow("%s code of 2", qPrintable(e)) << e << "202401"
+                                                         << "AA" << false;
+            QTest::addRow("%s code of 4", qPrintable(e)) << e << "202401"
+                                                         << "AAAA" << false;
         }
     }
     void validityTest()
@@ -119,7 +126,8 @@ private slots:
         QCOMPARE(SysParamsValid(db.conn()), valid);
         writeServerConfig(db.config());
         TFrmMain frm;
-        const int shown = withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.ConnectServer(); });
+        const int shown =
+            withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.ConnectServer(); });
         QCOMPARE(shown, valid ? 0 : 1);
         QCOMPARE(MainConnectionOpen(), valid);
     }
@@ -140,7 +148,8 @@ private slots:
         TestDatabase db(e);
         ServerConfig c = db.config();
         if (what == "database")
-            c.DatabaseName = e == "sqlite" ? QDir::tempPath() + "/quendal-no-such-dir/none.db" : "no_such_database";
+            c.DatabaseName = e == "sqlite" ? QDir::tempPath() + "/quendal-no-such-dir/none.db"
+                                           : "no_such_database";
         else
             c.ServerName = "127.0.0.1:1";
         writeServerConfig(c);
@@ -187,7 +196,8 @@ private slots:
         QCOMPARE(c.LoginName, QStringLiteral("clerk"));
         QCOMPARE(c.LoginPass, QStringLiteral("s3cret"));
         const QFileInfo file(Registry(QString::fromLatin1(ServerConfigKey)).filePath());
-        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QCOMPARE(file.permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
     }
 
@@ -224,7 +234,9 @@ private slots:
         QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
         QCOMPARE(ReadSysParam(db.conn(), "DW_SH"), QStringLiteral("91-0001 'x'"));
         // The missing first period is created empty.
-        QCOMPARE(db.conn().scalar("select f_csz from tbsysmsg where f_csmc = ?", {"JB_QYNY"}).toString(), QString());
+        QCOMPARE(
+            db.conn().scalar("select f_csz from tbsysmsg where f_csmc = ?", {"JB_QYNY"}).toString(),
+            QString());
         // The routines take names in any case and edit the row in place.
         WriteSysParam("dw_sh", "2");
         QCOMPARE(ReadSysParam("Dw_Sh"), QStringLiteral("2"));
@@ -240,21 +252,47 @@ private slots:
         QTest::addColumn<QString>("panel");
         const QString refused = "密码错误或工号不存在！";
         for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", qPrintable(e), name) << e; };
-            row("admin with empty password") << "0000" << "" << "" << "操作员:0000 管理员";
-            row("admin with a password") << "0000" << "x" << refused << "操作员:";
-            row("operator") << "A01" << "Secret" << "" << "操作员:A01 张三";
-            row("code in other case") << "a01" << "Secret" << "" << "操作员:A01 张三";
-            row("trailing blank") << "A01 " << "Secret" << "" << "操作员:A01 张三";
-            row("password in other case") << "A01" << "secret" << refused << "操作员:";
-            row("wrong password") << "A01" << "Secrets" << refused << "操作员:";
-            row("staff of type 2") << "B02" << "pw" << refused << "操作员:";
-            row("unknown code") << "Z99" << "" << refused << "操作员:";
-            row("empty code") << "" << "Secret" << "工号不能为空！" << "操作员:";
-            row("quote in code") << "A01'" << "Secret" << refused << "操作员:";
-            row("injection in code") << "' or '1'='1" << "" << refused << "操作员:";
-            row("injection in password") << "A01" << "' or '1'='1" << refused << "操作员:";
-            row("injection in both") << "x' or '1'='1' --" << "' or '1'='1" << refused << "操作员:";
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s %s", qPrintable(e), name) << e;
+            };
+            row("admin with empty password") << "0000"
+                                             << ""
+                                             << ""
+                                             << "操作员:0000 管理员";
+            row("admin with a password") << "0000"
+                                         << "x" << refused << "操作员:";
+            row("operator") << "A01"
+                            << "Secret"
+                            << ""
+                            << "操作员:A01 张三";
+            row("code in other case") << "a01"
+                                      << "Secret"
+                                      << ""
+                                      << "操作员:A01 张三";
+            row("trailing blank") << "A01 "
+                                  << "Secret"
+                                  << ""
+                                  << "操作员:A01 张三";
+            row("password in other case") << "A01"
+                                          << "secret" << refused << "操作员:";
+            row("wrong password") << "A01"
+                                  << "Secrets" << refused << "操作员:";
+            row("staff of type 2") << "B02"
+                                   << "pw" << refused << "操作员:";
+            row("unknown code") << "Z99"
+                                << "" << refused << "操作员:";
+            row("empty code") << ""
+                              << "Secret"
+                              << "工号不能为空！"
+                              << "操作员:";
+            row("quote in code") << "A01'"
+                                 << "Secret" << refused << "操作员:";
+            row("injection in code") << "' or '1'='1"
+                                     << "" << refused << "操作员:";
+            row("injection in password") << "A01"
+                                         << "' or '1'='1" << refused << "操作员:";
+            row("injection in both") << "x' or '1'='1' --"
+                                     << "' or '1'='1" << refused << "操作员:";
         }
     }
     void login()
@@ -300,9 +338,12 @@ private slots:
         QCOMPARE(OperatorCode, message.isEmpty() ? code.trimmed() : QString());
         // Nothing was changed by the typed texts.
         QCOMPARE(db.conn().scalar("select count(*) from tbzyda").toInt(), 3);
-        QVERIFY(!Password::verify(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
-                                  "x"));
-        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"0000"}).toString(), QString());
+        QVERIFY(!Password::verify(
+            db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
+            "x"));
+        QCOMPARE(
+            db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"0000"}).toString(),
+            QString());
     }
 
     void loginKeys_data() { TestDatabase::addEngineRows(); }
@@ -330,11 +371,13 @@ private slots:
             },
             [&] { frm.MnuBeginOprateClick(); });
         QCOMPARE(OperatorCode, QStringLiteral("0000"));
-        QVERIFY(startFocus == frm.FrmLoginSystem->CmbGh || startFocus == frm.FrmLoginSystem->CmbGh->lineEdit());
+        QVERIFY(startFocus == frm.FrmLoginSystem->CmbGh ||
+                startFocus == frm.FrmLoginSystem->CmbGh->lineEdit());
         QVERIFY(openAfterEnter);
         QCOMPARE(afterEnter, frm.FrmLoginSystem->BtnOk);
         // Logged in: the begin command does nothing.
-        const int shown = withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.MnuBeginOprateClick(); });
+        const int shown =
+            withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.MnuBeginOprateClick(); });
         QCOMPARE(shown, 0);
     }
 
@@ -350,7 +393,8 @@ private slots:
         QAction *mnuDisconnect = frm.action("MnuDisConnection");
         QVERIFY(mnuConnect->isEnabled() && mnuDisconnect->isEnabled());
         connectMain(frm);
-        QVERIFY(mnuConnect->isEnabled() && mnuDisconnect->isEnabled()); // ConnectServer alone changes neither
+        QVERIFY(mnuConnect->isEnabled() &&
+                mnuDisconnect->isEnabled()); // ConnectServer alone changes neither
         loginAs(frm, "0000", "");
         frm.OpenModule("Testmodule.dll", "TTestModuleForm");
         QVERIFY(frm.findModuleWindow("TTestModuleForm"));
@@ -367,7 +411,8 @@ private slots:
         frm.MnuDisConnectionClick();
         QVERIFY(!MainConnectionOpen());
         QVERIFY(OperatorCode.isEmpty());
-        QCOMPARE(panels(frm), QStringList({"数据库名称:", "", "系统日期:", "帐务日期:", "操作员:", "使用单位:"}));
+        QCOMPARE(panels(frm), QStringList({"数据库名称:", "",
+                                           "系统日期:", "帐务日期:", "操作员:", "使用单位:"}));
         QVERIFY(frm.MdiArea->subWindowList().isEmpty() || !frm.findModuleWindow("TTestModuleForm"));
         QVERIFY(mnuConnect->isEnabled() && !mnuDisconnect->isEnabled());
 
@@ -392,7 +437,8 @@ private slots:
         connectMain(frm);
         loginAs(frm, "a01", "Old1");
         QCOMPARE(OperatorCode, QStringLiteral("a01"));
-        const QString before = db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
+        const QString before =
+            db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
 
         // OK without touching the field writes nothing; the stored value is never shown.
         QStringList shown;
@@ -400,13 +446,15 @@ private slots:
             [&](QDialog *d) {
                 auto *f = qobject_cast<TFrmChangePass *>(d);
                 shown = {f->EdtGh->text(), f->EdtMc->text(), f->EdtKl->text(),
-                         QString::number(f->EdtKl->echoMode() == QLineEdit::Password), QString::number(f->EdtKl->maxLength())};
+                         QString::number(f->EdtKl->echoMode() == QLineEdit::Password),
+                         QString::number(f->EdtKl->maxLength())};
                 f->BtnOk->click();
                 return d->result();
             },
             [&] { frm.MnuChangePasswordClick(); });
         QCOMPARE(shown, QStringList({"a01", "张三", "", "1", "20"}));
-        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(), before);
+        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
+                 before);
 
         withDialogs(
             [&](QDialog *d) {
@@ -417,7 +465,8 @@ private slots:
                 return d->result();
             },
             [&] { frm.MnuChangePasswordClick(); });
-        const QString stored = db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
+        const QString stored =
+            db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString();
         QVERIFY(stored.startsWith("$argon2id$"));
         QVERIFY(!stored.contains("New'Pw"));
         QVERIFY(CheckLogin(db.conn(), "A01", "New'Pw").found);
@@ -442,10 +491,10 @@ private slots:
                 return d->result();
             },
             [&] { frm.MnuChangePasswordClick(); });
-        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(), QString());
+        QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
+                 QString());
         QVERIFY(CheckLogin(db.conn(), "A01", "").found);
     }
-
 };
 
 QUENDAL_SHELL_TEST_MAIN(TstShell)
