@@ -162,8 +162,9 @@ private slots:
         Client c(e);
         TFrmMain &frm = *c.frm;
         MessageHook messages;
-        QAction *backslip = frm.action("MnuBackslip");
-        QVERIFY(backslip);
+        // A module whose file the tests do not build (Backslip is copied beside the tests).
+        QAction *module = frm.action("MnuWorkslip");
+        QVERIFY(module);
 
         // Nobody logged in: the login window; cancelling leaves the command without effect.
         int shown = withDialogs(
@@ -171,16 +172,16 @@ private slots:
                 d->findChild<QPushButton *>("BtnCancel")->click();
                 return d->result();
             },
-            [&] { backslip->trigger(); });
+            [&] { module->trigger(); });
         QCOMPARE(shown, 1);
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(DllList.isEmpty());
 
         // Logging in there goes on with the command; the file is not delivered yet.
         shown = withDialogs([](QDialog *d) { return loginHandler(d, "0000", ""); },
-                            [&] { backslip->trigger(); });
+                            [&] { module->trigger(); });
         QCOMPARE(shown, 1);
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Backslip.dll时错误!"});
+        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Workslip.dll时错误!"});
         QVERIFY(DllList.isEmpty());
 
         // "结转下月" names a file outside the delivered set.
@@ -201,7 +202,7 @@ private slots:
         MainConnection->close();
         shown = withDialogs([](QDialog *d) { return d->result(); },
                             [&] {
-                                backslip->trigger();
+                                module->trigger();
                                 frm.action("MnuChangePassword")->trigger();
                                 frm.action("MnuXtcssz")->trigger();
                                 frm.action("MnuBeginOprate")->trigger();
