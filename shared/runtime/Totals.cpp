@@ -126,6 +126,7 @@ struct RowChange
     int table;
     QVariantList key;  // key values in key-column order, the period first
     QStringList order; // the key folded to lower case: codes compare without regard to case
+    QStringList exact; // the key as given
     const char *column;
     double amount;
 };
@@ -156,27 +157,34 @@ void addRows(QVector<RowChange> &rows, const QString &period, const TotalsChange
     const QVariantList dayKey = QVariantList{period, c.date} + codes;
     const QVariantList monthKey = QVariantList{period} + codes;
     for (const auto &[table, key] : {std::pair{day, dayKey}, std::pair{month, monthKey}}) {
-        QStringList order;
-        for (const QVariant &v : key)
-            order << v.toString().toLower();
-        rows.append({table, key, order, column, c.amount});
+        QStringList order, exact;
+        for (const QVariant &v : key) {
+            exact << v.toString();
+            order << exact.constLast().toLower();
+        }
+        rows.append({table, key, order, exact, column, c.amount});
     }
 }
 
 // The statements for the rows, taken in canonical order: a row's creation when it may be
-// missing, then the addition of its amount.
+// missing, then the addition of its amount. The order is total (folded key, then the key as
+// given), so that every transaction meets the same rows in the same order.
 QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const RowChange &a, const RowChange &b) {
-        return a.table != b.table ? a.table < b.table : a.order < b.order;
+        if (a.table != b.table)
+            return a.table < b.table;
+        return a.order != b.order ? a.order < b.order : a.exact < b.exact;
     });
     QVector<TotalsStatement> out;
     out.reserve(rows.size() * 2);
     const RowChange *previous = nullptr;
     for (const RowChange &row : rows) {
         const TotalsTable &t = kTables[row.table];
-        // A row made or changed just before exists already.
-        if (!previous || previous->table != row.table || previous->order != row.order)
+        // A row made or changed just before exists already. Only the very same key counts:
+        // whether two spellings of a code name one row is the engine's to say (SQLite folds
+        // only ASCII letters), and a skipped creation would lose the amount.
+        if (!previous || previous->table != row.table || previous->exact != row.exact)
             out.append({QString::fromLatin1(t.insert), row.key});
         if (*row.column) {
             out.append(

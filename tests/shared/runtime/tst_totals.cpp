@@ -294,7 +294,8 @@ private slots:
             QCOMPARE(slip.apply(c), 1);
             t.commit();
         }
-        const UpdaterCase &mq = updaterCases()[0], &mw = updaterCases()[1], &sq = updaterCases()[2], &sw = updaterCases()[3];
+        const UpdaterCase &mq = updaterCases()[0], &mw = updaterCases()[1], &sq = updaterCases()[2],
+                          &sw = updaterCases()[3];
         QCOMPARE(c.scalar("select count(*) from tbhj_matdaycount").toInt(), 2);
         QCOMPARE(dayRows(c, mq, p, "20240301", {"M1", "S1"})[0]["f_tlsl"], 5.0);
         QCOMPARE(monthRows(c, mq, p, {"M2", "S1"})[0]["f_tlsl"], 2.0);
@@ -324,6 +325,30 @@ private slots:
                     .toInt(),
                 0);
         }
+    }
+
+    // Two spellings of a code that differ by the case of a letter outside ASCII: whether
+    // they name one row or two is the engine's affair, but no amount may get lost.
+    void codesDifferingOutsideAsciiKeepEveryAmount_data() { addUpdaterRows(); }
+    void codesDifferingOutsideAsciiKeepEveryAmount()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, updater);
+        const UpdaterCase &s = updaterCases()[updater];
+        const QString col = s.columns.value(TotalKinds::Return);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        TotalsChanges slip;
+        s.add(slip, "20240301", keyOf(s, QStringLiteral("É")), TotalKinds::Return, 1);
+        s.add(slip, "20240301", keyOf(s, QStringLiteral("é")), TotalKinds::Return, 2);
+        {
+            Transaction t(c);
+            QCOMPARE(slip.apply(c), 1);
+            t.commit();
+        }
+        for (const QString &table : {s.dayTable, s.monthTable})
+            QCOMPARE(c.scalar(QStringLiteral("select sum(%1) from %2").arg(col, table)).toDouble(),
+                     3.0);
     }
 
     // A failing insert or update answers -1 (never raises); the caller's rollback then
