@@ -443,9 +443,8 @@ private slots:
         Connection &c = db.conn();
         seed(c);
         SlipBook book(c, SlipKind::back());
-        const QString number =
-            saveNew(book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 6), false,
-                    "0000");
+        const QString number = saveNew(
+            book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 6), false, "0000");
         Slip s = *book.load(number);
         s.lines.removeFirst();
         s.lines.last().remark = QString(31, QChar(0x5907)); // 62 bytes in GBK
