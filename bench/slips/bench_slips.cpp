@@ -67,11 +67,13 @@ void run(const QString &engine, int stations, int slipsPerStation)
     std::mutex errorLock;
     for (int st = 0; st < stations; ++st) {
         threads.emplace_back([&, st] {
+            bool counted = false; // a workstation counts itself ready exactly once
             try {
                 Connection c;
                 c.open(db.config());
                 Schema::attach(c);
                 SlipBook book(c, SlipKind::back());
+                counted = true;
                 ready.count_down();
                 start.wait();
                 for (int n = 0; n < slipsPerStation; ++n) {
@@ -83,7 +85,8 @@ void run(const QString &engine, int stations, int slipsPerStation)
                     book.save(loaded, check, false, true, loaded.makerCode, "0000");
                 }
             } catch (const std::exception &e) {
-                ready.count_down();
+                if (!counted)
+                    ready.count_down();
                 std::lock_guard<std::mutex> g(errorLock);
                 errors << QString::fromUtf8(e.what());
             }

@@ -3,11 +3,13 @@
 #include "Messages.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,6 +122,9 @@ void TFrmPubGetNoteNo::showEvent(QShowEvent *event)
         (m_headEditable ? QStringLiteral("color: navy;") : QStringLiteral("color: green;")));
     EdtNo->setFocus();
     QDialog::showEvent(event);
+    // Centred on the screen, not on the window that asks.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFrmPubGetNoteNo::BtnOkClick()

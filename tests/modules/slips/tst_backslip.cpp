@@ -357,6 +357,105 @@ private slots:
         QCOMPARE(modal.classNames, QStringList({"TFrmPubGetNoteNo", "TFrmPubGetNoteNo"}));
     }
 
+    // A loaded unapproved slip saved again is rewritten whole: the saving operator as
+    // maker, today's date, the lines numbered again by position, a removed line gone.
+    void saveLoaded_data() { TestDatabase::addEngineRows(); }
+    void saveLoaded()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook messages;
+        messages.defaultAnswer = Messages::IdNo;
+        w.head("S01", "6", QStringLiteral("旧"));
+        w.line(1, "M1", "G1", "1");
+        w.line(2, "M2", "G2", "2");
+        w.line(3, "M3", "G1", "3");
+        w.trigger("tbSave");
+        const QString number = head(c) + "-0000001";
+        // As if another operator had made it on an earlier day.
+        c.execute("update tbnote_tlzb set f_zdrbm = '0000', f_zdrmc = '管理员', "
+                  "f_zdrq = '20000101', f_tlrq = '20000101', f_tlsj = '000000'");
+
+        w.trigger("TbLast");
+        QCOMPARE(w.form->EdtNo->text(), number);
+        QCOMPARE(w.form->EdtDate->text(), QStringLiteral("2000-01-01"));
+        QCOMPARE(w.form->GridInfomation->Cells(1, 0), QStringLiteral("0000 管理员"));
+        w.form->Grid->setRow(1);
+        w.trigger("TbDelLine");
+        w.type(w.form->Grid, 4, 2, "5"); // still being typed when saving
+        messages.clear();
+        w.trigger("tbSave");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("是否现在就审核该单据？")});
+
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
+        Dataset m = c.query("select * from tbnote_tlzb");
+        QCOMPARE(m.asString("f_djhm"), number);
+        QCOMPARE(m.asString("f_zdrbm"), QStringLiteral("0001"));
+        QCOMPARE(m.asString("f_zdrmc"), QStringLiteral("王五"));
+        const QString today = c.serverNow().toString("yyyyMMdd");
+        QCOMPARE(m.asString("f_zdrq"), today);
+        QCOMPARE(m.asString("f_tlrq"), today);
+        QVERIFY(m.asString("f_tlsj") != QStringLiteral("000000"));
+        QCOMPARE(m.asString("f_shrbm"), QString());
+        Dataset l = c.query("select * from tbnote_tlcb order by f_dnxh");
+        QCOMPARE(l.recordCount(), 2);
+        const QList<QVariantList> want = {{1, "M2", 2.0}, {2, "M3", 5.0}};
+        for (const QVariantList &x : want) {
+            QCOMPARE(l.asInteger("f_dnxh"), x[0].toInt());
+            QCOMPARE(l.asString("f_clbm"), x[1].toString());
+            QCOMPARE(l.asFloat("f_clsl"), x[2].toDouble());
+            l.next();
+        }
+        QVERIFY(totals(c).isEmpty());
+        QCOMPARE(w.form->EdtNo->text(), head(c) + "-0000002");
+        QCOMPARE(w.form->EditState(), 0);
+    }
+
+    // Enter, Up and Down in the head follow the head's own table; the head grid never
+    // moves by itself, and the remark hands the focus to the lines.
+    void headKeys_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPoint>("to"); // (-1,-1): the focus went to the line grid
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *n, QPoint from, Qt::Key k, QPoint to) {
+                QTest::newRow(qPrintable(e + ':' + n)) << e << from << int(k) << to;
+            };
+            row("codeUp", {1, 0}, Qt::Key_Up, {1, 0});
+            row("codeDown", {1, 0}, Qt::Key_Down, {3, 0});
+            row("nameUp", {3, 0}, Qt::Key_Up, {1, 0});
+            row("nameDown", {3, 0}, Qt::Key_Down, {5, 0});
+            row("weightEnter", {5, 0}, Qt::Key_Return, {1, 1});
+            row("weightUp", {5, 0}, Qt::Key_Up, {3, 0});
+            row("weightDown", {5, 0}, Qt::Key_Down, {1, 1});
+            row("remarkEnter", {1, 1}, Qt::Key_Return, {-1, -1});
+            row("remarkUp", {1, 1}, Qt::Key_Up, {5, 0});
+            row("remarkDown", {1, 1}, Qt::Key_Down, {-1, -1});
+            row("spareUp", {3, 1}, Qt::Key_Up, {3, 1});
+            row("spareWeightUp", {5, 1}, Qt::Key_Up, {5, 1});
+        }
+    }
+    void headKeys()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QPoint, from);
+        QFETCH(int, key);
+        QFETCH(QPoint, to);
+        Window w(e);
+        TKvStringGrid *g = w.form->GridHead;
+        w.type(g, from.x(), from.y(), QString());
+        w.key(g, Qt::Key(key));
+        if (to.x() < 0) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus == w.form->Grid || w.form->Grid->isAncestorOf(focus));
+        } else {
+            QCOMPARE(QPoint(g->Col(), g->Row()), to);
+        }
+    }
+
     // Commands on a slip that another workstation changed meanwhile are refused.
     void staleSlip_data() { TestDatabase::addEngineRows(); }
     void staleSlip()

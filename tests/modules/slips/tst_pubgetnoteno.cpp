@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 // The slip-number dialog through its named controls, shown as the windows show it.
@@ -95,6 +96,24 @@ private slots:
         QVERIFY(!headEnabled);
         QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(stillOpen, !message.isEmpty());
+    }
+
+    // Shown in the middle of the screen, whatever window owns it.
+    void centred()
+    {
+        QWidget owner;
+        owner.setGeometry(0, 0, 200, 100);
+        owner.show();
+        QPoint centre;
+        ModalHook modal([&](QDialog *d) {
+            centre = d->frameGeometry().center();
+            d->findChild<QPushButton *>("BtnCancel")->click();
+            return d->result();
+        });
+        TFrmPubGetNoteNo dialog(&owner);
+        Modal::exec(dialog);
+        QCOMPARE(centre, QGuiApplication::primaryScreen()->availableGeometry().center());
+        QCOMPARE(dialog.size(), QSize(272, 128));
     }
 
     void headEditable()

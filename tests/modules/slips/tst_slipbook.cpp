@@ -424,6 +424,44 @@ private slots:
         QCOMPARE(totalRows(c, broken), 0);
     }
 
+    // A statement failing while a loaded slip is rewritten (here a line remark too wide
+    // for its column) leaves the stored slip as it was: master, every line, no totals.
+    void failedRewriteKeepsSlip_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("approve");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":save")) << e << false;
+            QTest::newRow(qPrintable(e + ":approve")) << e << true;
+        }
+    }
+    void failedRewriteKeepsSlip()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, approve);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        const QString number = saveNew(
+            book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 6), false, "0000");
+        Slip s = *book.load(number);
+        s.lines.removeFirst();
+        s.lines.last().remark = QString(31, QChar(0x5907)); // 62 bytes in GBK
+        const auto check = book.check(s);
+        QVERIFY_THROWS_EXCEPTION(DbError, book.save(s, check, false, approve, "0001", "0001"));
+        QVERIFY(!c.inTransaction());
+
+        const auto stored = book.load(number);
+        QVERIFY(stored);
+        QCOMPARE(stored->makerCode, QStringLiteral("0000"));
+        QVERIFY(!stored->isApproved());
+        QCOMPARE(stored->lines.size(), 3);
+        QCOMPARE(stored->lines.first().materialCode, QStringLiteral("M1"));
+        QCOMPARE(stored->lines.last().remark, QString());
+        QVERIFY(totals(c).isEmpty());
+    }
+
     // A slip changed at another workstation since it was loaded: the command is refused
     // and nothing changes.
     void staleSlip_data()
