@@ -6,6 +6,7 @@
 #include "Registry.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -114,6 +115,22 @@ private slots:
         QVERIFY(!other.valueExists(QStringLiteral("LoginPass")));
         again.deleteValue(QStringLiteral("LoginPass"));
         QVERIFY(!reg.valueExists(QStringLiteral("LoginPass")));
+    }
+
+    // A write that cannot reach the file fails loudly instead of passing as saved (here a
+    // folder stands where the file should be, which holds for root too).
+    void registryWriteFailureRaises()
+    {
+        Registry reg(QStringLiteral("Software\\Zorrel\\Unwritable\\Key"));
+        QFile::remove(reg.filePath());
+        QVERIFY(QDir().mkpath(reg.filePath()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 reg.writeString(QStringLiteral("A"), QStringLiteral("b")));
+        QVERIFY(!reg.valueExists(QStringLiteral("A")));
+        QVERIFY(QDir(reg.filePath()).removeRecursively());
+        reg.writeString(QStringLiteral("A"), QStringLiteral("b"));
+        QCOMPARE(reg.readString(QStringLiteral("A")), QStringLiteral("b"));
+        QFile::remove(reg.filePath());
     }
 
     void messageHookRecordsAndAnswers()
