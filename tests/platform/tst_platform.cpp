@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(hook.messages.at(2).kind, QStringLiteral("show"));
     }
 
+    // Notices and error boxes carry the application's title; window captions stay as they
+    // are (Qt's display name would be appended to every caption on X11).
+    void applicationTitleIsTheNoticeCaption()
+    {
+        MessageHook hook;
+        Application::setTitle(QStringLiteral("珠宝生产加工管理"));
+        Messages::showMessage(QStringLiteral("note"));
+        Messages::showError(QStringLiteral("boom"));
+        QCOMPARE(hook.messages.at(0).caption, QStringLiteral("珠宝生产加工管理"));
+        QCOMPARE(hook.messages.at(1).caption, QStringLiteral("珠宝生产加工管理"));
+        QVERIFY(QGuiApplication::applicationDisplayName() != QStringLiteral("珠宝生产加工管理"));
+        Application::setTitle(QString());
+    }
+
     void modalHookDrivesDialogs()
     {
         QDialog dlg;
