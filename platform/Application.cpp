@@ -23,6 +23,23 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+namespace {
+// A property of the one application object, so that plug-ins read the same title.
+const char *titleProperty = "quendalApplicationTitle";
+} // namespace
+
+void Application::setTitle(const QString &title)
+{
+    if (qApp)
+        qApp->setProperty(titleProperty, title);
+}
+
+QString Application::title()
+{
+    const QString t = qApp ? qApp->property(titleProperty).toString() : QString();
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
+
 void Application::installFonts()
 {
     const QStringList candidates = {QStringLiteral("WenQuanYi Zen Hei"),

@@ -10,6 +10,11 @@ public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The application's title: the caption of its notices and error boxes. It is kept
+    // apart from Qt's display name, which X11 would append to every window's caption.
+    static void setTitle(const QString &title);
+    static QString title();
+
     // Maps the designed font 宋体 onto an installed CJK font and makes it the default.
     static void installFonts();
 };

@@ -271,7 +271,10 @@ Dataset Connection::query(const QString &sql, const QVariantList &values)
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         ds.m_names << rec.fieldName(i);
-        ds.m_index.insert(rec.fieldName(i).toLower(), i);
+        // A name that occurs twice (a join of tables sharing a column) means its first
+        // field, as a dataset's field lookup by name does.
+        if (!ds.m_index.contains(rec.fieldName(i).toLower()))
+            ds.m_index.insert(rec.fieldName(i).toLower(), i);
     }
     while (q.next()) {
         QVector<QVariant> row(rec.count());

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Application.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -25,8 +27,7 @@ bool askHook(const QVariantMap &request, QVariantMap &reply)
 
 QString appTitle()
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QApplication::applicationName() : name;
+    return Application::title();
 }
 
 QWidget *defaultParent(QWidget *parent)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace {
 
@@ -22,6 +23,14 @@ void ensurePrivateFile(const QString &path)
         }
     }
     QFile::setPermissions(path, ownerOnly);
+}
+
+// A write that did not reach the file is an error, as a failed registry write is.
+void requireWritten(const QSettings &s, const QString &path)
+{
+    if (s.status() != QSettings::NoError)
+        throw std::runtime_error(
+            QStringLiteral("无法写入设置文件 %1").arg(path).toUtf8().toStdString());
 }
 
 } // namespace
@@ -72,6 +81,7 @@ void Registry::write(const QString &name, const QVariant &value)
         s.setValue(name, value);
         s.endGroup();
         s.sync();
+        requireWritten(s, m_file);
     }
     QFile::setPermissions(m_file, ownerOnly);
 }
@@ -95,6 +105,7 @@ void Registry::deleteValue(const QString &name)
     s.remove(name);
     s.endGroup();
     s.sync();
+    requireWritten(s, m_file);
 }
 
 QStringList Registry::valueNames() const

@@ -6,7 +6,8 @@
 // Stands in for the per-user registry. A key path such as
 // "Software\Zorrel\Quendal\ServerConfig" keeps its designed form; under it the named
 // values live in an INI file of the per-user config folder ("~/.config/Zorrel/Quendal.ini",
-// group "ServerConfig"). The files are readable by their owner only.
+// group "ServerConfig"). The files are readable by their owner only. A write that cannot
+// reach the file raises std::runtime_error.
 class Registry
 {
 public:

@@ -4,7 +4,7 @@
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("珠宝生产加工管理"));
+    Application::setTitle(QStringLiteral("珠宝生产加工管理"));
     TFrmMain frmMain;
     frmMain.show();
     return app.exec();

@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 
     Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Server"));
-    QGuiApplication::setApplicationDisplayName(appTitle);
+    Application::setTitle(appTitle);
     TFrmMain main;
     TFrmConnection login(&main);
     login.show();

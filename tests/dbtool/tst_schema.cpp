@@ -119,6 +119,48 @@ private slots:
         QCOMPARE(admin.asInteger("f_zylx"), 0);
     }
 
+    // Every column is NOT NULL; defaults exist exactly where the schema gives one.
+    void notNullAndDefaults_data() { TestDatabase::addEngineRows(); }
+    void notNullAndDefaults()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QStringList designed = {"tbsysmsg.f_csz=''", "tbzyda.f_zymc=''", "tbzyda.f_zykl=''",
+                                      "tbzyda.f_zylx=0",   "tbqx.f_qxmc=''",   "tbqx.f_mj=1",
+                                      "tbnote_tlcb.f_hg=0"};
+        QStringList defaults;
+        int nullable = 0, columns = 0;
+        for (const auto &t : Schema::tables()) {
+            const QString table = t.name.toLower();
+            Dataset ds = c.engine() == Engine::Sqlite
+                             ? c.query(QStringLiteral("PRAGMA table_info(%1)").arg(table))
+                             : c.query("select column_name as name, is_nullable, column_default "
+                                       "as dflt_value from information_schema.columns "
+                                       "where table_name = ?",
+                                       {table});
+            for (; !ds.eof(); ds.next()) {
+                ++columns;
+                const bool notNull = c.engine() == Engine::Sqlite
+                                         ? ds.asInteger("notnull") == 1
+                                         : ds.asString("is_nullable") == QLatin1String("NO");
+                if (!notNull)
+                    ++nullable;
+                if (ds.value("dflt_value").isNull())
+                    continue;
+                // PostgreSQL writes a text default with its type: ''::character varying.
+                const QString value = ds.asString("dflt_value").section(QStringLiteral("::"), 0, 0);
+                defaults << table + '.' + ds.asString("name").toLower() + '=' + value;
+            }
+        }
+        QVERIFY(columns > 200);
+        QCOMPARE(nullable, 0);
+        defaults.sort();
+        QStringList expected = designed;
+        expected.sort();
+        QCOMPARE(defaults, expected);
+    }
+
     void keylessTablesAndDefaults_data() { TestDatabase::addEngineRows(); }
     void keylessTablesAndDefaults()
     {

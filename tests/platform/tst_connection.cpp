@@ -27,6 +27,15 @@ private slots:
         // codes compare without regard to case
         QCOMPARE(c.scalar("select count(*) from tbda_cllx where f_lxbm = ?", {"l1"}).toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, ds.asString("nosuch"));
+
+        // A join of two tables sharing a column name: the name means the first field.
+        c.execute(
+            "insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)",
+            {"C1", "gold", "", "L1", 1.0, "material remark"});
+        Dataset joined = c.query("select * from tbda_cl a, tbda_cllx b where a.f_lxbm = b.f_lxbm");
+        QCOMPARE(joined.recordCount(), 1);
+        QCOMPARE(joined.asString("f_bz"), QStringLiteral("material remark"));
+        QCOMPARE(joined.asString("F_LXMC"), tricky);
     }
 
     void failuresRaise_data() { TestDatabase::addEngineRows(); }

@@ -6,6 +6,7 @@
 #include "Registry.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -116,6 +117,22 @@ private slots:
         QVERIFY(!reg.valueExists(QStringLiteral("LoginPass")));
     }
 
+    // A write that cannot reach the file fails loudly instead of passing as saved (here a
+    // folder stands where the file should be, which holds for root too).
+    void registryWriteFailureRaises()
+    {
+        Registry reg(QStringLiteral("Software\\Zorrel\\Unwritable\\Key"));
+        QFile::remove(reg.filePath());
+        QVERIFY(QDir().mkpath(reg.filePath()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 reg.writeString(QStringLiteral("A"), QStringLiteral("b")));
+        QVERIFY(!reg.valueExists(QStringLiteral("A")));
+        QVERIFY(QDir(reg.filePath()).removeRecursively());
+        reg.writeString(QStringLiteral("A"), QStringLiteral("b"));
+        QCOMPARE(reg.readString(QStringLiteral("A")), QStringLiteral("b"));
+        QFile::remove(reg.filePath());
+    }
+
     void messageHookRecordsAndAnswers()
     {
         MessageHook hook;
@@ -134,6 +151,20 @@ private slots:
         QCOMPARE(hook.messages.size(), 5);
         QCOMPARE(hook.messages.at(0).caption, QStringLiteral("提示窗"));
         QCOMPARE(hook.messages.at(2).kind, QStringLiteral("show"));
+    }
+
+    // Notices and error boxes carry the application's title; window captions stay as they
+    // are (Qt's display name would be appended to every caption on X11).
+    void applicationTitleIsTheNoticeCaption()
+    {
+        MessageHook hook;
+        Application::setTitle(QStringLiteral("珠宝生产加工管理"));
+        Messages::showMessage(QStringLiteral("note"));
+        Messages::showError(QStringLiteral("boom"));
+        QCOMPARE(hook.messages.at(0).caption, QStringLiteral("珠宝生产加工管理"));
+        QCOMPARE(hook.messages.at(1).caption, QStringLiteral("珠宝生产加工管理"));
+        QVERIFY(QGuiApplication::applicationDisplayName() != QStringLiteral("珠宝生产加工管理"));
+        Application::setTitle(QString());
     }
 
     void modalHookDrivesDialogs()
