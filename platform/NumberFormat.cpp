@@ -83,8 +83,11 @@ QString formatNumber(double value, int decimals)
 
 double parseNumber(const QString &text, bool *ok)
 {
+    // Plain C notation only: "1,000" is not a number here.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool good = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &good);
+    const double v = c.toDouble(text.trimmed(), &good);
     if (!good || !std::isfinite(v)) {
         if (ok)
             *ok = false;

@@ -65,6 +65,10 @@ private slots:
         QVERIFY(ok);
         QCOMPARE(::parseNumber("1,5", &ok), 0.0);
         QVERIFY(!ok);
+        QCOMPARE(::parseNumber("1,000", &ok), 0.0);
+        QVERIFY(!ok);
+        QCOMPARE(::parseNumber("-2.5e3", &ok), -2500.0);
+        QVERIFY(ok);
         QCOMPARE(::parseNumber("abc", &ok), 0.0);
         QVERIFY(!ok);
         ::parseNumber("inf", &ok);
