@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -28,6 +29,20 @@ bool askHook(const QVariantMap &request, QVariantMap &reply)
 QString appTitle()
 {
     return Application::title();
+}
+
+// The buttons read as on a Chinese desktop, whatever translations are installed.
+void nameButtons(QMessageBox &box)
+{
+    static const struct { QMessageBox::StandardButton button; const char *text; } names[] = {
+        {QMessageBox::Ok, "确定"},         {QMessageBox::Cancel, "取消"},
+        {QMessageBox::Yes, "是(&Y)"},      {QMessageBox::No, "否(&N)"},
+        {QMessageBox::Abort, "中止(&A)"},  {QMessageBox::Retry, "重试(&R)"},
+        {QMessageBox::Ignore, "忽略(&I)"},
+    };
+    for (const auto &n : names)
+        if (QAbstractButton *b = box.button(n.button))
+            b->setText(QString::fromUtf8(n.text));
 }
 
 QWidget *defaultParent(QWidget *parent)
@@ -76,6 +91,7 @@ int messageBox(const QString &text, const QString &caption, Buttons buttons, Ico
         all |= b.qt;
     box.setStandardButtons(all);
     box.setDefaultButton(set.first().qt);
+    nameButtons(box);
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const B &b : set)
         if (b.qt == clicked)
@@ -97,6 +113,7 @@ void showMessage(const QString &text, QWidget *parent)
     box.setWindowTitle(appTitle());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    nameButtons(box);
     box.exec();
 }
 
@@ -112,6 +129,7 @@ void showError(const QString &text, QWidget *parent)
     box.setIcon(QMessageBox::Critical);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    nameButtons(box);
     box.exec();
 }
 
@@ -132,6 +150,8 @@ bool inputQuery(const QString &caption, const QString &prompt, QString &value, b
     dlg.setLabelText(prompt);
     dlg.setTextValue(value);
     dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dlg.setOkButtonText(QStringLiteral("确定"));
+    dlg.setCancelButtonText(QStringLiteral("取消"));
     if (dlg.exec() != QDialog::Accepted)
         return false;
     value = dlg.textValue();
