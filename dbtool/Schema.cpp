@@ -13,14 +13,27 @@ Column vc(const char *name, int width, const char *def = "")
                       lower == QLatin1String("f_djhm") || lower == QLatin1String("f_zjf");
     return {n, Type::Varchar, width, QString::fromLatin1(def), code};
 }
-Column nvc(const char *name, int width) { return {QString::fromLatin1(name), Type::NVarchar, width, {}, false}; }
-Column integer(const char *name, const char *def = "") { return {QString::fromLatin1(name), Type::Int, 0, QString::fromLatin1(def), false}; }
-Column flt(const char *name) { return {QString::fromLatin1(name), Type::Float, 0, {}, false}; }
-Column dt(const char *name) { return {QString::fromLatin1(name), Type::DateTime, 0, {}, false}; }
+Column nvc(const char *name, int width)
+{
+    return {QString::fromLatin1(name), Type::NVarchar, width, {}, false};
+}
+Column integer(const char *name, const char *def = "")
+{
+    return {QString::fromLatin1(name), Type::Int, 0, QString::fromLatin1(def), false};
+}
+Column flt(const char *name)
+{
+    return {QString::fromLatin1(name), Type::Float, 0, {}, false};
+}
+Column dt(const char *name)
+{
+    return {QString::fromLatin1(name), Type::DateTime, 0, {}, false};
+}
 
 Table table(const char *name, QVector<Column> cols, const char *key = "", QStringList keyCols = {})
 {
-    return {QString::fromLatin1(name), std::move(cols), QString::fromLatin1(key), std::move(keyCols)};
+    return {QString::fromLatin1(name), std::move(cols), QString::fromLatin1(key),
+            std::move(keyCols)};
 }
 
 QVector<Table> buildTables()
@@ -28,105 +41,115 @@ QVector<Table> buildTables()
     QVector<Table> t;
     // Parameters, staff and permissions, log, query schemes, master data.
     t << table("tbSysMsg", {vc("f_csmc", 60), vc("f_csz", 60, "''")});
-    t << table("tbZyda",
-               // The password column holds a salted hash, hence wider than a typed password.
-               {vc("f_Zybm", 15), vc("f_Zymc", 15, "''"), vc("f_Zykl", 128, "''"), integer("f_Zylx", "0")},
-               "pZyda", {"f_Zybm"});
-    t << table("tbQx", {vc("f_Qxbm", 15), vc("f_Qxmc", 40, "''"), integer("f_Jb"), integer("f_Mj", "1")},
+    t << table(
+        "tbZyda",
+        // The password column holds a salted hash, hence wider than a typed password.
+        {vc("f_Zybm", 15), vc("f_Zymc", 15, "''"), vc("f_Zykl", 128, "''"), integer("f_Zylx", "0")},
+        "pZyda", {"f_Zybm"});
+    t << table("tbQx",
+               {vc("f_Qxbm", 15), vc("f_Qxmc", 40, "''"), integer("f_Jb"), integer("f_Mj", "1")},
                "pQx", {"f_Qxbm"});
-    t << table("tbStaffrights", {vc("f_Zybm", 15), vc("f_Qxbm", 15)}, "pStaffrights", {"f_Zybm", "f_Qxbm"});
-    t << table("Tb_WorkLog", {vc("f_zybm", 15), vc("f_zymc", 15), dt("f_czsj"), vc("f_czmk", 50), vc("f_cznr", 100)});
-    t << table("tb_QueryWay",
-               {nvc("f_table", 50), nvc("f_name", 50), integer("f_lineno"), vc("f_left", 10),
-                nvc("f_fieldname", 50), vc("f_condition", 10), nvc("f_value", 50), vc("f_right", 10),
-                vc("f_logic", 10)});
+    t << table("tbStaffrights", {vc("f_Zybm", 15), vc("f_Qxbm", 15)}, "pStaffrights",
+               {"f_Zybm", "f_Qxbm"});
+    t << table("Tb_WorkLog", {vc("f_zybm", 15), vc("f_zymc", 15), dt("f_czsj"), vc("f_czmk", 50),
+                              vc("f_cznr", 100)});
+    t << table("tb_QueryWay", {nvc("f_table", 50), nvc("f_name", 50), integer("f_lineno"),
+                               vc("f_left", 10), nvc("f_fieldname", 50), vc("f_condition", 10),
+                               nvc("f_value", 50), vc("f_right", 10), vc("f_logic", 10)});
     t << table("tb_QueryWay_Order", {nvc("f_table", 50), nvc("f_name", 50), integer("f_lineno"),
                                      vc("f_fieldname", 50), vc("f_order", 20)});
     t << table("tb_QueryWay_Option", {nvc("f_table", 50), nvc("f_name", 50), integer("f_lineno"),
                                       nvc("f_fieldname", 50), integer("f_state")});
     t << table("Tb_InfoQuery",
                {nvc("f_table", 50), nvc("f_name", 50), integer("f_Lineno"), integer("f_visable"),
-                vc("f_fieldCaption", 50), integer("f_fieldType"), vc("f_fieldValue", 100), integer("f_align"),
-                vc("f_ShowFormat", 50), integer("f_FootKind"), vc("f_FootData", 50), integer("f_GroupProperty"),
-                integer("f_GroupCal"), integer("f_SortProperty")});
+                vc("f_fieldCaption", 50), integer("f_fieldType"), vc("f_fieldValue", 100),
+                integer("f_align"), vc("f_ShowFormat", 50), integer("f_FootKind"),
+                vc("f_FootData", 50), integer("f_GroupProperty"), integer("f_GroupCal"),
+                integer("f_SortProperty")});
     t << table("tbda_gx",
-               {vc("f_gxbm", 15), vc("f_gxmc", 60), vc("f_zjf", 20), integer("f_shjsff"), flt("f_shl"),
-                flt("f_gzdj"), vc("f_bz", 60)},
+               {vc("f_gxbm", 15), vc("f_gxmc", 60), vc("f_zjf", 20), integer("f_shjsff"),
+                flt("f_shl"), flt("f_gzdj"), vc("f_bz", 60)},
                "tbda_gx_key", {"f_gxbm"});
     t << table("tbda_gx_sh", {vc("f_gxbm", 15), vc("f_lxbm", 15), flt("f_shl")}, "tbda_gx_sh_key",
                {"f_gxbm", "f_lxbm"});
-    t << table("tbda_wagegrid", {vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_gzdj")}, "tbda_wagegrid_key",
-               {"f_clbm", "f_gxbm"});
+    t << table("tbda_wagegrid", {vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_gzdj")},
+               "tbda_wagegrid_key", {"f_clbm", "f_gxbm"});
     t << table("tbda_cllx", {vc("f_lxbm", 15), vc("f_lxmc", 60), vc("f_bz", 60)});
     t << table("tbda_cl",
-               {vc("f_clbm", 15), vc("f_clmc", 60), vc("f_zjf", 20), vc("f_lxbm", 15), flt("f_clcd"),
-                vc("f_bz", 60)},
+               {vc("f_clbm", 15), vc("f_clmc", 60), vc("f_zjf", 20), vc("f_lxbm", 15),
+                flt("f_clcd"), vc("f_bz", 60)},
                "tbda_cl_key", {"f_clbm"});
 
     // Slips: master and line tables of the four kinds.
     auto master = [](const char *name, QVector<Column> own, QVector<Column> tail, const char *key) {
         QVector<Column> c = {vc("f_zq", 6), vc("f_djhm", 15), vc("f_zdrq", 8)};
         c += own;
-        c += {vc("f_jsrbm", 15), vc("f_jsrmc", 15), vc("f_zdrbm", 15), vc("f_zdrmc", 15),
-              vc("f_shrbm", 15), vc("f_shrmc", 15)};
+        c += {vc("f_jsrbm", 15), vc("f_jsrmc", 15), vc("f_zdrbm", 15),
+              vc("f_zdrmc", 15), vc("f_shrbm", 15), vc("f_shrmc", 15)};
         c += tail;
         return table(name, c, key, {"f_djhm"});
     };
     auto lines = [](const char *name, QVector<Column> amounts, const char *key) {
-        QVector<Column> c = {vc("f_djhm", 15), integer("f_dnxh"), vc("f_clbm", 15), vc("f_gxbm", 15)};
+        QVector<Column> c = {vc("f_djhm", 15), integer("f_dnxh"), vc("f_clbm", 15),
+                             vc("f_gxbm", 15)};
         c += amounts;
         c += vc("f_bz", 60);
         return table(name, c, key, {"f_djhm", "f_dnxh"});
     };
-    t << master("tbnote_rkzb", {vc("f_rkrq", 8)}, {flt("f_rkzl"), vc("f_rkbz", 60)}, "tbnote_rkzb_key");
+    t << master("tbnote_rkzb", {vc("f_rkrq", 8)}, {flt("f_rkzl"), vc("f_rkbz", 60)},
+                "tbnote_rkzb_key");
     t << lines("tbnote_rkcb", {flt("f_rksl")}, "tbnote_rkcb_key");
-    t << master("tbnote_llzb", {vc("f_llrq", 8), vc("f_llsj", 6)}, {flt("f_clzl"), vc("f_llbz", 60)},
-                "tbnote_llzb_key");
+    t << master("tbnote_llzb", {vc("f_llrq", 8), vc("f_llsj", 6)},
+                {flt("f_clzl"), vc("f_llbz", 60)}, "tbnote_llzb_key");
     t << lines("tbnote_llcb", {flt("f_clsl")}, "tbnote_llcb_key");
-    t << master("tbnote_tlzb", {vc("f_tlrq", 8), vc("f_tlsj", 6)}, {flt("f_clzl"), vc("f_tlbz", 60)},
-                "tbnote_tlzb_key");
+    t << master("tbnote_tlzb", {vc("f_tlrq", 8), vc("f_tlsj", 6)},
+                {flt("f_clzl"), vc("f_tlbz", 60)}, "tbnote_tlzb_key");
     t << lines("tbnote_tlcb", {flt("f_clsl"), integer("f_hg", "0")}, "tbnote_tlcb_key");
-    t << master("tbnote_workslipzb", {vc("f_jgrq", 8)}, {vc("f_jgbz", 60)}, "tbnote_workslipzb_key");
-    t << lines("tbnote_workslipcb", {flt("f_clsl"), flt("f_clzl"), integer("f_jgxz")}, "tbnote_workslipcb_key");
+    t << master("tbnote_workslipzb", {vc("f_jgrq", 8)}, {vc("f_jgbz", 60)},
+                "tbnote_workslipzb_key");
+    t << lines("tbnote_workslipcb", {flt("f_clsl"), flt("f_clzl"), integer("f_jgxz")},
+               "tbnote_workslipcb_key");
 
     // Running totals.
     t << table("tbhj_staffdaycount",
-               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_llsl"), flt("f_tlsl")},
+               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_llsl"),
+                flt("f_tlsl")},
                "tbhj_staffdaycount_key", {"f_zq", "f_zdrq", "f_ygbm", "f_clbm"});
     t << table("tbhj_staffdayweight",
-               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_llzl"), flt("f_tlzl"),
-                flt("f_shzl")},
+               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_llzl"),
+                flt("f_tlzl"), flt("f_shzl")},
                "tbhj_staffdayweight_key", {"f_zq", "f_zdrq", "f_ygbm", "f_lxbm"});
     t << table("tbhj_staffmonthcount",
-               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_qcsl"), flt("f_llsl"), flt("f_tlsl")},
+               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_qcsl"), flt("f_llsl"),
+                flt("f_tlsl")},
                "tbhj_staffmonthcount_key", {"f_zq", "f_ygbm", "f_clbm"});
     t << table("tbhj_staffmonthweight",
-               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_qczl"), flt("f_llzl"), flt("f_tlzl"),
-                flt("f_shzl")},
+               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_qczl"), flt("f_llzl"),
+                flt("f_tlzl"), flt("f_shzl")},
                "tbhj_staffmonthweight_key", {"f_zq", "f_ygbm", "f_lxbm"});
     t << table("tbhj_matdaycount",
-               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_rksl"), flt("f_jgccsl"),
-                flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
+               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_rksl"),
+                flt("f_jgccsl"), flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
                "tbhj_matdaycount_key", {"f_zq", "f_zdrq", "f_clbm", "f_gxbm"});
     t << table("tbhj_matdayweight",
-               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_lxbm", 15), flt("f_rkzl"), flt("f_jgcczl"), flt("f_tlzl"),
-                flt("f_jgtrzl"), flt("f_llzl")},
+               {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_lxbm", 15), flt("f_rkzl"), flt("f_jgcczl"),
+                flt("f_tlzl"), flt("f_jgtrzl"), flt("f_llzl")},
                "tbhj_matdayweight_key", {"f_zq", "f_zdrq", "f_lxbm"});
     t << table("tbhj_matmonthcount",
-               {vc("f_zq", 6), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_qcsl"), flt("f_rksl"), flt("f_jgccsl"),
-                flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
+               {vc("f_zq", 6), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_qcsl"), flt("f_rksl"),
+                flt("f_jgccsl"), flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
                "tbhj_matmonthcount_key", {"f_zq", "f_clbm", "f_gxbm"});
     t << table("tbhj_matmonthweight",
-               {vc("f_zq", 6), vc("f_lxbm", 15), flt("f_qczl"), flt("f_rkzl"), flt("f_jgcczl"), flt("f_tlzl"),
-                flt("f_jgtrzl"), flt("f_llzl")},
+               {vc("f_zq", 6), vc("f_lxbm", 15), flt("f_qczl"), flt("f_rkzl"), flt("f_jgcczl"),
+                flt("f_tlzl"), flt("f_jgtrzl"), flt("f_llzl")},
                "tbhj_matmonthweight_key", {"f_zq", "f_lxbm"});
     t << table("tbhj_yggzhjb",
-               {vc("f_zq", 6), vc("f_ygbm", 15), flt("f_gzje"), flt("f_zmzsz"), flt("f_sjzsz"), flt("f_sjsh"),
-                flt("f_jhsh"), flt("f_ch"), flt("f_jfje"), flt("f_sjgz")},
+               {vc("f_zq", 6), vc("f_ygbm", 15), flt("f_gzje"), flt("f_zmzsz"), flt("f_sjzsz"),
+                flt("f_sjsh"), flt("f_jhsh"), flt("f_ch"), flt("f_jfje"), flt("f_sjgz")},
                "tbhj_yggzhjb_key", {"f_zq", "f_ygbm"});
     t << table("tbhj_yggzmxb",
-               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_tlzl"), flt("f_hgzl"), flt("f_gzdj"),
-                flt("f_gzje"), flt("f_jhshl"), flt("f_jhsh")},
+               {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_tlzl"), flt("f_hgzl"),
+                flt("f_gzdj"), flt("f_gzje"), flt("f_jhshl"), flt("f_jhsh")},
                "tbhj_yggzmxb_key", {"f_zq", "f_ygbm", "f_lxbm"});
     return t;
 }
@@ -137,12 +160,17 @@ QString columnType(const Column &c, Engine engine)
     switch (c.type) {
     case Type::Varchar:
         if (c.code)
-            return pg ? QStringLiteral("citext") : QStringLiteral("varchar(%1) COLLATE NOCASE").arg(c.width);
+            return pg ? QStringLiteral("citext")
+                      : QStringLiteral("varchar(%1) COLLATE NOCASE").arg(c.width);
         return QStringLiteral("varchar(%1)").arg(c.width);
-    case Type::NVarchar: return QStringLiteral("varchar(%1)").arg(c.width);
-    case Type::Int: return QStringLiteral("integer");
-    case Type::Float: return pg ? QStringLiteral("double precision") : QStringLiteral("real");
-    case Type::DateTime: return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("datetime");
+    case Type::NVarchar:
+        return QStringLiteral("varchar(%1)").arg(c.width);
+    case Type::Int:
+        return QStringLiteral("integer");
+    case Type::Float:
+        return pg ? QStringLiteral("double precision") : QStringLiteral("real");
+    case Type::DateTime:
+        return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("datetime");
     }
     return {};
 }
@@ -190,8 +218,10 @@ QString createStatement(const Table &table, Engine engine)
         parts << def;
     }
     if (!table.keyName.isEmpty())
-        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(table.keyName, table.keyColumns.join(", "));
-    return QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(table.name, parts.join(QStringLiteral(",\n    ")));
+        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
+                     .arg(table.keyName, table.keyColumns.join(", "));
+    return QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
+        .arg(table.name, parts.join(QStringLiteral(",\n    ")));
 }
 
 void createTables(Connection &conn)
@@ -205,12 +235,15 @@ void createTables(Connection &conn)
         conn.execute(createStatement(t, conn.engine()));
         if (t.name == QLatin1String("tbSysMsg")) {
             // Both periods start as the server's current year and month.
-            conn.execute(QStringLiteral("insert into tbSysMsg(f_csmc,f_csz) values (?,?)"), {"JB_QYNY", period});
-            conn.execute(QStringLiteral("insert into tbSysMsg(f_csmc,f_csz) values (?,?)"), {"JB_DQNY", period});
+            conn.execute(QStringLiteral("insert into tbSysMsg(f_csmc,f_csz) values (?,?)"),
+                         {"JB_QYNY", period});
+            conn.execute(QStringLiteral("insert into tbSysMsg(f_csmc,f_csz) values (?,?)"),
+                         {"JB_DQNY", period});
         } else if (t.name == QLatin1String("tbStaffrights")) {
             // The built-in administrator, without a password.
-            conn.execute(QStringLiteral("insert into tbzyda(f_zybm,f_zymc,f_zykl,f_zylx) values (?,?,?,?)"),
-                         {"0000", QStringLiteral("管理员"), QString(""), 0});
+            conn.execute(
+                QStringLiteral("insert into tbzyda(f_zybm,f_zymc,f_zykl,f_zylx) values (?,?,?,?)"),
+                {"0000", QStringLiteral("管理员"), QString(""), 0});
         }
     }
     tran.commit();

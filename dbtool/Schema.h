@@ -10,22 +10,29 @@
 // same table gives the text widths that writes are checked against.
 namespace Schema {
 
-enum class Type { Varchar, NVarchar, Int, Float, DateTime };
+enum class Type
+{
+    Varchar,
+    NVarchar,
+    Int,
+    Float,
+    DateTime
+};
 
 struct Column
 {
     QString name;
     Type type;
-    int width = 0;         // varchar: GBK bytes; nvarchar: characters
-    QString defaultValue;  // SQL literal, empty for none
-    bool code = false;     // compared without regard to letter case
+    int width = 0;        // varchar: GBK bytes; nvarchar: characters
+    QString defaultValue; // SQL literal, empty for none
+    bool code = false;    // compared without regard to letter case
 };
 
 struct Table
 {
     QString name;
     QVector<Column> columns;
-    QString keyName;       // empty: no primary key
+    QString keyName; // empty: no primary key
     QStringList keyColumns;
 };
 

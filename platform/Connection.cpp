@@ -362,7 +362,8 @@ QDateTime Connection::serverNow()
     return t;
 }
 
-void Connection::checkWidth(const QString &table, const QString &column, const QVariant &value) const
+void Connection::checkWidth(const QString &table, const QString &column,
+                            const QVariant &value) const
 {
     const auto t = m_widths.constFind(table.toLower());
     if (t == m_widths.cend())
@@ -373,12 +374,12 @@ void Connection::checkWidth(const QString &table, const QString &column, const Q
     const QString text = value.toString();
     const int used = c->countsBytes ? Gbk::byteLength(text) : int(text.size());
     if (used > c->width) {
-        throw WidthError(QStringLiteral("数据过长：表 %1 的字段 %2 最多容纳 %3 %4，输入的值“%5”占 %6 %4。")
-                             .arg(table, column)
-                             .arg(c->width)
-                             .arg(c->countsBytes ? QStringLiteral("字节") : QStringLiteral("个字符"),
-                                  text)
-                             .arg(used));
+        throw WidthError(
+            QStringLiteral("数据过长：表 %1 的字段 %2 最多容纳 %3 %4，输入的值“%5”占 %6 %4。")
+                .arg(table, column)
+                .arg(c->width)
+                .arg(c->countsBytes ? QStringLiteral("字节") : QStringLiteral("个字符"), text)
+                .arg(used));
     }
 }
 

@@ -18,7 +18,11 @@ struct ServerConfig
     QString LoginPass;
 };
 
-enum class Engine { Sqlite, Postgres };
+enum class Engine
+{
+    Sqlite,
+    Postgres
+};
 
 // A statement's result read into memory: rows in order, fields by name in any letter
 // case. Read it as `while (!ds.eof()) { ...; ds.next(); }`.
@@ -65,7 +69,11 @@ using ColumnWidths = QHash<QString, QHash<QString, ColumnWidth>>;
 class Connection
 {
 public:
-    enum class OpenMode { Existing, CreateNew };
+    enum class OpenMode
+    {
+        Existing,
+        CreateNew
+    };
 
     Connection();
     ~Connection();

@@ -34,7 +34,11 @@ QString appTitle()
 // The buttons read as on a Chinese desktop, whatever translations are installed.
 void nameButtons(QMessageBox &box)
 {
-    static const struct { QMessageBox::StandardButton button; const char *text; } names[] = {
+    static const struct
+    {
+        QMessageBox::StandardButton button;
+        const char *text;
+    } names[] = {
         {QMessageBox::Ok, "确定"},         {QMessageBox::Cancel, "取消"},
         {QMessageBox::Yes, "是(&Y)"},      {QMessageBox::No, "否(&N)"},
         {QMessageBox::Abort, "中止(&A)"},  {QMessageBox::Retry, "重试(&R)"},
@@ -54,10 +58,14 @@ QWidget *defaultParent(QWidget *parent)
 
 namespace Messages {
 
-int messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon, QWidget *parent)
+int messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
+               QWidget *parent)
 {
     QVariantMap reply;
-    if (askHook({{"kind", "box"}, {"text", text}, {"caption", caption}, {"buttons", int(buttons)},
+    if (askHook({{"kind", "box"},
+                 {"text", text},
+                 {"caption", caption},
+                 {"buttons", int(buttons)},
                  {"icon", int(icon)}},
                 reply))
         return reply.value("answer").toInt();
@@ -66,25 +74,48 @@ int messageBox(const QString &text, const QString &caption, Buttons buttons, Ico
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
-    case IconInformation: box.setIcon(QMessageBox::Information); break;
-    case IconWarning: box.setIcon(QMessageBox::Warning); break;
-    case IconError: box.setIcon(QMessageBox::Critical); break;
-    case IconQuestion: box.setIcon(QMessageBox::Question); break;
-    case IconNone: break;
+    case IconInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case IconWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case IconError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case IconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case IconNone:
+        break;
     }
-    struct B { QMessageBox::StandardButton qt; int id; };
+    struct B
+    {
+        QMessageBox::StandardButton qt;
+        int id;
+    };
     QVector<B> set;
     switch (buttons) {
-    case MbOk: set = {{QMessageBox::Ok, IdOk}}; break;
-    case MbOkCancel: set = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MbOk:
+        set = {{QMessageBox::Ok, IdOk}};
+        break;
+    case MbOkCancel:
+        set = {{QMessageBox::Ok, IdOk}, {QMessageBox::Cancel, IdCancel}};
+        break;
     case MbAbortRetryIgnore:
-        set = {{QMessageBox::Abort, IdAbort}, {QMessageBox::Retry, IdRetry}, {QMessageBox::Ignore, IdIgnore}};
+        set = {{QMessageBox::Abort, IdAbort},
+               {QMessageBox::Retry, IdRetry},
+               {QMessageBox::Ignore, IdIgnore}};
         break;
     case MbYesNoCancel:
         set = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}, {QMessageBox::Cancel, IdCancel}};
         break;
-    case MbYesNo: set = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}}; break;
-    case MbRetryCancel: set = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}}; break;
+    case MbYesNo:
+        set = {{QMessageBox::Yes, IdYes}, {QMessageBox::No, IdNo}};
+        break;
+    case MbRetryCancel:
+        set = {{QMessageBox::Retry, IdRetry}, {QMessageBox::Cancel, IdCancel}};
+        break;
     }
     QMessageBox::StandardButtons all;
     for (const B &b : set)
@@ -120,7 +151,10 @@ void showMessage(const QString &text, QWidget *parent)
 void showError(const QString &text, QWidget *parent)
 {
     QVariantMap reply;
-    if (askHook({{"kind", "error"}, {"text", text}, {"caption", appTitle()}, {"buttons", int(MbOk)},
+    if (askHook({{"kind", "error"},
+                 {"text", text},
+                 {"caption", appTitle()},
+                 {"buttons", int(MbOk)},
                  {"icon", int(IconError)}},
                 reply))
         return;
@@ -137,8 +171,12 @@ bool inputQuery(const QString &caption, const QString &prompt, QString &value, b
                 QWidget *parent)
 {
     QVariantMap reply;
-    if (askHook({{"kind", "input"}, {"text", prompt}, {"caption", caption}, {"buttons", int(MbOkCancel)},
-                 {"value", value}, {"password", password}},
+    if (askHook({{"kind", "input"},
+                 {"text", prompt},
+                 {"caption", caption},
+                 {"buttons", int(MbOkCancel)},
+                 {"value", value},
+                 {"password", password}},
                 reply)) {
         if (reply.value("answer").toInt() != IdOk)
             return false;

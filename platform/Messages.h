@@ -13,9 +13,33 @@ class QWidget;
 namespace Messages {
 
 // Answers, numbered as the buttons of the original message boxes.
-enum Answer { IdOk = 1, IdCancel = 2, IdAbort = 3, IdRetry = 4, IdIgnore = 5, IdYes = 6, IdNo = 7 };
-enum Buttons { MbOk, MbOkCancel, MbAbortRetryIgnore, MbYesNoCancel, MbYesNo, MbRetryCancel };
-enum Icon { IconNone, IconInformation, IconWarning, IconError, IconQuestion };
+enum Answer
+{
+    IdOk = 1,
+    IdCancel = 2,
+    IdAbort = 3,
+    IdRetry = 4,
+    IdIgnore = 5,
+    IdYes = 6,
+    IdNo = 7
+};
+enum Buttons
+{
+    MbOk,
+    MbOkCancel,
+    MbAbortRetryIgnore,
+    MbYesNoCancel,
+    MbYesNo,
+    MbRetryCancel
+};
+enum Icon
+{
+    IconNone,
+    IconInformation,
+    IconWarning,
+    IconError,
+    IconQuestion
+};
 
 // A message box with the given text, caption, buttons and icon; answers the button.
 int messageBox(const QString &text, const QString &caption, Buttons buttons = MbOk,

@@ -25,8 +25,8 @@ public:
     ~ModalHook() override;
 
     std::function<int(QDialog *)> handler;
-    int shown = 0;                 // dialogs seen
-    QStringList classNames;        // their class names, in order
+    int shown = 0;          // dialogs seen
+    QStringList classNames; // their class names, in order
 
     Q_INVOKABLE int run(QObject *dialog);
 };

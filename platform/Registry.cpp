@@ -39,7 +39,8 @@ Registry::Registry(const QString &keyPath)
 {
     QStringList parts = keyPath.split('\\', Qt::SkipEmptyParts);
     QString fileName = QStringLiteral("Registry");
-    if (parts.size() >= 3 && parts.at(0).compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0 &&
+    if (parts.size() >= 3 &&
+        parts.at(0).compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0 &&
         parts.at(1).compare(QLatin1String("Zorrel"), Qt::CaseInsensitive) == 0) {
         fileName = parts.at(2);
         parts = parts.mid(3);

@@ -26,9 +26,10 @@ QStringList columnNames(Connection &c, const QString &table)
         for (; !ds.eof(); ds.next())
             out << ds.asString("name").toLower();
     } else {
-        Dataset ds = c.query("select column_name from information_schema.columns where table_name = ? "
-                             "order by ordinal_position",
-                             {table.toLower()});
+        Dataset ds =
+            c.query("select column_name from information_schema.columns where table_name = ? "
+                    "order by ordinal_position",
+                    {table.toLower()});
         for (; !ds.eof(); ds.next())
             out << ds.asString("column_name").toLower();
     }
@@ -46,11 +47,12 @@ QStringList keyColumns(Connection &c, const QString &table)
                 byPos.insert(ds.asInteger("pk"), ds.asString("name").toLower());
         out = byPos.values();
     } else {
-        Dataset ds = c.query("select k.column_name from information_schema.table_constraints t "
-                             "join information_schema.key_column_usage k on k.constraint_name = t.constraint_name "
-                             "where t.table_name = ? and t.constraint_type = 'PRIMARY KEY' "
-                             "order by k.ordinal_position",
-                             {table.toLower()});
+        Dataset ds = c.query(
+            "select k.column_name from information_schema.table_constraints t "
+            "join information_schema.key_column_usage k on k.constraint_name = t.constraint_name "
+            "where t.table_name = ? and t.constraint_type = 'PRIMARY KEY' "
+            "order by k.ordinal_position",
+            {table.toLower()});
         for (; !ds.eof(); ds.next())
             out << ds.asString("column_name").toLower();
     }
@@ -82,8 +84,9 @@ private slots:
         QStringList cols;
         for (const auto &c : tl->columns)
             cols << c.name;
-        QCOMPARE(cols.join(','), QStringLiteral("f_zq,f_djhm,f_zdrq,f_tlrq,f_tlsj,f_jsrbm,f_jsrmc,f_zdrbm,"
-                                                "f_zdrmc,f_shrbm,f_shrmc,f_clzl,f_tlbz"));
+        QCOMPARE(cols.join(','),
+                 QStringLiteral("f_zq,f_djhm,f_zdrq,f_tlrq,f_tlsj,f_jsrbm,f_jsrmc,f_zdrbm,"
+                                "f_zdrmc,f_shrbm,f_shrmc,f_clzl,f_tlbz"));
     }
 
     void newDatabaseHoldsTablesKeysAndSeeds_data() { TestDatabase::addEngineRows(); }
@@ -110,7 +113,8 @@ private slots:
             rows += c.scalar(QStringLiteral("select count(*) from %1").arg(t.name)).toInt();
         QCOMPARE(rows, 3);
         const QString period = c.serverNow().toString("yyyyMM");
-        QCOMPARE(c.scalar("select f_csz from tbSysMsg where f_csmc = 'JB_QYNY'").toString(), period);
+        QCOMPARE(c.scalar("select f_csz from tbSysMsg where f_csmc = 'JB_QYNY'").toString(),
+                 period);
         QCOMPARE(c.scalar("select F_CSZ from TBSYSMSG where F_CSMC='jb_dqny'").toString(), period);
         Dataset admin = c.query("select * from tbzyda");
         QCOMPARE(admin.asString("f_Zybm"), QStringLiteral("0000"));
@@ -173,15 +177,18 @@ private slots:
         }
         QCOMPARE(c.scalar("select count(*) from tbda_cllx").toInt(), 2);
         QCOMPARE(c.scalar("select count(*) from tbsysmsg where f_csmc = 'DW_DWMC'").toInt(), 2);
-        c.execute("insert into tbnote_tlcb(f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_bz) values (?,?,?,?,?,?)",
-                  {"A", 1, "C", "G", 1.5, ""});
+        c.execute(
+            "insert into tbnote_tlcb(f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_bz) values (?,?,?,?,?,?)",
+            {"A", 1, "C", "G", 1.5, ""});
         QCOMPARE(c.scalar("select f_hg from tbnote_tlcb").toInt(), 0);
         // primary keys on codes hold without regard to case
-        c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)",
-                  {"ab1", "n", "", "", 0.0, ""});
-        QVERIFY_THROWS_EXCEPTION(DbError, c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
-                                                    "values (?,?,?,?,?,?)",
-                                                    {"AB1", "n", "", "", 0.0, ""}));
+        c.execute(
+            "insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)",
+            {"ab1", "n", "", "", 0.0, ""});
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
+                               "values (?,?,?,?,?,?)",
+                               {"AB1", "n", "", "", 0.0, ""}));
     }
 
     void failedCreationLeavesNothing_data() { TestDatabase::addEngineRows(); }

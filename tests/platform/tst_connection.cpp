@@ -18,7 +18,8 @@ private slots:
         QCOMPARE(c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)",
                            {"L1", tricky, QString()}),
                  1);
-        Dataset ds = c.query("select F_LXBM, f_lxmc, f_bz from TBDA_CLLX where f_lxmc = ?", {tricky});
+        Dataset ds =
+            c.query("select F_LXBM, f_lxmc, f_bz from TBDA_CLLX where f_lxmc = ?", {tricky});
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.asString("f_lxbm"), QStringLiteral("L1"));
         QCOMPARE(ds.asString("F_LXMC"), tricky);
@@ -52,7 +53,8 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(DbError, c.query("select nosuchcolumn from tbSysMsg"));
         // a NOT NULL column without a default
-        QVERIFY_THROWS_EXCEPTION(DbError, c.execute("insert into tbda_cllx(f_lxbm) values (?)", {"X"}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 c.execute("insert into tbda_cllx(f_lxbm) values (?)", {"X"}));
     }
 
     void transactionsRollBack_data() { TestDatabase::addEngineRows(); }
@@ -97,21 +99,24 @@ private slots:
         Connection &c = db.conn();
         const QString seven = QString::fromUtf8("一二三四五六七");
         const QString eight = seven + QString::fromUtf8("八");
-        c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)", {"1", seven, "", 1});
+        c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)",
+                  {"1", seven, "", 1});
         try {
-            c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)", {"2", eight, "", 1});
+            c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)",
+                      {"2", eight, "", 1});
             QFAIL("no exception");
         } catch (const WidthError &err) {
             QVERIFY(err.message().contains("tbZyda"));
             QVERIFY(err.message().contains("f_Zymc"));
         }
-        QVERIFY_THROWS_EXCEPTION(WidthError,
-                                 c.execute("update tbzyda set f_zymc = ? where f_zybm = ?", {eight, "1"}));
+        QVERIFY_THROWS_EXCEPTION(
+            WidthError, c.execute("update tbzyda set f_zymc = ? where f_zybm = ?", {eight, "1"}));
         QCOMPARE(c.scalar("select count(*) from tbzyda where f_zybm = ?", {"2"}).toInt(), 0);
         QCOMPARE(c.scalar("select f_zymc from tbzyda where f_zybm = ?", {"1"}).toString(), seven);
         // literal values between placeholders keep the mapping right
         QVERIFY_THROWS_EXCEPTION(
-            WidthError, c.execute("insert into tbZyda(f_Zybm,f_Zylx,f_Zymc) values (?, 1, ?)", {"3", eight}));
+            WidthError,
+            c.execute("insert into tbZyda(f_Zybm,f_Zylx,f_Zymc) values (?, 1, ?)", {"3", eight}));
     }
 
     void missingDatabaseFails()

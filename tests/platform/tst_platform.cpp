@@ -82,8 +82,10 @@ private slots:
         QTest::addColumn<int>("cut");
         QTest::addColumn<QString>("left");
         QTest::newRow("ascii") << "abc" << 3 << 2 << "ab";
-        QTest::newRow("chinese") << QString::fromUtf8("管理员") << 6 << 6 << QString::fromUtf8("管理员");
-        QTest::newRow("split char dropped") << QString::fromUtf8("a管理") << 5 << 4 << QString::fromUtf8("a管");
+        QTest::newRow("chinese") << QString::fromUtf8("管理员") << 6 << 6
+                                 << QString::fromUtf8("管理员");
+        QTest::newRow("split char dropped")
+            << QString::fromUtf8("a管理") << 5 << 4 << QString::fromUtf8("a管");
         QTest::newRow("empty") << "" << 0 << 3 << "";
     }
     void gbk()
@@ -102,7 +104,8 @@ private slots:
         QFile::remove(reg.filePath());
         QVERIFY(reg.filePath().endsWith(QStringLiteral("/Zorrel/Quendal.ini")));
         QVERIFY(!reg.valueExists(QStringLiteral("ServerName")));
-        QCOMPARE(reg.readString(QStringLiteral("ServerName"), QStringLiteral(".")), QStringLiteral("."));
+        QCOMPARE(reg.readString(QStringLiteral("ServerName"), QStringLiteral(".")),
+                 QStringLiteral("."));
         reg.writeString(QStringLiteral("LoginPass"), QStringLiteral("secret"));
         reg.writeInteger(QStringLiteral("Width"), 42);
         const auto perms = QFile::permissions(reg.filePath());
@@ -141,10 +144,12 @@ private slots:
     {
         MessageHook hook;
         hook.answers.enqueue(Messages::IdNo);
-        QCOMPARE(Messages::messageBox(QStringLiteral("是否退出系统"), QStringLiteral("提示窗"), Messages::MbYesNo),
+        QCOMPARE(Messages::messageBox(QStringLiteral("是否退出系统"), QStringLiteral("提示窗"),
+                                      Messages::MbYesNo),
                  int(Messages::IdNo));
-        QCOMPARE(Messages::messageBox(QStringLiteral("again"), QStringLiteral("c"), Messages::MbYesNo),
-                 int(Messages::IdYes));
+        QCOMPARE(
+            Messages::messageBox(QStringLiteral("again"), QStringLiteral("c"), Messages::MbYesNo),
+            int(Messages::IdYes));
         Messages::showMessage(QStringLiteral("note"));
         QString value = QStringLiteral("old");
         QVERIFY(!Messages::inputQuery(QStringLiteral("c"), QStringLiteral("p"), value, true));
@@ -196,8 +201,8 @@ private slots:
         auto *app = static_cast<Application *>(qApp);
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         button.resize(40, 20);
         app->notify(&button, &press);
         app->notify(&button, &release);

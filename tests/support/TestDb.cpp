@@ -48,7 +48,8 @@ ServerConfig TestDatabase::postgresConfig(const QString &name)
 TestDatabase::TestDatabase(const QString &engine, bool withSchema) : m_engine(engine)
 {
     if (engine == QLatin1String("postgresql")) {
-        const QString name = QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+        const QString name =
+            QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
         Connection admin;
         admin.open(postgresConfig(QStringLiteral("postgres")));
         admin.execute(QStringLiteral("CREATE DATABASE ") + name);
@@ -75,7 +76,8 @@ TestDatabase::~TestDatabase()
         try {
             Connection admin;
             admin.open(postgresConfig(QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_config.DatabaseName));
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                              .arg(m_config.DatabaseName));
         } catch (...) {
         }
     }

@@ -43,14 +43,14 @@ private:
 
 // At the start of a data-driven database test: fetches the "engine" column and skips
 // (or, when PostgreSQL is required, fails) when the engine is not reachable.
-#define QUENDAL_ENGINE(var)                                                                 \
-    QFETCH(QString, engine);                                                                \
-    const QString var = engine;                                                             \
-    do {                                                                                    \
-        QString why_;                                                                       \
-        if (!TestDatabase::available(var, &why_)) {                                         \
-            if (TestDatabase::postgresRequired())                                           \
-                QFAIL(qPrintable(why_));                                                    \
-            QSKIP(qPrintable(why_));                                                        \
-        }                                                                                   \
+#define QUENDAL_ENGINE(var)                                                                        \
+    QFETCH(QString, engine);                                                                       \
+    const QString var = engine;                                                                    \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!TestDatabase::available(var, &why_)) {                                                \
+            if (TestDatabase::postgresRequired())                                                  \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
     } while (0)
