@@ -75,25 +75,6 @@ int countPlaceholders(const QString &text)
     return n;
 }
 
-// Runs a statement; one without values is sent as it stands, since PostgreSQL prepares
-// only statements that read or change rows (not CREATE, PRAGMA and the like).
-void run(QSqlQuery &q, const QString &sql, const QVariantList &values)
-{
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(bindable(v));
-            ok = q.exec();
-        }
-    }
-    if (!ok)
-        throw DbError(errorText(q.lastError()));
-}
-
 } // namespace
 
 // ---- Dataset --------------------------------------------------------------------------
@@ -228,6 +209,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
 
 void Connection::close()
 {
+    m_prepared.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -250,12 +232,47 @@ void Connection::requireOpen() const
         throw DbError(QStringLiteral("数据库连接未打开"));
 }
 
+QSqlQuery &Connection::run(const QString &sql, const QVariantList &values, QSqlQuery &plain)
+{
+    if (values.isEmpty()) {
+        // Sent as it stands: PostgreSQL prepares only statements that read or change rows
+        // (not CREATE, PRAGMA and the like).
+        if (!plain.exec(sql)) {
+            const QString text = errorText(plain.lastError());
+            plain.finish();
+            throw DbError(text);
+        }
+        return plain;
+    }
+    // Statements with values are prepared once per text and kept: the system runs the
+    // same few texts again and again, and preparing costs a round trip to the server.
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= 512)
+            m_prepared.clear();
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(errorText(q.lastError()));
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery &q = it.value();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, bindable(values.at(i)));
+    if (!q.exec()) {
+        const QString text = errorText(q.lastError());
+        q.finish();
+        throw DbError(text);
+    }
+    return q;
+}
+
 int Connection::execute(const QString &sql, const QVariantList &values)
 {
     requireOpen();
     checkStatementWidths(sql, values);
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    run(q, sql, values);
+    QSqlQuery plain(QSqlDatabase::database(m_name, false));
+    QSqlQuery &q = run(sql, values, plain);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -264,9 +281,9 @@ int Connection::execute(const QString &sql, const QVariantList &values)
 Dataset Connection::query(const QString &sql, const QVariantList &values)
 {
     requireOpen();
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
-    run(q, sql, values);
+    QSqlQuery plain(QSqlDatabase::database(m_name, false));
+    plain.setForwardOnly(true);
+    QSqlQuery &q = run(sql, values, plain);
     Dataset ds;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -282,9 +299,10 @@ Dataset Connection::query(const QString &sql, const QVariantList &values)
             row[i] = q.value(i);
         ds.m_rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+    const QSqlError error = q.lastError();
     q.finish();
+    if (error.isValid())
+        throw DbError(errorText(error));
     return ds;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -117,12 +118,16 @@ public:
 private:
     void checkStatementWidths(const QString &sql, const QVariantList &values) const;
     void requireOpen() const;
+    // Runs a statement: one with values through a statement prepared once per text and
+    // kept, one without values as it stands. Answers the query to read from.
+    QSqlQuery &run(const QString &sql, const QVariantList &values, QSqlQuery &plain);
 
     QString m_name; // Qt's connection name, unique per object
     Engine m_engine = Engine::Sqlite;
     ServerConfig m_config;
     bool m_inTransaction = false;
     ColumnWidths m_widths;
+    QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
 };
 
 // Rolls back on scope exit unless committed; the usual shape of a write:

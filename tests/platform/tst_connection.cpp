@@ -81,6 +81,34 @@ private slots:
         QCOMPARE(other->scalar("select count(*) from tbda_cllx").toInt(), 1);
     }
 
+    // One statement text runs many times with other values, also after it failed and
+    // its transaction was rolled back.
+    void statementsRunAgain_data() { TestDatabase::addEngineRows(); }
+    void statementsRunAgain()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QString insert =
+            "insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)";
+        const QString read = "select f_clmc from tbda_cl where f_clbm = ?";
+        c.execute(insert, {"A", "first", "", "", 0.0, ""});
+        {
+            Transaction t(c);
+            c.execute(insert, {"B", "second", "", "", 0.0, ""});
+            QVERIFY_THROWS_EXCEPTION(DbError, c.execute(insert, {"a", "dup", "", "", 0.0, ""}));
+        } // rolled back
+        QCOMPARE(c.scalar(read, {"A"}).toString(), QStringLiteral("first"));
+        QVERIFY(!c.scalar(read, {"B"}).isValid());
+        c.execute(insert, {"B", "third", "", "", 0.0, ""});
+        QCOMPARE(c.scalar(read, {"B"}).toString(), QStringLiteral("third"));
+        QCOMPARE(c.query(read, {"nosuch"}).recordCount(), 0);
+        // closing and opening again starts afresh
+        c.close();
+        c.open(db.config());
+        QCOMPARE(c.scalar(read, {"a"}).toString(), QStringLiteral("first"));
+    }
+
     void serverNow_data() { TestDatabase::addEngineRows(); }
     void serverNow()
     {
