@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The frame the client's small dialogs share: labelled fields in rows (in `columns`
+// The frame the system's small dialogs share: labelled fields in rows (in `columns`
 // pairs per row) over a right-aligned row of buttons, at a fixed size.
 namespace DialogFrame {
 

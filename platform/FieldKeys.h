@@ -6,7 +6,7 @@
 
 class QWidget;
 
-// The designed field keys of the client's dialogs: Enter and Down move to the next
+// The designed field keys of the system's dialogs: Enter and Down move to the next
 // control in tab order, Up to the previous one; a field may run an action on Enter
 // instead of moving on (or after moving on).
 class FieldKeys : public QObject
