@@ -97,3 +97,8 @@ double parseNumber(const QString &text, bool *ok)
         *ok = true;
     return v;
 }
+
+bool isValidAmount(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < MaxAmount;
+}
