@@ -406,26 +406,25 @@ void showEditorAt(TKvStringGrid *grid, QWidget *editor, int col, int row)
 
 void TFrmPubQuery::ShowConditionEditor()
 {
-    if (m_quiet)
-        return;
-    HideConditionEditors();
-    const int col = GridCon->Col();
-    const int row = GridCon->Row();
-    if (row < 1 || col < 0 || col >= m_conEditors.size())
-        return;
-    showEditorAt(GridCon, m_conEditors.at(col), col, row);
+    ShowEditor(GridCon, m_conEditors);
 }
 
 void TFrmPubQuery::ShowSortEditor()
 {
+    ShowEditor(GridSort, m_sortEditors);
+}
+
+void TFrmPubQuery::ShowEditor(TKvStringGrid *grid, const QVector<QWidget *> &editors)
+{
     if (m_quiet)
         return;
-    HideSortEditors();
-    const int col = GridSort->Col();
-    const int row = GridSort->Row();
-    if (row < 1 || col < 0 || col >= m_sortEditors.size())
+    for (QWidget *editor : editors)
+        editor->hide();
+    const int col = grid->Col();
+    const int row = grid->Row();
+    if (row < 1 || col < 0 || col >= editors.size())
         return;
-    showEditorAt(GridSort, m_sortEditors.at(col), col, row);
+    showEditorAt(grid, editors.at(col), col, row);
 }
 
 void TFrmPubQuery::ShowEditorOf(TKvStringGrid *grid)
@@ -532,13 +531,7 @@ bool TFrmPubQuery::BuildQuery()
 
 bool TFrmPubQuery::SaveOptions()
 {
-    if (!PubOptionList::anyTicked(LvOption)) {
-        Messages::showMessage(QStringLiteral("至少要有一个选项。"), this);
-        return false;
-    }
-    ColumnOptions options(m_moduleName);
-    PubOptionList::saveTicks(LvOption, options);
-    return true;
+    return PubOptionList::saveOptions(LvOption, m_moduleName, this);
 }
 
 void TFrmPubQuery::RunQuery()
