@@ -246,6 +246,9 @@ TFrmPubQuery::TFrmPubQuery(QWidget *owner)
     connect(EdtValue, &QLineEdit::textEdited, this, &TFrmPubQuery::ValueEdited);
     GridCon->OnClick = [this](QObject *) { ShowConditionEditor(); };
     GridSort->OnClick = [this](QObject *) { ShowSortEditor(); };
+    // An editor stays over its cell: scrolling the grid puts it away.
+    GridCon->OnTopLeftChanged = [this](QObject *) { HideConditionEditors(); };
+    GridSort->OnTopLeftChanged = [this](QObject *) { HideSortEditors(); };
 
     connect(TbQuery, &QAction::triggered, this, &TFrmPubQuery::RunQuery);
     connect(TbSave, &QAction::triggered, this, &TFrmPubQuery::SaveWay);
