@@ -1,5 +1,6 @@
 #include "SlipBook.h"
 
+#include "NumberFormat.h"
 #include "PubUnitModule.h"
 #include "SlipLocks.h"
 #include "Totals.h"
@@ -28,6 +29,16 @@ QString SlipBook::noLinesText()
 QString SlipBook::periodMismatchText()
 {
     return QStringLiteral("当前系统日期与帐务日期不符！");
+}
+
+QString SlipBook::lineAmountText(int line)
+{
+    return QStringLiteral("第%1行的材料数量无效：必须是绝对值小于1000000000000的数！").arg(line);
+}
+
+QString SlipBook::weightAmountText()
+{
+    return QStringLiteral("材料重量无效：必须是绝对值小于1000000000000的数！");
 }
 
 QString SlipBook::saveRefusedText()
@@ -189,6 +200,17 @@ SlipBook::SaveCheck SlipBook::check(Slip &slip)
     }
     if (!found) {
         c.refusal = noLinesText();
+        return c;
+    }
+    // Amounts that are not finite or too large never reach the totals, on either engine.
+    for (int i = 0; i < slip.lines.size(); ++i) {
+        if (!slip.lines.at(i).isEmpty() && !isValidAmount(slip.lines.at(i).quantity)) {
+            c.refusal = lineAmountText(i + 1);
+            return c;
+        }
+    }
+    if (!m_kind.weightColumn.isEmpty() && !isValidAmount(slip.weight)) {
+        c.refusal = weightAmountText();
         return c;
     }
     c.date = GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd"));

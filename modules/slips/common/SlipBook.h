@@ -66,8 +66,9 @@ public:
         QString typeCode; // material type of the last line whose material exists
     };
     // The checks of a save, in order: the staff code, the lines (a line whose material
-    // is unknown loses its material code and so drops out), the server month against
-    // the accounting period. Writes nothing.
+    // is unknown loses its material code and so drops out), the amounts of the saved
+    // lines and the weight (isValidAmount), the server month against the accounting
+    // period. Writes nothing.
     SaveCheck check(Slip &slip);
 
     // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
@@ -91,6 +92,8 @@ public:
     // Messages of the commands.
     static QString noLinesText();
     static QString periodMismatchText();
+    static QString lineAmountText(int line); // line numbered from 1
+    static QString weightAmountText();
     static QString saveRefusedText();
     static QString withdrawRefusedText();
     static QString deleteRefusedText();

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <latch>
+#include <limits>
 #include <thread>
 
 using namespace SlipFixture;
@@ -264,6 +265,57 @@ private slots:
         QCOMPARE(book.check(s).refusal, message);
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
         QVERIFY(totals(c).isEmpty());
+    }
+
+    // Quantities and weights that are not finite or not below the bound are refused
+    // before anything is written, naming the line; the same on both engines.
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<QString>("message"); // "" when the slip is saved
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString line1 = SlipBook::lineAmountText(1), line2 = SlipBook::lineAmountText(2);
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
+            };
+            *row("nan") << 1.0 << nan << 1.0 << line2;
+            *row("inf") << inf << 1.0 << 1.0 << line1;
+            *row("minusInf") << 1.0 << -inf << 1.0 << line2;
+            *row("sumOverflows") << 1e308 << 1e308 << 1.0 << line1;
+            *row("atBound") << 1.0 << 1e12 << 1.0 << line2;
+            *row("negativeAtBound") << -1e12 << 1.0 << 1.0 << line1;
+            *row("weightNan") << 1.0 << 1.0 << nan << SlipBook::weightAmountText();
+            *row("weightAtBound") << 1.0 << 1.0 << -1e12 << SlipBook::weightAmountText();
+            *row("belowBound") << 999999999999.0 << -999999999999.0 << 999999999999.0 << "";
+        }
+    }
+    void amounts()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(double, weight);
+        QFETCH(QString, message);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        Slip s = slip({{"M1", "G1", first}, {"M2", "G1", second}}, weight);
+        const auto check = book.check(s);
+        QCOMPARE(check.refusal, message);
+        if (!message.isEmpty()) {
+            QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
+            return;
+        }
+        book.save(s, check, true, true, "0001", "0001");
+        QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M1", "G1"}), first);
+        QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M2", "G1"}), second);
+        QCOMPARE(amount(c, "tbhj_matmonthweight", "f_tlzl", {"L2"}), weight);
     }
 
     void unknownMaterialDropped_data() { TestDatabase::addEngineRows(); }
