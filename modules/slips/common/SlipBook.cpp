@@ -327,9 +327,13 @@ void SlipBook::applyTotals(const QString &staff, const QString &date,
         {&materialWeight, "保存失败，更新材料重量合计表时错误！"},
         {&staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
-    for (const auto &[changes, text] : steps)
-        if (!changes->isEmpty() && changes->apply(m_conn) != 1)
-            throw SlipFailure(QString::fromUtf8(text));
+    // The engine's message follows the text, so that a lost connection or an overflow
+    // shows its cause.
+    for (const auto &[changes, text] : steps) {
+        QString error;
+        if (!changes->isEmpty() && changes->apply(m_conn, &error) != 1)
+            throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
+    }
 }
 
 // ---- Withdrawing and deleting ---------------------------------------------------------

@@ -109,7 +109,7 @@ private:
         double quantity;
     };
     // Moves the running totals by the slip's amounts in canonical order; SlipFailure
-    // names the totals that could not be updated.
+    // names the totals that could not be updated, followed by the engine's message.
     void applyTotals(const QString &staff, const QString &date, const QVector<LineAmount> &lines,
                      const QString &typeCode, double weight);
 

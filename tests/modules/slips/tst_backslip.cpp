@@ -502,7 +502,9 @@ private slots:
         w.line(2, "M2", "G1", "2");
         w.trigger("tbSave");
         QCOMPARE(messages.messages.last().kind, QStringLiteral("error"));
-        QCOMPARE(messages.lastText(), QStringLiteral("保存失败，更新员工重量合计表时错误！"));
+        // The text, then the engine's message.
+        QVERIFY(messages.lastText().startsWith(QStringLiteral("保存失败，更新员工重量合计表时错误！\n")));
+        QVERIFY(messages.lastText().contains("tbhj_staffmonthweight", Qt::CaseInsensitive));
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
         QCOMPARE(count(c, "select count(*) from tbhj_matdaycount"), 0);

@@ -464,7 +464,9 @@ private slots:
             saveNew(book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 4), true);
             QFAIL("the save went through");
         } catch (const SlipFailure &f) {
-            QCOMPARE(f.text(), message);
+            // The text, then the engine's own message naming the missing table.
+            QVERIFY2(f.text().startsWith(message + '\n'), qPrintable(f.text()));
+            QVERIFY2(f.text().contains(broken, Qt::CaseInsensitive), qPrintable(f.text()));
         }
         QVERIFY(!c.inTransaction());
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
