@@ -6,6 +6,7 @@
 #include "Totals.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +47,16 @@ QString SlipBook::saveRefusedText()
     return QStringLiteral("系统错误，该单据已经被网络用户删除或审核，无法保存！");
 }
 
+QString SlipBook::headRefusedText()
+{
+    return QStringLiteral("单据前段设置错误！");
+}
+
+QString SlipBook::numberingRefusedText()
+{
+    return QStringLiteral("无法生成新的单据号，单据没有保存！");
+}
+
 QString SlipBook::withdrawRefusedText()
 {
     return QStringLiteral("系统错误，该单据已经被网络用户删除或取消审核，无法取消审核！");
@@ -70,21 +81,33 @@ QString SlipBook::numberHead()
 
 std::optional<QString> SlipBook::nextNumber(const QString &head)
 {
-    const QString maxSerial =
-        m_conn
-            .scalar(QStringLiteral("select coalesce(max(substr(f_djhm, length(f_djhm) - 6)), '') "
-                                   "as MaxDj from %1 where substr(f_djhm, 1, 7) = ?")
-                        .arg(m_kind.masterTable),
-                    {head})
-            .toString();
-    if (maxSerial.isEmpty())
-        return head + QStringLiteral("-0000001");
-    bool ok = false;
-    const qint64 n = maxSerial.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    const QString serial = QString::number(n + 1);
-    return head + '-' + QString(qMax(0, int(maxSerial.size() - serial.size())), '0') + serial;
+    // Only well-formed numbers of the head count: the head, "-" and a seven-digit serial.
+    // A hand-edited or foreign number of the same head is passed over, from the highest
+    // down, until a well-formed one is found.
+    const QString sql = QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
+                                       "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
+                                       "and f_djhm %2 ?")
+                            .arg(m_kind.masterTable);
+    QString bound = head + QStringLiteral("-9999999");
+    QString comparison = QStringLiteral("<=");
+    for (;;) {
+        const QString highest =
+            m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
+        if (highest.isEmpty())
+            return head + QStringLiteral("-0000001");
+        const QString serial = highest.mid(8);
+        const bool digits = std::all_of(serial.cbegin(), serial.cend(), [](QChar ch) {
+            return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        });
+        if (digits) {
+            const qint64 n = serial.toLongLong();
+            if (n >= 9999999)
+                return std::nullopt; // the serial would no longer fit the number
+            return head + '-' + QStringLiteral("%1").arg(n + 1, 7, 10, QLatin1Char('0'));
+        }
+        bound = highest;
+        comparison = QStringLiteral("<");
+    }
 }
 
 std::optional<Slip> SlipBook::load(const QString &number)
@@ -228,9 +251,15 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
     if (isNew) {
         // The number shown was only proposed; draw it again now, under the numbering lock.
         const QString head = numberHead();
+        // The head must be as the slip-number dialog takes it: billing-point code and
+        // period, seven characters.
+        if (head.size() != 7)
+            throw SlipRefused(headRefusedText());
         SlipLocks::lockNumbering(m_conn, m_kind.masterTable, head);
-        if (const auto number = nextNumber(head))
-            slip.number = *number;
+        const auto number = nextNumber(head);
+        if (!number)
+            throw SlipRefused(numberingRefusedText());
+        slip.number = *number;
     } else {
         const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, slip.number);
         if (!checker || !checker->trimmed().isEmpty())

@@ -100,7 +100,11 @@ private slots:
             *row("afterNine") << QStringList{"0000003", "0000009"} << "0000010";
             *row("otherHeadIgnored") << QStringList{"XYZ:0000004"} << "0000001";
             *row("carry") << QStringList{"0000099"} << "0000100";
-            *row("notANumber") << QStringList{"00000A1"} << "-";
+            // Only well-formed numbers of the head count.
+            *row("notANumber") << QStringList{"00000A1"} << "0000001";
+            *row("foreignAbove") << QStringList{"0000004", "99999x9", "0000a99"} << "0000005";
+            *row("shortSerial") << QStringList{"0000007", "99"} << "0000008";
+            *row("usedUp") << QStringList{"0000001", "9999999"} << "-";
         }
     }
     void numbering()
@@ -126,6 +130,69 @@ private slots:
             QVERIFY(!next);
         else
             QCOMPARE(*next, h + '-' + expected);
+    }
+
+    // A new slip is never saved without a well-formed number: a foreign number of the
+    // head is passed over, a used-up serial or a head of other than seven characters is
+    // refused plainly, and nothing is written.
+    void numberingOnSave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kpdh");   // billing-point code
+        QTest::addColumn<QString>("stored"); // serial stored under the head, "" none
+        QTest::addColumn<QString>("refusal"); // "" when saved under serials 1 and 2
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
+            };
+            *row("foreign") << "ABC"
+                            << "99999x9"
+                            << "";
+            *row("usedUp") << "ABC"
+                           << "9999999" << SlipBook::numberingRefusedText();
+            *row("shortCode") << "AB"
+                              << "" << SlipBook::headRefusedText();
+            *row("longCode") << "ABCD"
+                             << "" << SlipBook::headRefusedText();
+        }
+    }
+    void numberingOnSave()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kpdh);
+        QFETCH(QString, stored);
+        QFETCH(QString, refusal);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_KPDH'", {kpdh});
+        SlipBook book(c, SlipKind::back());
+        const QString h = book.numberHead();
+        if (!stored.isEmpty())
+            insertMaster(c, h + '-' + stored);
+        const int before = count(c, "select count(*) from tbnote_tlzb");
+        for (int i = 0; i < 2; ++i) { // the second save after the first one too
+            Slip s = slip({{"M1", "G1", 1}}, 1);
+            const auto check = book.check(s);
+            QCOMPARE(check.refusal, QString());
+            if (refusal.isEmpty()) {
+                book.save(s, check, true, true, "0001", "0001");
+                QCOMPARE(s.number, h + '-' + QString::number(i + 1).rightJustified(7, '0'));
+                QCOMPARE(count(c, "select count(*) from tbnote_tlzb where f_djhm = ?", {s.number}),
+                         1);
+            } else {
+                try {
+                    book.save(s, check, true, true, "0001", "0001");
+                    QFAIL("saved without a number");
+                } catch (const SlipRefused &r) {
+                    QCOMPARE(r.text(), refusal);
+                }
+                QVERIFY(!c.inTransaction());
+                QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), before);
+                QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
+                QVERIFY(totals(c).isEmpty());
+            }
+        }
     }
 
     void saveUnapproved_data() { TestDatabase::addEngineRows(); }
