@@ -411,9 +411,10 @@ void SlipBook::withdraw(const QString &number)
 
 bool SlipBook::isDeletable(const QString &number)
 {
+    // A checker of blanks counts as none, as everywhere else.
     return m_conn
                .scalar(QStringLiteral("select count(*) as CountNum from %1 "
-                                      "where f_djhm = ? and f_shrbm = ?")
+                                      "where f_djhm = ? and trim(f_shrbm) = ?")
                            .arg(m_kind.masterTable),
                        {number, QString()})
                .toInt() == 1;

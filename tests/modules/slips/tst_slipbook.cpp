@@ -473,6 +473,32 @@ private slots:
         QVERIFY(sameTotals(t, totals(c))); // deleting touches no totals
     }
 
+    // A checker of blanks counts as unapproved everywhere: loaded, saved, approved and
+    // deleted alike.
+    void blankChecker_data() { TestDatabase::addEngineRows(); }
+    void blankChecker()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        const QString h = head(c);
+        insertMaster(c, h + "-0000001", "   ");
+        insertMaster(c, h + "-0000002", "   ");
+        QVERIFY(!book.load(h + "-0000001")->isApproved());
+        QVERIFY(book.isDeletable(h + "-0000001"));
+        book.remove(h + "-0000001");
+        QVERIFY(!book.exists(h + "-0000001"));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.withdraw(h + "-0000002"));
+        c.execute("insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) "
+                  "values (?, 1, 'M1', 'G1', 2, 0, '')",
+                  {h + "-0000002"});
+        approveLoaded(book, h + "-0000002");
+        QVERIFY(book.load(h + "-0000002")->isApproved());
+        QVERIFY(!book.isDeletable(h + "-0000002"));
+    }
+
     void browse_data() { TestDatabase::addEngineRows(); }
     void browse()
     {
