@@ -16,11 +16,18 @@ using namespace SlipFixture;
 
 namespace {
 
-// The return window on a seeded database, shown headless, operator 0001.
+// The return window on a seeded database, shown headless, operator 0001. Every message
+// and modal dialog is recorded; one nobody expected is answered No (or OK) and a dialog
+// rejected, so that no test can block on it.
 struct Window
 {
-    explicit Window(const QString &engine) : db(engine)
+    explicit Window(const QString &engine)
+        : db(engine), modal([](QDialog *d) {
+              d->reject();
+              return int(QDialog::Rejected);
+          })
     {
+        messages.defaultAnswer = Messages::IdNo;
         seed(db.conn());
         form = new TBackslipForm(db.conn(), "0001");
         form->resize(900, 600);
@@ -81,7 +88,12 @@ struct Window
     void trigger(const char *action) { form->findChild<QAction *>(action)->trigger(); }
     QString hidden(int col, int row) { return form->GridTemp->Cells(col, row); }
 
+    // Every message text and dialog class that appeared, in order of kind.
+    QStringList dialogs() const { return messages.texts() + modal.classNames; }
+
     TestDatabase db;
+    MessageHook messages;
+    ModalHook modal;
     TBackslipForm *form = nullptr;
 };
 
@@ -117,6 +129,7 @@ private slots:
         QVERIFY(!f->TbCheck->isEnabled());
         QVERIFY(!f->TbDeleteNote->isEnabled());
         QCOMPARE(f->EditState(), 0);
+        QCOMPARE(w.dialogs(), QStringList());
     }
 
     // A new slip entered with the keyboard and saved; the question answered No or Yes.
@@ -135,7 +148,7 @@ private slots:
         QFETCH(bool, approve);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << (approve ? Messages::IdYes : Messages::IdNo);
         w.head("S01", "7.5", QStringLiteral("退回"));
         QCOMPARE(w.form->GridHead->Cells(3, 0), QStringLiteral("张三"));
@@ -183,6 +196,7 @@ private slots:
         QCOMPARE(w.form->GridTemp->RowCount(), 2);
         QCOMPARE(w.form->Grid->Cells(0, 1), QString());
         QCOMPARE(w.form->EditState(), 0);
+        QCOMPARE(w.dialogs(), QStringList{QStringLiteral("是否现在就审核该单据？")});
     }
 
     // The refusals of a save, in the order checked; each leaves the database unchanged.
@@ -214,7 +228,7 @@ private slots:
         QFETCH(QString, message);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         w.form->GridHead->setCells(1, 0, staff);
         // A line as a picker left it.
         w.form->GridTemp->setCells(0, 1, material);
@@ -238,7 +252,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << Messages::IdYes << Messages::IdNo;
         w.head("S01", "3", QString());
         w.line(1, "M1", "G1", "5");
@@ -285,7 +299,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         for (int i = 0; i < 2; ++i) {
             w.head("S01", "1", QString());
@@ -313,7 +327,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.trigger("TbFirst"); // no slip yet: nothing happens
         QCOMPARE(w.form->EditState(), 0);
@@ -340,11 +354,12 @@ private slots:
 
         // Opening by number through the slip-number dialog.
         QString serial = "2";
-        ModalHook modal([&](QDialog *d) {
+        ModalHook &modal = w.modal;
+        modal.handler = [&](QDialog *d) {
             d->findChild<QLineEdit *>("EdtNo")->setText(serial);
             d->findChild<QPushButton *>("BtnOk")->click();
             return d->result();
-        });
+        };
         w.trigger("TbNoteNo");
         QCOMPARE(w.form->EdtNo->text(), h + "-0000002");
         QCOMPARE(w.form->EditState(), 1);
@@ -365,7 +380,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.head("S01", "6", QStringLiteral("旧"));
         w.line(1, "M1", "G1", "1");
@@ -454,6 +469,24 @@ private slots:
         } else {
             QCOMPARE(QPoint(g->Col(), g->Row()), to);
         }
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
+    // A dialog that nobody expects is recorded and turned down; the test goes on.
+    void unexpectedDialogs_data() { TestDatabase::addEngineRows(); }
+    void unexpectedDialogs()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        const QString number = w.form->EdtNo->text();
+        w.trigger("TbNoteNo"); // the slip-number dialog, rejected
+        QCOMPARE(w.form->EdtNo->text(), number);
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        w.trigger("tbSave"); // the question, answered No
+        QCOMPARE(w.conn().scalar("select f_shrbm from tbnote_tlzb").toString(), QString());
+        QCOMPARE(w.dialogs(), QStringList({QStringLiteral("是否现在就审核该单据？"),
+                                           QStringLiteral("TFrmPubGetNoteNo")}));
     }
 
     // Commands on a slip that another workstation changed meanwhile are refused.
@@ -463,7 +496,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.head("S01", "1", QString());
         w.line(1, "M1", "G1", "1");
@@ -494,7 +527,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << Messages::IdYes;
         c.execute("drop table tbhj_staffmonthweight");
         w.head("S01", "1", QString());
@@ -520,7 +553,8 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         int pick = 1; // grid row to confirm, 0 cancels
-        ModalHook modal([&](QDialog *d) {
+        ModalHook &modal = w.modal;
+        modal.handler = [&](QDialog *d) {
             auto *grid = d->findChild<TKvStringGrid *>();
             if (pick == 0) {
                 QTest::keyClick(grid, Qt::Key_Escape);
@@ -529,7 +563,7 @@ private slots:
                 QTest::keyClick(grid, Qt::Key_Return);
             }
             return d->result();
-        });
+        };
         w.type(w.form->Grid, 0, 1, "M"); // three materials begin with M
         w.key(w.form->Grid, Qt::Key_Return);
         QCOMPARE(modal.classNames.value(0), QStringLiteral("TFrmPubSelectCl"));
@@ -567,7 +601,7 @@ private slots:
     {
         QUENDAL_ENGINE(e);
         Window w(e);
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         TBackslipForm *f = w.form;
         w.type(f->Grid, 6, 1, QString()); // Enter on the remark of a line without material
         w.key(f->Grid, Qt::Key_Return);
@@ -622,6 +656,7 @@ private slots:
         QCOMPARE(w.hidden(7, 1), QStringLiteral("不合格"));
         QTest::keyClick(f->Grid, Qt::Key_Space);
         QCOMPARE(f->Grid->Cells(5, 1), QStringLiteral("合格"));
+        QCOMPARE(w.dialogs(), QStringList{QStringLiteral("材料编码不能为空！")});
     }
 };
 
