@@ -472,6 +472,40 @@ private slots:
         QCOMPARE(w.dialogs(), QStringList());
     }
 
+    // The head row never scrolls: its six columns fit whatever the window's width, so that
+    // clicking the weight, or arriving there after choosing the returner by Enter, keeps
+    // the returner's code in sight.
+    void headFits_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("width");
+        for (const QString &e : TestDatabase::engines())
+            for (int width : {700, 900, 1283})
+                QTest::newRow(qPrintable(e + ':' + QString::number(width))) << e << width;
+    }
+    void headFits()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, width);
+        Window w(e);
+        w.form->resize(width, 600);
+        QCoreApplication::processEvents();
+        TKvStringGrid *g = w.form->GridHead;
+        int right = 0;
+        for (int c = 0; c < g->ColCount(); ++c)
+            right += g->ColWidths(c) + g->GridLineWidth();
+        QVERIFY2(right <= g->viewport()->width() + g->GridLineWidth(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(g->viewport()->width())));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(5, 0).center());
+        QCOMPARE(g->Col(), 5);
+        QCOMPARE(g->LeftCol(), 1);
+        w.type(g, 1, 0, "S01");
+        w.key(g, Qt::Key_Return);
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, 0));
+        QCOMPARE(g->LeftCol(), 1);
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
     // A dialog that nobody expects is recorded and turned down; the test goes on.
     void unexpectedDialogs_data() { TestDatabase::addEngineRows(); }
     void unexpectedDialogs()
