@@ -441,6 +441,9 @@ void TSlipForm::FormShow()
     SetCheckState(0);
     FlatPanel2Resize();
     NewNote();
+    // Typing straight away goes into the first head field.
+    moveHead(1, 0);
+    GridHead->setFocus();
 }
 
 void TSlipForm::FlatPanel2Resize()

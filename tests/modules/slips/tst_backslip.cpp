@@ -506,6 +506,24 @@ private slots:
         QCOMPARE(w.dialogs(), QStringList());
     }
 
+    // The window takes the focus in its first head field when it opens: what is typed
+    // straight away goes there.
+    void focusOnOpen_data() { TestDatabase::addEngineRows(); }
+    void focusOnOpen()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        TKvStringGrid *g = w.form->GridHead;
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == g || g->isAncestorOf(focus)));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(1, 0));
+        QTest::keyClicks(focus, "S01");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(g->Cells(1, 0), QStringLiteral("S01"));
+        QCOMPARE(g->Cells(3, 0), QStringLiteral("张三"));
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
     // A dialog that nobody expects is recorded and turned down; the test goes on.
     void unexpectedDialogs_data() { TestDatabase::addEngineRows(); }
     void unexpectedDialogs()
