@@ -200,23 +200,34 @@ private slots:
     }
 
     // The refusals of a save, in the order checked; each leaves the database unchanged.
+    // The accounting period is wrong in every row, so that each earlier refusal shows it
+    // comes before the period check.
     void refusals_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("staff");
         QTest::addColumn<QString>("material");
-        QTest::addColumn<bool>("otherPeriod");
+        QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("message");
         for (const QString &e : TestDatabase::engines()) {
             auto row = [&](const char *n) {
                 return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
             };
             *row("staff") << "S99"
-                          << "X9" << true << "退料人编码不存在，请更换再试！";
+                          << "X9"
+                          << "1"
+                          << "退料人编码不存在，请更换再试！";
             *row("lines") << "S01"
-                          << "X9" << true << "没有可保存的行！";
+                          << "X9"
+                          << "1"
+                          << "没有可保存的行！";
+            *row("amount") << "S01"
+                           << "M1"
+                           << "1e308" << SlipBook::lineAmountText(1);
             *row("period") << "S01"
-                           << "M1" << true << "当前系统日期与帐务日期不符！";
+                           << "M1"
+                           << "1"
+                           << "当前系统日期与帐务日期不符！";
         }
     }
     void refusals()
@@ -224,7 +235,7 @@ private slots:
         QUENDAL_ENGINE(e);
         QFETCH(QString, staff);
         QFETCH(QString, material);
-        QFETCH(bool, otherPeriod);
+        QFETCH(QString, quantity);
         QFETCH(QString, message);
         Window w(e);
         Connection &c = w.conn();
@@ -233,9 +244,8 @@ private slots:
         // A line as a picker left it.
         w.form->GridTemp->setCells(0, 1, material);
         w.form->GridTemp->setCells(3, 1, "G1");
-        w.form->GridTemp->setCells(6, 1, "1");
-        if (otherPeriod)
-            c.execute("update tbSysMsg set f_csz = '199901' where f_csmc = 'JB_DQNY'");
+        w.form->GridTemp->setCells(6, 1, quantity);
+        c.execute("update tbSysMsg set f_csz = '199901' where f_csmc = 'JB_DQNY'");
         w.trigger("tbSave");
         QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
