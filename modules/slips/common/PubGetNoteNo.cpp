@@ -102,7 +102,8 @@ TFrmPubGetNoteNo::TFrmPubGetNoteNo(QWidget *owner)
     // the result empty as "取消" does.
     auto *keys = new FieldKeys(this);
     for (QWidget *field : std::initializer_list<QWidget *>{EdtHead, EdtNo, BtnOk, BtnCancel})
-        keys->add(field, FieldKeys::Enter::Action, [this] { BtnOkClick(); }, false);
+        keys->add(
+            field, FieldKeys::Enter::Action, [this] { BtnOkClick(); }, false);
 
     connect(BtnOk, &QPushButton::clicked, this, &TFrmPubGetNoteNo::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmPubGetNoteNo::BtnCancelClick);

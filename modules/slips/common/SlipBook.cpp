@@ -91,8 +91,7 @@ std::optional<QString> SlipBook::nextNumber(const QString &head)
     QString bound = head + QStringLiteral("-9999999");
     QString comparison = QStringLiteral("<=");
     for (;;) {
-        const QString highest =
-            m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
+        const QString highest = m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
         if (highest.isEmpty())
             return head + QStringLiteral("-0000001");
         const QString serial = highest.mid(8);

@@ -598,7 +598,8 @@ private slots:
         w.trigger("tbSave");
         QCOMPARE(messages.messages.last().kind, QStringLiteral("error"));
         // The text, then the engine's message.
-        QVERIFY(messages.lastText().startsWith(QStringLiteral("保存失败，更新员工重量合计表时错误！\n")));
+        QVERIFY(messages.lastText().startsWith(
+            QStringLiteral("保存失败，更新员工重量合计表时错误！\n")));
         QVERIFY(messages.lastText().contains("tbhj_staffmonthweight", Qt::CaseInsensitive));
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);

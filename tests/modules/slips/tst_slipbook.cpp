@@ -138,8 +138,8 @@ private slots:
     void numberingOnSave_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("kpdh");   // billing-point code
-        QTest::addColumn<QString>("stored"); // serial stored under the head, "" none
+        QTest::addColumn<QString>("kpdh");    // billing-point code
+        QTest::addColumn<QString>("stored");  // serial stored under the head, "" none
         QTest::addColumn<QString>("refusal"); // "" when saved under serials 1 and 2
         for (const QString &e : TestDatabase::engines()) {
             auto row = [&](const char *name) {
