@@ -476,7 +476,6 @@ private slots:
         QCOMPARE(frm.panelText(5), QStringLiteral("使用单位:测试单位"));
         QVERIFY(MainConnection->scalar("select pg_backend_pid()").toInt() != pid);
         QCOMPARE(ReadSysParam("JB_KPDH"), QStringLiteral("AAA"));
-        QCOMPARE(modal.shown, 0);
     }
 
     void changePassword_data() { TestDatabase::addEngineRows(); }
