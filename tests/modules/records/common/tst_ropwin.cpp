@@ -75,7 +75,7 @@ private slots:
             else if (way == "click")
                 QTest::mouseClick(d, Qt::RightButton, {}, QPoint(2, 2));
             else
-                QTest::qWaitFor([d] { return !d->isVisible(); }, 2000);
+                (void)QTest::qWaitFor([d] { return !d->isVisible(); }, 2000);
             return d->result();
         });
         rop.Execute();
