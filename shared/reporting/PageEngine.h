@@ -64,7 +64,8 @@ struct PrintJob
     int FromPage = 0; // both 0: every page
     int ToPage = 0;
     int Copies = 1;
-    int Kind = 0;        // 0 every page of the range, 1 odd pages only, 2 even pages only
+    // 0 every page of the range ("所选页面"), 1 odd pages ("奇数页"), 2 even pages ("偶数页")
+    int Kind = 0;
     int Scale = 100;     // per cent
     QString PrinterName; // empty or unknown: the current printer
     QString OutputFile;  // a PDF file instead of the printer (required for the PDF entry)

@@ -418,6 +418,22 @@ void TestPrintWay::failedSaveRollsBackAndLeavesTheFileUsable()
     QVERIFY(store.load(ModuleX, QStringLiteral("A"), loaded));
     QCOMPARE(loaded, good);
 
+    // A delete refused half-way (a trigger stands in for a failing disk) leaves every row.
+    {
+        Connection conn;
+        conn.open({QStringLiteral("."), path, {}, {}});
+        conn.execute(QStringLiteral("create trigger refuse before delete on Tb_KvPnt_Text "
+                                    "begin select raise(abort, 'refused'); end"));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, store.remove(ModuleX, QStringLiteral("A")));
+    for (const QString &table : SixTables)
+        QVERIFY(rowsOf(path, table, QStringLiteral("A")) > 0);
+    {
+        Connection conn;
+        conn.open({QStringLiteral("."), path, {}, {}});
+        conn.execute(QStringLiteral("drop trigger refuse"));
+    }
+
     // Every other window can still write the file at once.
     PrintWayStore other(path);
     QVERIFY(other.save(ModuleY, QStringLiteral("B"), good));
