@@ -68,7 +68,8 @@ struct PrintJob
     int Kind = 0;
     int Scale = 100;     // per cent
     QString PrinterName; // empty or unknown: the current printer
-    QString OutputFile;  // a PDF file instead of the printer (required for the PDF entry)
+    QString OutputFile;  // a PDF file instead of the printer; with the PDF entry and no file,
+                         // a new file in the documents folder
 };
 
 class PageEngine
