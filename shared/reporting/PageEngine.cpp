@@ -539,6 +539,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
 {
     const ReportSettings &s = m_layout->settings;
     const QVector<TableColRec> &cols = m_layout->cols;
+    m_dpiY = painter.device()->logicalDpiY();
     const PageGeometry g = geometry(painter.device()->logicalDpiX(), m_dpiY, Z);
     const int F = m_grid->fixedRows();
     const double RH = TH / s.LineNumber;
@@ -691,11 +692,10 @@ QString PageEngine::BeginPrint(const PrintJob &job)
     }
 
     THPrinter printers;
-    printers.PrinterIndex();
-    if (!job.PrinterName.isEmpty())
-        printers.selectPrinter(job.PrinterName);
-    QPrinter printer(QPrinter::HighResolution);
+    const bool named = !job.PrinterName.isEmpty() && printers.selectPrinter(job.PrinterName);
     QString file = job.OutputFile;
+    if (file.isEmpty() && !named)
+        printers.PrinterIndex(); // the system's default printer
     if (file.isEmpty() && printers.isPdf()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QDir().mkpath(folder);
@@ -703,14 +703,18 @@ QString PageEngine::BeginPrint(const PrintJob &job)
                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
                QStringLiteral(".pdf");
     }
+    QPrinter printer(QPrinter::HighResolution);
     if (!file.isEmpty()) {
+        // A PDF file takes the layout's paper as it is.
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QSizeF(s.PaperWidth, s.PaperHeight), QPageSize::Millimeter,
+                                      QString(), QPageSize::ExactMatch));
     } else {
         printer.setPrinterName(printers.printerName());
+        printer.setPageSize(printers.pageSizeFor(s.PaperWidth, s.PaperHeight));
     }
     printer.setFullPage(true);
-    printer.setPageSize(printers.pageSizeFor(s.PaperWidth, s.PaperHeight));
     printer.setPageOrientation(s.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setCopyCount(qMax(1, job.Copies));
