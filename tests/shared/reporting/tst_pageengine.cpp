@@ -1,6 +1,7 @@
 // The page engine: page counts and slot plans as plain data, cell texts, wrapping, page tags,
 // drawing on images at any zoom, and print jobs into PDF files.
 #include "Application.h"
+#include "KvStringGrid.h"
 #include "PageEngine.h"
 #include "ReportError.h"
 
@@ -117,6 +118,7 @@ private slots:
     void wrapKeepsEveryCharacterWhole();
     void pageTags();
     void noGridPagesFollowTheHeadSource();
+    void gridCopy();
     void drawsOnAnyDeviceAtAnyZoom();
     void overPrintDrawsOnlyFlaggedItems();
     void pdfOfThreePages();
@@ -420,6 +422,27 @@ void TestPageEngine::noGridPagesFollowTheHeadSource()
     engine.setHeadSource(&heads);
     engine.CalcPageCount();
     QCOMPARE(engine.PageCount(), 2);
+}
+
+void TestPageEngine::gridCopy()
+{
+    TKvStringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(4);
+    grid.setFixedRows(2);
+    grid.setCells(0, 0, QStringLiteral("名称"));
+    grid.setCells(2, 3, QStringLiteral("0101"));
+    grid.setColWidths(1, 0);
+    const ReportGrid copy = ReportGrid::fromGrid(grid);
+    QCOMPARE(copy.rowCount(), 4);
+    QCOMPARE(copy.colCount(), 3);
+    QCOMPARE(copy.fixedRows(), 2);
+    QCOMPARE(copy.cell(0, 0), QStringLiteral("名称"));
+    QCOMPARE(copy.cell(2, 3), QStringLiteral("0101"));
+    QCOMPARE(copy.cell(5, 9), QString());
+    QCOMPARE(copy.shownColumns(), (QVector<bool>{true, false, true}));
+    grid.setCells(2, 3, QStringLiteral("changed"));
+    QCOMPARE(copy.cell(2, 3), QStringLiteral("0101")); // a copy, taken once
 }
 
 void TestPageEngine::drawsOnAnyDeviceAtAnyZoom()
