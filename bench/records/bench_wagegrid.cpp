@@ -64,9 +64,22 @@ void run(const QString &engine)
         form->TbSaveClick();
         const double save = ms(t);
         delete form;
-        std::printf("%-10s round %d: %d pairs, open %8.1f ms, save %8.1f ms (%s)\n",
+        std::printf("%-10s round %d: %d pairs, window open %8.1f ms, save %8.1f ms (%s)\n",
                     qPrintable(engine), round, rows, open, save, qPrintable(messages.lastText()));
     }
+    // The database side alone: the statement read into memory, and the transaction.
+    WageTable table(c);
+    QElapsedTimer t;
+    t.start();
+    const QVector<WagePair> pairs = table.load();
+    const double load = ms(t);
+    QVector<WageEntry> entries;
+    for (const WagePair &p : pairs)
+        entries.append({p.stepCode, p.materialCode, QString::number(p.wage)});
+    t.restart();
+    const bool saved = table.save(entries);
+    std::printf("%-10s table alone: load %8.1f ms, save %8.1f ms (%s)\n", qPrintable(engine), load,
+                ms(t), saved ? "saved" : "failed");
 }
 
 } // namespace

@@ -18,20 +18,31 @@ QVector<WagePair> WageTable::load()
 
 bool WageTable::save(const QVector<WageEntry> &entries)
 {
+    // Every wage goes in as a bound number; a cell that holds no number (an emptied one)
+    // fails the save before anything is written, as its refused insert would.
+    QVariantList values;
+    values.reserve(entries.size() * 3);
+    for (const WageEntry &e : entries) {
+        if (e.stepCode.isEmpty())
+            continue;
+        bool ok = false;
+        const double wage = parseNumber(e.wage, &ok);
+        if (!ok || !isValidAmount(wage))
+            return false;
+        values << e.stepCode << e.materialCode << wage;
+    }
+    // Rows go in a hundred at a time: a table of some ten thousand pairs would otherwise
+    // take as many round trips to the server.
+    const int batch = 100 * 3;
+    const QString insert =
+        QStringLiteral("insert into tbda_wagegrid (f_gxbm,f_clbm,f_gzdj)  values ");
     try {
         Transaction t(m_conn);
         m_conn.execute("Delete from tbda_wagegrid");
-        for (const WageEntry &e : entries) {
-            if (e.stepCode.isEmpty())
-                continue;
-            // The wage goes in as a bound number; a cell that holds no number (an emptied
-            // one) fails the save as a refused statement would.
-            bool ok = false;
-            const double wage = parseNumber(e.wage, &ok);
-            if (!ok || !isValidAmount(wage))
-                return false;
-            m_conn.execute("insert into tbda_wagegrid (f_gxbm,f_clbm,f_gzdj)  values (?,?,?)",
-                           {e.stepCode, e.materialCode, wage});
+        for (qsizetype from = 0; from < values.size(); from += batch) {
+            const QVariantList part = values.mid(from, batch);
+            QStringList rows(part.size() / 3, QStringLiteral("(?,?,?)"));
+            m_conn.execute(insert + rows.join(','), part);
         }
         t.commit();
         return true;
