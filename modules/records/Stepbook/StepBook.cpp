@@ -98,6 +98,19 @@ std::optional<Step> StepBook::load(const QString &code)
     return s;
 }
 
+QVector<QStringList> StepBook::printRows()
+{
+    QVector<QStringList> rows;
+    Dataset ds = m_conn.query(
+        "select f_gxbm,f_gxmc,f_zjf,case f_shjsff when 0 then '实耗' when 1 then '固定' "
+        "else '款式' end as f_shjsff,f_shl,f_gzdj,f_bz from tbda_gx order by f_gxbm");
+    for (; !ds.eof(); ds.next())
+        rows.append({ds.asString("f_gxbm"), ds.asString("f_gxmc"), ds.asString("f_zjf"),
+                     ds.asString("f_shjsff"), formatNumber(ds.asFloat("f_shl"), m_lossDecimals),
+                     formatNumber(ds.asFloat("f_gzdj"), m_lossDecimals), ds.asString("f_bz")});
+    return rows;
+}
+
 // The amounts of the step and of its loss rows, rounded to their formats; refused when
 // one is not a valid amount.
 StepRefusal StepBook::checkAmounts(const StepInput &input, Step &step)

@@ -111,6 +111,10 @@ public:
     // Deletes a step with its loss rows.
     void remove(const QString &key, const QString &nodeText);
 
+    // The printed list: code, name, mnemonic, loss method, loss rate and wage (both in the
+    // loss-rate format) and remark of every step, ordered by code.
+    QVector<QStringList> printRows();
+
     // Messages of the window.
     static QString goneText();
 

@@ -286,6 +286,27 @@ private slots:
         QCOMPARE(count(c, "select count(*) from Tb_WorkLog"), 2);
     }
 
+    // The printed list: every step by code, the method as a word, amounts in the loss-rate
+    // format.
+    void printRows_data() { TestDatabase::addEngineRows(); }
+    void printRows()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        c.execute("insert into tbda_gx (f_gxbm, f_gxmc, f_zjf, f_shjsff, f_shl, f_gzdj, f_bz) "
+                  "values ('0003', '切割', 'QG', 1, 0.0456, 2, '备')");
+        c.execute("insert into tbda_gx (f_gxbm, f_gxmc, f_zjf, f_shjsff, f_shl, f_gzdj, f_bz) "
+                  "values ('0020', '焊接', '', 0, 0, 0, '')");
+        StepBook book(c, "0001");
+        book.setLossDecimals(3);
+        QCOMPARE(book.printRows(),
+                 (QVector<QStringList>{{"0003", "切割", "QG", "固定", "0.046", "2.000", "备"},
+                                       {"0012", "抛光", "PG", "款式", "0.000", "1.500", ""},
+                                       {"0020", "焊接", "", "实耗", "0.000", "0.000", ""}}));
+    }
+
     void remove_data() { TestDatabase::addEngineRows(); }
     void remove()
     {
