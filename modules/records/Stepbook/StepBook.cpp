@@ -46,16 +46,6 @@ QString StepBook::padCode(const QString &code)
     return code.trimmed().rightJustified(4, QLatin1Char('0'));
 }
 
-QString StepBook::proposeAfter(const QString &code)
-{
-    bool ok = false;
-    const qint64 n = code.trimmed().toLongLong(&ok);
-    // Codes have four digits: nothing is proposed after 9999.
-    if (!ok || n < 0 || n >= 9999)
-        return QString();
-    return QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
-}
-
 QString StepBook::goneText()
 {
     return QStringLiteral("该工序已经不存在,可能被其他网络用户删除！");

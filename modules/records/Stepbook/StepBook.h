@@ -98,9 +98,6 @@ public:
     static double TextToFloat(const QString &text);
     // The trimmed code left-padded with "0" to four characters.
     static QString padCode(const QString &code);
-    // The code proposed after a step's code: one more, four digits; empty after 9999 or
-    // when the code is no number.
-    static QString proposeAfter(const QString &code);
 
     // Inserts a new step. The refusal, when there is one, names the check that failed;
     // nothing is then written.

@@ -65,28 +65,6 @@ class TstStepbook : public QObject
 {
     Q_OBJECT
 private slots:
-    void proposeAfter_data()
-    {
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("proposal");
-        QTest::newRow("next") << "0012"
-                              << "0013";
-        QTest::newRow("short") << "99"
-                               << "0100";
-        QTest::newRow("last four digits") << "9998"
-                                          << "9999";
-        QTest::newRow("none after 9999") << "9999" << QString();
-        QTest::newRow("longer") << "12345" << QString();
-        QTest::newRow("no number") << "A1" << QString();
-        QTest::newRow("root") << QString() << QString();
-    }
-    void proposeAfter()
-    {
-        QFETCH(QString, code);
-        QFETCH(QString, proposal);
-        QCOMPARE(StepBook::proposeAfter(code), proposal);
-    }
-
     void lossFormat_data()
     {
         QTest::addColumn<QString>("precision");
