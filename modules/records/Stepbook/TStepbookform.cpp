@@ -578,6 +578,8 @@ RecordsPrint TStepbookform::printList()
         0};
     p.foots << RecordsPrintLine{
         QStringLiteral("共%P页 第%p页"), song, 10, false, false, Qt::black, 2, 10, 0};
+    // A caption valued other than 1 under "Software\Zorrel\PubOption\工序档案" prints with
+    // width 0.
     const QSet<QString> hidden = RecordBook::hiddenColumns(p.moduleName, Captions);
     for (const QString &c : std::as_const(Captions)) {
         p.captions << c;
