@@ -42,8 +42,8 @@ public:
     // The first seven characters of this period's numbers: the billing-point code and
     // the last four characters of the accounting period.
     QString numberHead();
-    // The next number of a head, "0000001" for the first; no value when the highest
-    // stored serial of the head is not a whole number.
+    // The next number of a head, "0000001" for the first. Only well-formed numbers of
+    // the head (head, "-", seven digits) count; no value when the serial is used up.
     std::optional<QString> nextNumber(const QString &head);
 
     // The slip with this number, lines in line order; no value when there is none.
@@ -66,12 +66,14 @@ public:
         QString typeCode; // material type of the last line whose material exists
     };
     // The checks of a save, in order: the staff code, the lines (a line whose material
-    // is unknown loses its material code and so drops out), the server month against
-    // the accounting period. Writes nothing.
+    // is unknown loses its material code and so drops out), the amounts of the saved
+    // lines and the weight (isValidAmount), the server month against the accounting
+    // period. Writes nothing.
     SaveCheck check(Slip &slip);
 
     // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
-    // A new slip draws its number inside the transaction and gets it in slip.number. A
+    // A new slip draws its number inside the transaction and gets it in slip.number;
+    // SlipRefused when the head is not seven characters or no number can be drawn. A
     // loaded slip (`isNew` false) is rewritten under its number only while it still
     // exists unapproved, else SlipRefused. A failing update of the totals raises
     // SlipFailure, a failing statement DbError; either way nothing is left behind.
@@ -91,7 +93,11 @@ public:
     // Messages of the commands.
     static QString noLinesText();
     static QString periodMismatchText();
+    static QString lineAmountText(int line); // line numbered from 1
+    static QString weightAmountText();
     static QString saveRefusedText();
+    static QString headRefusedText();
+    static QString numberingRefusedText();
     static QString withdrawRefusedText();
     static QString deleteRefusedText();
 
@@ -106,7 +112,7 @@ private:
         double quantity;
     };
     // Moves the running totals by the slip's amounts in canonical order; SlipFailure
-    // names the totals that could not be updated.
+    // names the totals that could not be updated, followed by the engine's message.
     void applyTotals(const QString &staff, const QString &date, const QVector<LineAmount> &lines,
                      const QString &typeCode, double weight);
 

@@ -441,6 +441,9 @@ void TSlipForm::FormShow()
     SetCheckState(0);
     FlatPanel2Resize();
     NewNote();
+    // Typing straight away goes into the first head field.
+    moveHead(1, 0);
+    GridHead->setFocus();
 }
 
 void TSlipForm::FlatPanel2Resize()
@@ -450,8 +453,10 @@ void TSlipForm::FlatPanel2Resize()
     Label1->setGeometry(0, 0, PnlHead->width(), 36);
     Grid->StretchColumn(6);
     GridSum->StretchColumn(6);
+    // Measured inside the grid's frame: with the grid lines the six columns then fit the
+    // head exactly, so the head row never scrolls.
     const int labels = GridHead->ColWidths(0) + GridHead->ColWidths(2) + GridHead->ColWidths(4);
-    const int width = GridHead->width();
+    const int width = GridHead->viewport()->width();
     if (labels < width && width - labels - 5 > 0)
         for (int c : {1, 3, 5})
             GridHead->setColWidths(c, (width - labels - 5) / 3);
