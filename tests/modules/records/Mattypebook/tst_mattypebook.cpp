@@ -1,0 +1,77 @@
+#include "RecordsFixture.h"
+#include "TMattypebookform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTreeWidget>
+
+using RecordsFixture::count;
+
+// The material-types window: the same frame over tbda_cllx.
+class TstMattypebook : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void addUpdateDelete_data() { TestDatabase::addEngineRows(); }
+    void addUpdateDelete()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        RecordsFixture::seed(db.conn());
+        MessageHook messages;
+        StrictModal modal;
+        auto *frm = new TMattypebookform(db.conn(), "0000");
+        frm->show();
+        QCOMPARE(frm->windowTitle(), QStringLiteral("材料类型档案"));
+        QCOMPARE(frm->LblNote->text(), QStringLiteral("注意：材料类型分类以可以一起称为准！"));
+        QTreeWidgetItem *root = frm->TrVw->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("所有材料类型"));
+        QCOMPARE(root->childCount(), 3);
+        QCOMPARE(count(db.conn(), "select count(*) from Tb_WorkLog where f_cznr = ?",
+                       {QStringLiteral("进入材料类型档案模块")}),
+                 1);
+
+        // Add from the root: "001"; a duplicate code is refused.
+        frm->TbAdd->trigger();
+        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("001"));
+        frm->EdtLxbm->setText("L2");
+        frm->EdtLxmc->setText(QStringLiteral("重复"));
+        frm->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("编码已经存在，请更换再试！")});
+        frm->EdtLxbm->setText("009");
+        QTest::keyClick(frm->EdtLxbm, Qt::Key_F4);
+        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("010"));
+        QCOMPARE(frm->EdtLxmc->text(), QString());
+        frm->EdtLxmc->setText(QStringLiteral("铂金"));
+        frm->EdtBz->setText(QStringLiteral("备注"));
+        QTest::keyClick(frm->EdtBz, Qt::Key_F2);
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(
+            db.conn().scalar("select f_lxmc from tbda_cllx where f_lxbm=?", {"010"}).toString(),
+            QStringLiteral("铂金"));
+        QCOMPARE(frm->TrVw->currentItem()->text(0), QStringLiteral("010 铂金"));
+
+        // Update: the duplicate test is not run, the node follows the name.
+        frm->EdtLxmc->setText(QStringLiteral("铂金2"));
+        frm->TbSave->trigger();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(
+            db.conn().scalar("select f_lxmc from tbda_cllx where f_lxbm=?", {"010"}).toString(),
+            QStringLiteral("铂金2"));
+        QCOMPARE(frm->TrVw->currentItem()->text(0), QStringLiteral("010 铂金2"));
+
+        frm->TbDelete->trigger();
+        QCOMPARE(messages.lastText(), QStringLiteral("是否真的删除【010 铂金2】数据？"));
+        QCOMPARE(count(db.conn(), "select count(*) from tbda_cllx where f_lxbm=?", {"010"}), 0);
+        QCOMPARE(root->childCount(), 3);
+        QCOMPARE(modal.seen, QStringList());
+        delete frm;
+    }
+};
+
+QTEST_MAIN(TstMattypebook)
+#include "tst_mattypebook.moc"
