@@ -129,9 +129,13 @@ void TWagegridForm::FormShow()
     // The client places the window; from then on its frame does not resize it, and it
     // offers only the system menu.
     setFixedSize(size());
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const bool visible = sub->isVisible();
         sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        if (visible) // new flags hide a window
+            sub->show();
+    }
     Grid->setCol(4);
     loadGrid();
 }

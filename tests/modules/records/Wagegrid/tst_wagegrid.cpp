@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -148,6 +151,37 @@ private slots:
         QVERIFY(w.unexpected.isEmpty());
         QCOMPARE(g->RowCount(), 7);
         QCOMPARE(count(c, "select count(*) from Tb_WorkLog"), 1);
+    }
+
+    // In the client's work area the window keeps the size it is given there and offers no
+    // minimise or maximise button.
+    void inWorkArea_data() { TestDatabase::addEngineRows(); }
+    void inWorkArea()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto *form = new TWagegridForm(c, "0001");
+        QMdiSubWindow *sub = area.addSubWindow(form);
+        sub->setGeometry(0, 0, 896, 633);
+        form->show();
+        sub->show();
+        QVERIFY(sub->isVisible());
+        QVERIFY(form->isVisible());
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(sub->windowFlags() & Qt::WindowSystemMenuHint);
+        const QSize size = form->size();
+        QCOMPARE(form->minimumSize(), size);
+        QCOMPARE(form->maximumSize(), size);
+        QVERIFY(size.width() > 800);
+        QCOMPARE(form->Grid->RowCount(), 7);
+        QPointer<TWagegridForm> closing(form);
+        form->TbExit->trigger();
+        QTRY_VERIFY(!closing);
     }
 
     // An edited wage is stored with every other pair and shows again after reopening.
