@@ -563,14 +563,13 @@ void TFrmPubQuery::SaveWay()
     if (!m_conn)
         throw DbError(QStringLiteral("数据库连接未打开"));
     const PubQuery::Scheme scheme = CurrentScheme();
-    PubQuery::SaveOutcome outcome =
-        PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, false);
-    if (outcome == PubQuery::SaveOutcome::Exists) {
+    if (PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, false) ==
+        PubQuery::SaveOutcome::Exists) {
         if (Messages::messageBox(QStringLiteral("该方案名称已经存在，是否覆盖？"),
                                  QStringLiteral("确认"), Messages::MbYesNo, Messages::IconQuestion,
                                  this) != Messages::IdYes)
             return;
-        outcome = PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, true);
+        PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, true);
     }
     if (LvWay->findItems(name, Qt::MatchExactly).isEmpty())
         LvWay->addItem(name);
