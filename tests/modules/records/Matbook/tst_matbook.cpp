@@ -2,6 +2,7 @@
 #include "PubSelectLx.h"
 #include "PubUnitModule.h"
 #include "RecordsFixture.h"
+#include "RecordsQuery.h"
 #include "Registry.h"
 #include "Ropwin.h"
 #include "TMatbookform.h"
@@ -359,8 +360,16 @@ private slots:
         QUENDAL_ENGINE(e);
         open(e);
         RecordsFixture::clearOptions(QStringLiteral("材料档案"));
-        Registry(QStringLiteral("Software\\Zorrel\\PubOption\\材料档案"))
-            .writeInteger(QStringLiteral("助记符"), 0);
+        QStringList offered;
+        modal->handler = [&](QDialog *d) {
+            for (const TPubField &f : static_cast<TFrmPubOption *>(d)->Fields())
+                offered << f.Caption;
+            return RecordsQuery::hide(d, {QStringLiteral("助记符")});
+        };
+        frm->TbOption->trigger();
+        QCOMPARE(modal->seen, QStringList{"TFrmPubOption"});
+        QCOMPARE(offered, (QStringList{"材料编码", "材料名称", "助记符", "材料类型编码", "材料纯度",
+                                       "备注"}));
         QVector<RecordsPrint> printed;
         QVector<bool> previews;
         TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool preview, QWidget *) {
@@ -383,6 +392,62 @@ private slots:
         QCOMPARE(frm->Grid->item(0, 2)->text(), QStringLiteral("助记符"));
         QCOMPARE(frm->Grid->columnWidth(2), 0);
         RecordsFixture::clearOptions(QStringLiteral("材料档案"));
+    }
+
+    // F5: the dialog's condition replaces the tree by the records it selects, in its order;
+    // printing prints them; refresh lists every record and prints all again.
+    void query_data() { TestDatabase::addEngineRows(); }
+    void query()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        QString module;
+        modal->handler = [&](QDialog *d) {
+            module = static_cast<TFrmPubQuery *>(d)->ModuleName();
+            return RecordsQuery::query(
+                d, {{"", "材料编码", "=", "A01", "", "OR"}, {"", "材料纯度", "<", "0.95", "", ""}},
+                {{"材料编码", "降序"}});
+        };
+        QTest::keyClick(frm->TrVw, Qt::Key_F5);
+        QCOMPARE(module, QStringLiteral("材料档案"));
+        QCOMPARE(frm->TrVw->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = frm->TrVw->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("查询材料档案"));
+        QVERIFY(root->isExpanded());
+        QCOMPARE(childTexts(frm->TrVw),
+                 (QStringList{QStringLiteral("A02 金手镯"), QStringLiteral("A01 金戒指"),
+                              QStringLiteral("A 1 空格码"), QStringLiteral("A 单码")}));
+
+        // A dialog left without a query keeps the tree.
+        modal->handler = [](QDialog *d) {
+            d->reject();
+            return d->result();
+        };
+        frm->TbQuery->trigger();
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("查询材料档案"));
+
+        // Work on the listed records: an insert goes under the query root.
+        frm->TbAdd->trigger();
+        frm->EdtClbm->setText("Q1");
+        frm->EdtClmc->setText(QStringLiteral("查询中新增"));
+        frm->EdtClcd->setText("1");
+        frm->TbSave->trigger();
+        QCOMPARE(root->childCount(), 5);
+
+        QVector<RecordsPrint> printed;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool, QWidget *) {
+            printed << p;
+        };
+        frm->TbPrint->trigger();
+        QCOMPARE(printed.last().rows.size(), 4);
+        QCOMPARE(printed.last().rows.first().first(), QStringLiteral("A02"));
+        QTest::keyClick(frm->TrVw, Qt::Key_F6);
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("所有材料"));
+        QCOMPARE(childTexts(frm->TrVw).size(), 5);
+        frm->TbPrint->trigger();
+        QCOMPARE(printed.last().rows.size(), 5);
+        TRecordsForm::reportWindow() = nullptr;
+        QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
     }
 };
 

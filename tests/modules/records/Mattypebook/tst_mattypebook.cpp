@@ -1,4 +1,5 @@
 #include "RecordsFixture.h"
+#include "RecordsQuery.h"
 #include "TMattypebookform.h"
 
 #include <QAction>
@@ -69,6 +70,40 @@ private slots:
         QCOMPARE(count(db.conn(), "select count(*) from tbda_cllx where f_lxbm=?", {"010"}), 0);
         QCOMPARE(root->childCount(), 3);
         QCOMPARE(modal.seen, QStringList());
+        delete frm;
+    }
+
+    // Refresh lists every type again but keeps the query for printing.
+    void refreshKeepsQuery_data() { TestDatabase::addEngineRows(); }
+    void refreshKeepsQuery()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        RecordsFixture::seed(db.conn());
+        MessageHook messages;
+        StrictModal modal;
+        modal.handler = [](QDialog *d) {
+            return RecordsQuery::query(d, {{"", "类型编码", "LIKE", "L1%", "", ""}}, {});
+        };
+        auto *frm = new TMattypebookform(db.conn(), "0000");
+        frm->show();
+        QTest::keyClick(frm->TrVw, Qt::Key_F5);
+        QCOMPARE(modal.seen, QStringList{"TFrmPubQuery"});
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("查询材料类型档案"));
+        QCOMPARE(frm->TrVw->topLevelItem(0)->childCount(), 2);
+        QTest::keyClick(frm->TrVw, Qt::Key_F6);
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("所有材料类型"));
+        QCOMPARE(frm->TrVw->topLevelItem(0)->childCount(), 3);
+        QVector<RecordsPrint> printed;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool, QWidget *) {
+            printed << p;
+        };
+        frm->TbPreview->trigger();
+        TRecordsForm::reportWindow() = nullptr;
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed.first().heads.first().text, QStringLiteral("材料类型档案"));
+        QCOMPARE(printed.first().rows.size(), 2);
+        QVERIFY(messages.messages.isEmpty());
         delete frm;
     }
 };
