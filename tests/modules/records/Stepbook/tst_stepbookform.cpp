@@ -385,6 +385,13 @@ private slots:
         f->TrVw->setFocus();                     // back to browse state
         QVERIFY(f->TbDelete->isEnabled());
 
+        // Column options through the shared dialog; the query button does nothing.
+        f->TbOption->trigger();
+        QCOMPARE(w.unexpected, QStringList{"TFrmPubOption"});
+        w.unexpected.clear();
+        f->TbQuery->trigger();
+        QVERIFY(w.unexpected.isEmpty());
+
         RecordsPrint printed;
         TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool, QWidget *) { printed = p; };
         w.key(Qt::Key_F8);
