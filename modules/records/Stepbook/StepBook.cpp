@@ -6,6 +6,13 @@
 namespace {
 const QString ModuleName = QStringLiteral("工序档案");
 
+// A loss-grid row whose three cells are blank is no row.
+bool isBlank(const StepInput::Loss &l)
+{
+    return l.typeCode.trimmed().isEmpty() && l.typeName.trimmed().isEmpty() &&
+           l.rate.trimmed().isEmpty();
+}
+
 QString trimmedRight(const QString &text)
 {
     qsizetype n = text.size();
@@ -120,8 +127,7 @@ StepRefusal StepBook::checkAmounts(const StepInput &input, Step &step)
         return {};
     for (int i = 0; i < input.losses.size(); ++i) {
         const StepInput::Loss &l = input.losses.at(i);
-        if (l.typeCode.trimmed().isEmpty() && l.typeName.trimmed().isEmpty() &&
-            l.rate.trimmed().isEmpty())
+        if (isBlank(l))
             continue;
         const double r = TextToFloat(l.rate);
         if (!isValidAmount(r))
@@ -138,8 +144,7 @@ StepRefusal StepBook::checkLossTypes(const StepInput &input)
         return {};
     for (int i = 0; i < input.losses.size(); ++i) {
         const StepInput::Loss &l = input.losses.at(i);
-        if (l.typeCode.trimmed().isEmpty() && l.typeName.trimmed().isEmpty() &&
-            l.rate.trimmed().isEmpty())
+        if (isBlank(l))
             continue;
         if (m_conn.query("select f_lxbm from tbda_cllx where f_lxbm=?", {l.typeCode.trimmed()})
                 .isEmpty())

@@ -383,28 +383,11 @@ void TStepbookform::Cob_shjsfsKeyDown(int key)
 
 bool TStepbookform::stepKey(int key)
 {
-    switch (key) {
-    case Qt::Key_F2:
-        TbSaveClick();
-        return true;
-    case Qt::Key_F3:
-        TbDeleteClick();
-        return true;
-    case Qt::Key_F4:
-        TbAddClick();
-        return true;
-    case Qt::Key_F8:
-        TbPreviewClick();
-        return true;
-    case Qt::Key_F9:
-        TbPrintClick();
-        return true;
-    case Qt::Key_Escape:
-        TbExitClick();
-        return true;
-    default:
+    if (!records().keys.contains(key))
         return false;
-    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    TRecordsForm::keyPressEvent(&press);
+    return true;
 }
 
 bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
