@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -88,8 +89,11 @@ public:
     bool isOpen() const;
     Engine engine() const { return m_engine; }
     const ServerConfig &config() const { return m_config; }
-    // The file of the embedded database for these settings.
+    // The file of the embedded database for these settings: NAME.db in the per-user data
+    // folder, or an absolute path, ".db" added where it is missing.
     static QString sqliteFilePath(const ServerConfig &config);
+    // The per-user data folder where embedded databases live unless a path is given.
+    static QString dataFolder();
     static bool isEmbedded(const QString &serverName);
 
     // A statement that changes data; answers the number of rows it touched.
@@ -118,6 +122,9 @@ public:
 private:
     void checkStatementWidths(const QString &sql, const QVariantList &values) const;
     void requireOpen() const;
+    // The error of a failed statement. When the server has dropped the session the
+    // connection counts as closed from then on, and the error says so plainly.
+    DbError failure(const QSqlError &error);
     // Runs a statement: one with values through a statement prepared once per text and
     // kept, one without values as it stands. Answers the query to read from.
     QSqlQuery &run(const QString &sql, const QVariantList &values, QSqlQuery &plain);
@@ -126,6 +133,7 @@ private:
     Engine m_engine = Engine::Sqlite;
     ServerConfig m_config;
     bool m_inTransaction = false;
+    bool m_lost = false; // the server dropped the session; open() or close() clears it
     ColumnWidths m_widths;
     QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
 };
