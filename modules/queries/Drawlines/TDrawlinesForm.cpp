@@ -12,28 +12,27 @@ const QueryTable &TDrawlinesForm::table()
         t.filter = QueryFilter::Range;
         t.dateColumn = QStringLiteral("领料日期");
         t.rangeLabel = QStringLiteral("领料日期：从 ");
-        t.columns = textColumns({"帐期", "单据号码", "制单日期", "领料日期", "领料时间",
-                                 "领料人编码", "领料人名称", "制单人编码", "制单人名称",
-                                 "审核人编码", "审核人名称"});
+        t.columns =
+            textColumns({"帐期", "单据号码", "制单日期", "领料日期", "领料时间", "领料人编码",
+                         "领料人名称", "制单人编码", "制单人名称", "审核人编码", "审核人名称"});
         // The slip's weight is repeated on each of its lines; it totals once per slip.
-        t.columns << numberColumn("材料重量", "Jb_zljd", true, "单据号码")
-                  << textColumn("领料备注")
-                  << textColumns({"材料编码", "材料名称", "材料助记符", "材料类型编码",
-                                  "材料类型名称"})
+        t.columns << numberColumn("材料重量", "Jb_zljd", true, "单据号码") << textColumn("领料备注")
+                  << textColumns(
+                         {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称"})
                   << numberColumn("材料纯度", "Jb_bljd", false)
                   << textColumns({"材料备注", "工序编码", "工序名称", "工序助记符"})
                   << numberColumn("材料数量", "Jb_sljd", true) << textColumn("备注");
         t.conditions = slipLineConditions();
-        t.groups = {{"单据合计",
-                     {"帐期", "单据号码", "制单日期", "领料日期", "领料时间", "领料人编码",
-                      "领料人名称", "制单人编码", "制单人名称", "审核人编码", "审核人名称",
-                      "领料备注"},
-                     {{"材料重量", "Avg"}, {"材料数量", "Sum"}}},
-                    {"材料数量合计",
-                     {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称",
-                      "材料纯度", "材料备注"},
-                     {{"材料数量", "Sum"}}},
-                    {"领料人数量合计", {"领料人编码", "领料人名称"}, {{"材料数量", "Sum"}}}};
+        t.groups = {
+            {"单据合计",
+             {"帐期", "单据号码", "制单日期", "领料日期", "领料时间", "领料人编码", "领料人名称",
+              "制单人编码", "制单人名称", "审核人编码", "审核人名称", "领料备注"},
+             {{"材料重量", "Avg"}, {"材料数量", "Sum"}}},
+            {"材料数量合计",
+             {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称", "材料纯度",
+              "材料备注"},
+             {{"材料数量", "Sum"}}},
+            {"领料人数量合计", {"领料人编码", "领料人名称"}, {{"材料数量", "Sum"}}}};
         return t;
     }();
     return t;

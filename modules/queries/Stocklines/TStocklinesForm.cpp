@@ -13,14 +13,13 @@ const QueryTable &TStocklinesForm::table()
         // The label reads 入帐日期 while the range applies to the stock-in date.
         t.dateColumn = QStringLiteral("入库日期");
         t.rangeLabel = QStringLiteral(" 入帐日期：从 ");
-        t.columns = textColumns({"帐期", "单据号码", "制单日期", "入库日期", "经手人编码",
-                                 "经手人名称", "制单人编码", "制单人名称", "审核人编码",
-                                 "审核人名称"});
+        t.columns =
+            textColumns({"帐期", "单据号码", "制单日期", "入库日期", "经手人编码", "经手人名称",
+                         "制单人编码", "制单人名称", "审核人编码", "审核人名称"});
         // The slip's weight is repeated on each of its lines; it totals once per slip.
-        t.columns << numberColumn("入库重量", "Jb_zljd", true, "单据号码")
-                  << textColumn("入库备注")
-                  << textColumns({"材料编码", "材料名称", "材料助记符", "材料类型编码",
-                                  "材料类型名称"})
+        t.columns << numberColumn("入库重量", "Jb_zljd", true, "单据号码") << textColumn("入库备注")
+                  << textColumns(
+                         {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称"})
                   << numberColumn("材料纯度", "Jb_bljd", false)
                   << textColumns({"材料备注", "工序编码", "工序名称", "工序助记符"})
                   << numberColumn("入库数量", "Jb_sljd", true) << textColumn("备注");

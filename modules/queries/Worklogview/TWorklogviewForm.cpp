@@ -11,15 +11,13 @@ const QueryTable &TWorklogviewForm::table()
         t.dateColumn = QStringLiteral("f_czsj");
         t.rangeLabel = QStringLiteral("操作时间：从 ");
         // The table's own columns, offered to the dialogs by these captions.
-        t.columns = {{"操作员编码", "f_zybm"},
-                     {"操作员名称", "f_zymc"},
-                     {"操作时间", "f_czsj", 2},
-                     {"操作模块", "f_czmk"},
-                     {"操作内容", "f_cznr"}};
-        t.conditions = {{"EdtZybm", "操作员编码：", "f_zybm", LikeMatch::Prefix, QueryPicker::None},
-                        {"Edtmodule", "操作模块：", "f_czmk", LikeMatch::Prefix, QueryPicker::None},
-                        {"Edtcontent", "操作内容：", "f_cznr", LikeMatch::Prefix,
-                         QueryPicker::None}};
+        t.columns = {namedColumn("操作员编码", "f_zybm"), namedColumn("操作员名称", "f_zymc"),
+                     namedColumn("操作时间", "f_czsj", 2), namedColumn("操作模块", "f_czmk"),
+                     namedColumn("操作内容", "f_cznr")};
+        t.conditions = {
+            {"EdtZybm", "操作员编码：", "f_zybm", LikeMatch::Prefix, QueryPicker::None},
+            {"Edtmodule", "操作模块：", "f_czmk", LikeMatch::Prefix, QueryPicker::None},
+            {"Edtcontent", "操作内容：", "f_cznr", LikeMatch::Prefix, QueryPicker::None}};
         t.totals = false;
         t.openLog = QStringLiteral("进入操作日志查询模块");
         t.clearLog = true;

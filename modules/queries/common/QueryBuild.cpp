@@ -15,7 +15,8 @@ QVector<TFieldRec> fields(const QueryTable &table,
         QString format = c.format;
         if (format.startsWith(QLatin1String("Jb_"), Qt::CaseInsensitive))
             format = digits(format);
-        result << TFieldRec{c.caption, c.field.isEmpty() ? c.caption : c.field, c.type, format,
+        result << TFieldRec{c.caption,     c.field.isEmpty() ? c.caption : c.field,
+                            c.type,        format,
                             c.sum ? 1 : 0, c.oncePer};
     }
     return result;
@@ -30,8 +31,8 @@ bool rangeValid(const QueryTable &table, const QueryRequest &request)
 
 QueryStatement filter(const QueryTable &table, const QueryRequest &request)
 {
-    const QString between = QStringLiteral(" (") + table.dateColumn +
-                            QStringLiteral(" between ? and ?)");
+    const QString between =
+        QStringLiteral(" (") + table.dateColumn + QStringLiteral(" between ? and ?)");
     switch (table.filter) {
     case QueryFilter::Range:
         return {between,

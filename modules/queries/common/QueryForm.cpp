@@ -198,10 +198,11 @@ void TQueryForm::buildSimplePanel()
         button->setFixedWidth(20);
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
-        void (TQueryForm::*handler)() = f.picker == QueryPicker::Material ? &TQueryForm::BtnClbmClick
-                                        : f.picker == QueryPicker::Step   ? &TQueryForm::BtnGxbmClick
-                                        : f.picker == QueryPicker::Staff  ? &TQueryForm::BtnYgbmClick
-                                                                          : &TQueryForm::BtnLxbmClick;
+        void (TQueryForm::*handler)() =
+            f.picker == QueryPicker::Material ? &TQueryForm::BtnClbmClick
+            : f.picker == QueryPicker::Step   ? &TQueryForm::BtnGxbmClick
+            : f.picker == QueryPicker::Staff  ? &TQueryForm::BtnYgbmClick
+                                              : &TQueryForm::BtnLxbmClick;
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     }
@@ -284,10 +285,9 @@ void TQueryForm::InitFields()
     if (!m_fields.isEmpty())
         return;
     m_fromText = m_table.fromText;
-    const QVector<TFieldRec> fields =
-        QueryBuild::fields(m_table, [this](const QString &name) {
-            return ReadSysParam(m_conn, name, QStringLiteral("2"));
-        });
+    const QVector<TFieldRec> fields = QueryBuild::fields(m_table, [this](const QString &name) {
+        return ReadSysParam(m_conn, name, QStringLiteral("2"));
+    });
     for (const TFieldRec &f : fields)
         AddFieldRec(f.Caption, f.FieldName, f.FieldType, f.Format, f.SumFlag, f.OncePer);
 }
@@ -550,8 +550,7 @@ void TQueryForm::TbClearClick()
         return;
     }
     if (Messages::messageBox(QStringLiteral("是否真的清除所有日志？"), windowTitle(),
-                             Messages::MbYesNo, Messages::IconQuestion,
-                             this) != Messages::IdYes)
+                             Messages::MbYesNo, Messages::IconQuestion, this) != Messages::IdYes)
         return;
     if (ClearWorkLog(m_conn, m_operatorCode) < 0) {
         Messages::showMessage(QStringLiteral("只有系统管理员才能清除日志！"), this);

@@ -54,9 +54,7 @@ QueryPrint printTable(const QueryTable &table, const QVector<TFieldRec> &fields,
     p.heads << line(20.0, AlignCenter, table.title, title) << line(5.0, headAlign, headLine, plain);
     const QString dateText = serverDate.toString(QStringLiteral("yyyy-MM-dd"));
     p.foots << line(10.0, AlignLeft, QStringLiteral("制单人：") + operatorName, plain)
-            << line(10.0, AlignRight,
-                    table.printDateLabel + dateText,
-                    plain)
+            << line(10.0, AlignRight, table.printDateLabel + dateText, plain)
             << line(10.0, AlignCenter, QStringLiteral("共%P页 第%p页"), plain);
 
     p.grid = ReportGrid(cells, 1);

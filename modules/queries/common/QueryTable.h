@@ -89,14 +89,26 @@ struct QueryTable
 };
 
 // Column helpers for the window tables.
+inline QueryColumn namedColumn(const QString &caption, const QString &field, int type = 0)
+{
+    QueryColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.type = type;
+    return c;
+}
 inline QueryColumn textColumn(const QString &caption)
 {
-    return QueryColumn{caption};
+    return namedColumn(caption, QString());
 }
 inline QueryColumn numberColumn(const QString &caption, const QString &format, bool sum,
                                 const QString &oncePer = QString())
 {
-    return QueryColumn{caption, QString(), 1, format, sum, oncePer};
+    QueryColumn c = namedColumn(caption, QString(), 1);
+    c.format = format;
+    c.sum = sum;
+    c.oncePer = oncePer;
+    return c;
 }
 inline QVector<QueryColumn> textColumns(const QStringList &captions)
 {

@@ -41,15 +41,20 @@ void seedSlips(Connection &conn, const QString &kind)
         {prefix + "3", "20261210", "S01", true, 7, {{"M2", "G2", 1, 1}}},
         {prefix + "4", "20261203", "S01", true, 2, {}}};
     for (const Head &h : slips) {
-        const QVariantList shared{"202612", h.number, h.date, h.staff,
+        const QVariantList shared{"202612",
+                                  h.number,
+                                  h.date,
+                                  h.staff,
                                   h.staff == "S01" ? "张三" : "李四",
-                                  "0001", "王五", h.approved ? "0001" : "",
+                                  "0001",
+                                  "王五",
+                                  h.approved ? "0001" : "",
                                   h.approved ? "王五" : ""};
-        const QString cols =
-            "f_zq,f_djhm,f_zdrq,f_jsrbm,f_jsrmc,f_zdrbm,f_zdrmc,f_shrbm,f_shrmc";
+        const QString cols = "f_zq,f_djhm,f_zdrq,f_jsrbm,f_jsrmc,f_zdrbm,f_zdrmc,f_shrbm,f_shrmc";
         if (kind == "tl" || kind == "ll")
             conn.execute("insert into tbnote_" + kind + "zb (" + cols + ",f_" + kind + "rq,f_" +
-                             kind + "sj,f_clzl,f_" + kind + "bz) values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                             kind + "sj,f_clzl,f_" + kind +
+                             "bz) values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                          shared + QVariantList{h.date, "093000", h.weight, "备"});
         else if (kind == "rk")
             conn.execute("insert into tbnote_rkzb (" + cols +

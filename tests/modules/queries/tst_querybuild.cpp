@@ -154,9 +154,9 @@ private slots:
         QVector<QStringList> cells{QStringList{"帐期", "单据号码", "材料数量"},
                                    QStringList{"202612", "X1", "3.00"},
                                    QStringList{"合计", "", "3.00"}};
-        const QueryPrint p = QueryBuild::printTable(
-            t, backFields(), cells, {40, -1, 60}, "查询日期：从2026-12-01到2026-12-05", "王五",
-            QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        const QueryPrint p = QueryBuild::printTable(t, backFields(), cells, {40, -1, 60},
+                                                    "查询日期：从2026-12-01到2026-12-05", "王五",
+                                                    QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         QCOMPARE(p.moduleName, t.title);
         QCOMPARE(p.widths, (QVector<int>{40, 0, 60}));
         QVERIFY(!p.grid.shown(1));

@@ -35,8 +35,8 @@ struct Window
     {
         messages.defaultAnswer = Messages::IdNo;
         QueryFixture::seedMasterData(db.conn());
-        const QString kind = window == "Backlines"   ? "tl"
-                             : window == "Drawlines" ? "ll"
+        const QString kind = window == "Backlines"    ? "tl"
+                             : window == "Drawlines"  ? "ll"
                              : window == "Stocklines" ? "rk"
                                                       : "workslip";
         QueryFixture::seedSlips(db.conn(), kind);
@@ -128,24 +128,32 @@ private slots:
         for (const QString &e : TestDatabase::engines()) {
             for (const QString w : {"Backlines", "Drawlines", "Stocklines"}) {
                 QTest::addRow("%s %s lines", qPrintable(e), qPrintable(w))
-                    << e << w << 0 << 3 << "14.00" << "10.00";
+                    << e << w << 0 << 3 << "14.00"
+                    << "10.00";
                 QTest::addRow("%s %s slips", qPrintable(e), qPrintable(w))
-                    << e << w << 1 << 2 << "14.00" << "10.00";
+                    << e << w << 1 << 2 << "14.00"
+                    << "10.00";
                 QTest::addRow("%s %s materials", qPrintable(e), qPrintable(w))
-                    << e << w << 2 << 2 << "0.00" << "10.00";
+                    << e << w << 2 << 2 << "0.00"
+                    << "10.00";
             }
             for (const QString w : {"Backlines", "Drawlines"})
                 QTest::addRow("%s %s staff", qPrintable(e), qPrintable(w))
-                    << e << w << 3 << 2 << "0.00" << "10.00";
+                    << e << w << 3 << 2 << "0.00"
+                    << "10.00";
             // Processing lines weigh each line: 1.5 + 2.5 + 4.
             QTest::addRow("%s Worklines lines", qPrintable(e))
-                << e << "Worklines" << 0 << 3 << "8.00" << "10.00";
+                << e << "Worklines" << 0 << 3 << "8.00"
+                << "10.00";
             QTest::addRow("%s Worklines slips", qPrintable(e))
-                << e << "Worklines" << 1 << 2 << "8.00" << "10.00";
+                << e << "Worklines" << 1 << 2 << "8.00"
+                << "10.00";
             QTest::addRow("%s Worklines materials", qPrintable(e))
-                << e << "Worklines" << 2 << 2 << "8.00" << "10.00";
+                << e << "Worklines" << 2 << 2 << "8.00"
+                << "10.00";
             QTest::addRow("%s Worklines steps", qPrintable(e))
-                << e << "Worklines" << 3 << 3 << "8.00" << "10.00";
+                << e << "Worklines" << 3 << 3 << "8.00"
+                << "10.00";
         }
     }
     void rowsGroupsAndTotals()
@@ -202,13 +210,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
         for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s quote", qPrintable(e)) << e << "EdtDjh" << "a'b" << 0;
-            QTest::addRow("%s injection", qPrintable(e)) << e << "EdtClbm" << "' or '1'='1" << 0;
-            QTest::addRow("%s percent", qPrintable(e)) << e << "EdtDjh" << "%" << 3;
-            QTest::addRow("%s slip end", qPrintable(e)) << e << "EdtDjh" << "0000002" << 1;
-            QTest::addRow("%s slip start", qPrintable(e)) << e << "EdtDjh" << "TL1212" << 0;
-            QTest::addRow("%s material", qPrintable(e)) << e << "EdtClbm" << "m1" << 2;
-            QTest::addRow("%s step", qPrintable(e)) << e << "EdtGxbm" << "G2" << 1;
+            QTest::addRow("%s quote", qPrintable(e)) << e << "EdtDjh"
+                                                     << "a'b" << 0;
+            QTest::addRow("%s injection", qPrintable(e)) << e << "EdtClbm"
+                                                         << "' or '1'='1" << 0;
+            QTest::addRow("%s percent", qPrintable(e)) << e << "EdtDjh"
+                                                       << "%" << 3;
+            QTest::addRow("%s slip end", qPrintable(e)) << e << "EdtDjh"
+                                                        << "0000002" << 1;
+            QTest::addRow("%s slip start", qPrintable(e)) << e << "EdtDjh"
+                                                          << "TL1212" << 0;
+            QTest::addRow("%s material", qPrintable(e)) << e << "EdtClbm"
+                                                        << "m1" << 2;
+            QTest::addRow("%s step", qPrintable(e)) << e << "EdtGxbm"
+                                                    << "G2" << 1;
         }
     }
     void simpleConditions()

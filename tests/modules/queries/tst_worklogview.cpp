@@ -126,10 +126,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
         for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s module prefix", qPrintable(e)) << e << "Edtmodule" << "员工" << 4;
-            QTest::addRow("%s operator", qPrintable(e)) << e << "EdtZybm" << "0000" << 1;
-            QTest::addRow("%s content", qPrintable(e)) << e << "Edtcontent" << "进入员工" << 1;
-            QTest::addRow("%s quote", qPrintable(e)) << e << "Edtcontent" << "' or '1'='1" << 0;
+            QTest::addRow("%s module prefix", qPrintable(e)) << e << "Edtmodule"
+                                                             << "员工" << 4;
+            QTest::addRow("%s operator", qPrintable(e)) << e << "EdtZybm"
+                                                        << "0000" << 1;
+            QTest::addRow("%s content", qPrintable(e)) << e << "Edtcontent"
+                                                       << "进入员工" << 1;
+            QTest::addRow("%s quote", qPrintable(e)) << e << "Edtcontent"
+                                                     << "' or '1'='1" << 0;
         }
     }
     void simpleConditions()
@@ -198,7 +202,8 @@ private slots:
         w.form->PrintGrid(true);
         const QueryPrint p = w.form->printTable();
         QCOMPARE(p.heads.at(0).Text, QString("操作日志"));
-        QCOMPARE(p.heads.at(1).Text, QString("查询时间：从2026-11-13 00:00:00到2026-11-13 23:59:59"));
+        QCOMPARE(p.heads.at(1).Text,
+                 QString("查询时间：从2026-11-13 00:00:00到2026-11-13 23:59:59"));
         QCOMPARE(p.heads.at(1).Align, int(AlignLeft));
         QVERIFY(p.foots.at(1).Text.startsWith("打印日期："));
         QCOMPARE(p.grid.rowCount(), 5);
