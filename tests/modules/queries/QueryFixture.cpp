@@ -34,7 +34,8 @@ void seedSlips(Connection &conn, const QString &kind)
         double weight;
         QVector<Line> lines;
     };
-    const QString prefix = kind.toUpper() + QStringLiteral("1212-000000");
+    const QString prefix = (kind == "workslip" ? QStringLiteral("JG") : kind.toUpper()) +
+                           QStringLiteral("1212-000000");
     const QVector<Head> slips{
         {prefix + "1", "20261201", "S01", true, 10, {{"M1", "G1", 3, 1.5}, {"M2", "G1", 2, 2.5}}},
         {prefix + "2", "20261205", "S02", false, 4, {{"M1", "G2", 5, 4}}},

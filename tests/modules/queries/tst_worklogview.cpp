@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimeEdit>
