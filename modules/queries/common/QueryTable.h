@@ -118,14 +118,25 @@ inline QVector<QueryColumn> textColumns(const QStringList &captions)
     return columns;
 }
 
+// A box of the simple-condition panels of the template, with its label and picker:
+// EdtDjh, EdtClbm, EdtGxbm, EdtYgbm, EdtLxbm. It tests `field` with the text placed by `match`.
+inline QueryConditionField simpleField(const QString &box, const QString &field, LikeMatch match)
+{
+    static const QMap<QString, std::pair<QString, QueryPicker>> boxes{
+        {QStringLiteral("EdtDjh"), {QStringLiteral("单 据 号："), QueryPicker::None}},
+        {QStringLiteral("EdtClbm"), {QStringLiteral("材料编码："), QueryPicker::Material}},
+        {QStringLiteral("EdtGxbm"), {QStringLiteral("工序编码："), QueryPicker::Step}},
+        {QStringLiteral("EdtYgbm"), {QStringLiteral("员工编码："), QueryPicker::Staff}},
+        {QStringLiteral("EdtLxbm"), {QStringLiteral("材料类型编码："), QueryPicker::MaterialType}}};
+    const auto b = boxes.value(box);
+    return {box, b.first, field, match, b.second};
+}
+
 // The simple-condition panel of the slip-line windows: the slip number ends with the typed
 // text, the material and step codes begin with theirs.
 inline QVector<QueryConditionField> slipLineConditions()
 {
-    return {{QStringLiteral("EdtDjh"), QStringLiteral("单 据 号："), QStringLiteral("单据号码"),
-             LikeMatch::Suffix, QueryPicker::None},
-            {QStringLiteral("EdtClbm"), QStringLiteral("材料编码："), QStringLiteral("材料编码"),
-             LikeMatch::Prefix, QueryPicker::Material},
-            {QStringLiteral("EdtGxbm"), QStringLiteral("工序编码："), QStringLiteral("工序编码"),
-             LikeMatch::Prefix, QueryPicker::Step}};
+    return {simpleField(QStringLiteral("EdtDjh"), QStringLiteral("单据号码"), LikeMatch::Suffix),
+            simpleField(QStringLiteral("EdtClbm"), QStringLiteral("材料编码"), LikeMatch::Prefix),
+            simpleField(QStringLiteral("EdtGxbm"), QStringLiteral("工序编码"), LikeMatch::Prefix)};
 }

@@ -2,6 +2,7 @@
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "PageEngine.h"
 #include "PubQuery.h"
 #include "QueryFixture.h"
 #include "TBacklinesForm.h"
@@ -12,8 +13,10 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -314,6 +317,32 @@ private slots:
         QCOMPARE(printed.grid.rowCount(), 5);
         QCOMPARE(printed.grid.cell(0, 4), QString("合计"));
         TQueryForm::reportWindow() = nullptr;
+
+        // Printed to PDF through the page engine as the report window lays it out: the title,
+        // the range and the totals row.
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("poppler-utils (pdftotext) is not installed");
+        ReportLayout layout;
+        layout.heads = printed.heads;
+        layout.feet = printed.foots;
+        layout.makeColumns(printed.grid.captions(), printed.grid.shownColumns());
+        for (int c = 0; c < layout.cols.size(); ++c)
+            layout.cols[c].ColAlign = printed.colAligns.at(c);
+        layout.settings.LastShowTotal = printed.lastShowTotal;
+        layout.settings.Orientation = 1;
+        PageEngine engine(layout, ReportEdition::Second);
+        engine.setGrid(&printed.grid);
+        QTemporaryDir dir;
+        PrintJob job;
+        job.OutputFile = dir.filePath("stocklines.pdf");
+        QCOMPARE(engine.BeginPrint(job), job.OutputFile);
+        QProcess pdf;
+        pdf.start("pdftotext", {job.OutputFile, "-"});
+        QVERIFY(pdf.waitForFinished());
+        const QString text = QString::fromUtf8(pdf.readAllStandardOutput());
+        QVERIFY2(text.contains("材料入库明细查询"), qPrintable(text));
+        QVERIFY(text.contains("查询日期：从2026-12-01到2026-12-05"));
+        QVERIFY(text.contains("合计"));
     }
 
     // A statement that fails shows the engine's error and leaves the last result standing.
