@@ -1,6 +1,7 @@
 #include "StaffLines.h"
 
 QueryTable staffLinesTable(const QString &className, const QString &title, const QString &word,
+                           const QString &rangeLabel, const QString &staffTotal,
                            const QString &fromText)
 {
     const QString date = word + QStringLiteral("日期"), time = word + QStringLiteral("时间"),
