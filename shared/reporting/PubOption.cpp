@@ -1,7 +1,6 @@
 #include "PubOption.h"
 
 #include "ColumnOptions.h"
-#include "Messages.h"
 #include "PubOptionList.h"
 
 #include <QAction>
@@ -86,13 +85,7 @@ void TFrmPubOption::FormShow()
 
 bool TFrmPubOption::SaveOptions()
 {
-    if (!PubOptionList::anyTicked(LvOption)) {
-        Messages::showMessage(QStringLiteral("至少要有一个选项。"), this);
-        return false;
-    }
-    ColumnOptions options(m_moduleName);
-    PubOptionList::saveTicks(LvOption, options);
-    return true;
+    return PubOptionList::saveOptions(LvOption, m_moduleName, this);
 }
 
 void TFrmPubOption::keyPressEvent(QKeyEvent *event)

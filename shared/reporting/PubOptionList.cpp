@@ -1,6 +1,7 @@
 #include "PubOptionList.h"
 
 #include "ColumnOptions.h"
+#include "Messages.h"
 
 #include <QListWidget>
 
@@ -86,6 +87,17 @@ void saveTicks(const QListWidget *list, ColumnOptions &options)
         const QListWidgetItem *item = list->item(i);
         options.setShown(item->text(), item->checkState() == Qt::Checked);
     }
+}
+
+bool saveOptions(const QListWidget *list, const QString &moduleName, QWidget *parent)
+{
+    if (!anyTicked(list)) {
+        Messages::showMessage(QStringLiteral("至少要有一个选项。"), parent);
+        return false;
+    }
+    ColumnOptions options(moduleName);
+    saveTicks(list, options);
+    return true;
 }
 
 } // namespace PubOptionList

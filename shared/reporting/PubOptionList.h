@@ -4,6 +4,7 @@
 
 class ColumnOptions;
 class QListWidget;
+class QWidget;
 
 // The tick list of column captions that the column-options dialog and the options tab of
 // the query-conditions dialog share, and the three view styles of their list views.
@@ -31,5 +32,8 @@ bool anyTicked(const QListWidget *list);
 void loadTicks(QListWidget *list, const ColumnOptions &options);
 // Writes every item's tick: 1 ticked, 0 not.
 void saveTicks(const QListWidget *list, ColumnOptions &options);
+// "执行": with nothing ticked says "至少要有一个选项。" and answers false; otherwise
+// writes the ticks as the module's column options.
+bool saveOptions(const QListWidget *list, const QString &moduleName, QWidget *parent);
 
 } // namespace PubOptionList

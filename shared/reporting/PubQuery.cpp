@@ -246,6 +246,9 @@ TFrmPubQuery::TFrmPubQuery(QWidget *owner)
     connect(EdtValue, &QLineEdit::textEdited, this, &TFrmPubQuery::ValueEdited);
     GridCon->OnClick = [this](QObject *) { ShowConditionEditor(); };
     GridSort->OnClick = [this](QObject *) { ShowSortEditor(); };
+    // An editor stays over its cell: scrolling the grid puts it away.
+    GridCon->OnTopLeftChanged = [this](QObject *) { HideConditionEditors(); };
+    GridSort->OnTopLeftChanged = [this](QObject *) { HideSortEditors(); };
 
     connect(TbQuery, &QAction::triggered, this, &TFrmPubQuery::RunQuery);
     connect(TbSave, &QAction::triggered, this, &TFrmPubQuery::SaveWay);
@@ -406,26 +409,25 @@ void showEditorAt(TKvStringGrid *grid, QWidget *editor, int col, int row)
 
 void TFrmPubQuery::ShowConditionEditor()
 {
-    if (m_quiet)
-        return;
-    HideConditionEditors();
-    const int col = GridCon->Col();
-    const int row = GridCon->Row();
-    if (row < 1 || col < 0 || col >= m_conEditors.size())
-        return;
-    showEditorAt(GridCon, m_conEditors.at(col), col, row);
+    ShowEditor(GridCon, m_conEditors);
 }
 
 void TFrmPubQuery::ShowSortEditor()
 {
+    ShowEditor(GridSort, m_sortEditors);
+}
+
+void TFrmPubQuery::ShowEditor(TKvStringGrid *grid, const QVector<QWidget *> &editors)
+{
     if (m_quiet)
         return;
-    HideSortEditors();
-    const int col = GridSort->Col();
-    const int row = GridSort->Row();
-    if (row < 1 || col < 0 || col >= m_sortEditors.size())
+    for (QWidget *editor : editors)
+        editor->hide();
+    const int col = grid->Col();
+    const int row = grid->Row();
+    if (row < 1 || col < 0 || col >= editors.size())
         return;
-    showEditorAt(GridSort, m_sortEditors.at(col), col, row);
+    showEditorAt(grid, editors.at(col), col, row);
 }
 
 void TFrmPubQuery::ShowEditorOf(TKvStringGrid *grid)
@@ -532,13 +534,7 @@ bool TFrmPubQuery::BuildQuery()
 
 bool TFrmPubQuery::SaveOptions()
 {
-    if (!PubOptionList::anyTicked(LvOption)) {
-        Messages::showMessage(QStringLiteral("至少要有一个选项。"), this);
-        return false;
-    }
-    ColumnOptions options(m_moduleName);
-    PubOptionList::saveTicks(LvOption, options);
-    return true;
+    return PubOptionList::saveOptions(LvOption, m_moduleName, this);
 }
 
 void TFrmPubQuery::RunQuery()
@@ -567,14 +563,13 @@ void TFrmPubQuery::SaveWay()
     if (!m_conn)
         throw DbError(QStringLiteral("数据库连接未打开"));
     const PubQuery::Scheme scheme = CurrentScheme();
-    PubQuery::SaveOutcome outcome =
-        PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, false);
-    if (outcome == PubQuery::SaveOutcome::Exists) {
+    if (PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, false) ==
+        PubQuery::SaveOutcome::Exists) {
         if (Messages::messageBox(QStringLiteral("该方案名称已经存在，是否覆盖？"),
                                  QStringLiteral("确认"), Messages::MbYesNo, Messages::IconQuestion,
                                  this) != Messages::IdYes)
             return;
-        outcome = PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, true);
+        PubQuery::SaveScheme(*m_conn, m_moduleName, name, scheme, true);
     }
     if (LvWay->findItems(name, Qt::MatchExactly).isEmpty())
         LvWay->addItem(name);

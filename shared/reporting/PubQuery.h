@@ -112,6 +112,8 @@ private:
 
     void ShowConditionEditor();
     void ShowSortEditor();
+    // Hides the grid's editors and shows the one of the current cell over it.
+    void ShowEditor(TKvStringGrid *grid, const QVector<QWidget *> &editors);
     void HideConditionEditors();
     void HideSortEditors();
     void ConditionChosen(QComboBox *combo, int index);

@@ -1,6 +1,7 @@
 // The page engine: page counts and slot plans as plain data, cell texts, wrapping, page tags,
 // drawing on images at any zoom, and print jobs into PDF files.
 #include "Application.h"
+#include "KvStringGrid.h"
 #include "PageEngine.h"
 #include "ReportError.h"
 
@@ -117,7 +118,9 @@ private slots:
     void wrapKeepsEveryCharacterWhole();
     void pageTags();
     void noGridPagesFollowTheHeadSource();
+    void gridCopy();
     void drawsOnAnyDeviceAtAnyZoom();
+    void overPrintDrawsOnlyFlaggedItems();
     void pdfOfThreePages();
     void printKindsAndRanges();
     void currentPageRestoredAfterPrinterError();
@@ -421,6 +424,27 @@ void TestPageEngine::noGridPagesFollowTheHeadSource()
     QCOMPARE(engine.PageCount(), 2);
 }
 
+void TestPageEngine::gridCopy()
+{
+    TKvStringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(4);
+    grid.setFixedRows(2);
+    grid.setCells(0, 0, QStringLiteral("名称"));
+    grid.setCells(2, 3, QStringLiteral("0101"));
+    grid.setColWidths(1, 0);
+    const ReportGrid copy = ReportGrid::fromGrid(grid);
+    QCOMPARE(copy.rowCount(), 4);
+    QCOMPARE(copy.colCount(), 3);
+    QCOMPARE(copy.fixedRows(), 2);
+    QCOMPARE(copy.cell(0, 0), QStringLiteral("名称"));
+    QCOMPARE(copy.cell(2, 3), QStringLiteral("0101"));
+    QCOMPARE(copy.cell(5, 9), QString());
+    QCOMPARE(copy.shownColumns(), (QVector<bool>{true, false, true}));
+    grid.setCells(2, 3, QStringLiteral("changed"));
+    QCOMPARE(copy.cell(2, 3), QStringLiteral("0101")); // a copy, taken once
+}
+
 void TestPageEngine::drawsOnAnyDeviceAtAnyZoom()
 {
     ReportLayout layout = makeLayout(12, true, true, true, false, true);
@@ -465,6 +489,46 @@ void TestPageEngine::drawsOnAnyDeviceAtAnyZoom()
     }
     QCOMPARE(status.at(0), QStringLiteral("1:共3页，当前第2页"));
     QCOMPARE(status.at(1), QStringLiteral("2:当前显示比例：50%"));
+}
+
+void TestPageEngine::overPrintDrawsOnlyFlaggedItems()
+{
+    // Empty data cells: whatever is inked comes from rules, captions, heads, lines or texts.
+    QVector<QStringList> rows{{"名称", "数量"}};
+    for (int i = 0; i < 5; ++i)
+        rows << QStringList{QString(), QString()};
+    const ReportGrid grid(rows, 1);
+    ReportLayout layout;
+    layout.makeColumns(grid.captions(), grid.shownColumns());
+    layout.settings.OverPrint = true;
+    layout.settings.OverPrintColCap = false;
+    layout.heads << HeadRec{true, false, ReportFont(), 10, 0, AlignCenter, "不套打的标题", {}};
+    layout.lines << LineRec{true, false, 0, 0, 100, 0, 2, 0};
+    layout.texts << TextRec{true,           false,        0,         0,   50, 8,
+                            "不套打的文字", ReportFont(), AlignLeft, true};
+    PageEngine engine(layout);
+    engine.setGrid(&grid);
+    const auto render = [&] {
+        const QSizeF size = engine.pageSize(96, 96, 1);
+        QImage image(size.toSize(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(96 / 0.0254));
+        image.setDotsPerMeterY(int(96 / 0.0254));
+        QPainter painter(&image);
+        engine.Report(painter, 1);
+        painter.end();
+        QImage white(image.size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return image == white;
+    };
+    QVERIFY(render());
+    layout.settings.OverPrintColCap = true; // captions only
+    QVERIFY(!render());
+    layout.settings.OverPrintColCap = false;
+    layout.heads[0].OverPrint = true;
+    QVERIFY(!render());
+    layout.heads[0].OverPrint = false;
+    layout.settings.OverPrint = false; // rules, heads, lines and texts
+    QVERIFY(!render());
 }
 
 void TestPageEngine::pdfOfThreePages()
