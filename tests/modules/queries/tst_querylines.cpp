@@ -330,12 +330,12 @@ private slots:
             layout.cols[c].ColAlign = printed.colAligns.at(c);
         layout.settings.LastShowTotal = printed.lastShowTotal;
         layout.settings.Orientation = 1;
-        PageEngine engine(layout, ReportEdition::Second);
-        engine.setGrid(&printed.grid);
+        PageEngine pages(layout, ReportEdition::Second);
+        pages.setGrid(&printed.grid);
         QTemporaryDir dir;
         PrintJob job;
         job.OutputFile = dir.filePath("stocklines.pdf");
-        QCOMPARE(engine.BeginPrint(job), job.OutputFile);
+        QCOMPARE(pages.BeginPrint(job), job.OutputFile);
         QProcess pdf;
         pdf.start("pdftotext", {job.OutputFile, "-"});
         QVERIFY(pdf.waitForFinished());
