@@ -75,6 +75,8 @@ struct PrintJob
 class PageEngine
 {
 public:
+    // The layout is read where it lives (the editor changes it in place) and must outlive
+    // the engine.
     explicit PageEngine(const ReportLayout &layout, ReportEdition edition = ReportEdition::Full);
 
     // The data grid (optional: without one, pages hold only heads, feet, lines and texts) and
