@@ -172,8 +172,10 @@ bool TPrintDialogBase::rangeValid()
     const int count = m_report->PageCount();
     if (from >= 1 && to <= count && to >= from)
         return true;
-    Messages::messageBox(QStringLiteral("页码范围必须在") + QStringLiteral("1") +
-                             QStringLiteral("~") + QString::number(count) +
+    const QString lead =
+        CmbWay ? QStringLiteral("页码范围必须在1~")
+               : QStringLiteral("页码范围必须在") + QStringLiteral("1") + QStringLiteral("~");
+    Messages::messageBox(lead + QString::number(count) +
                              QStringLiteral("之间，并且终止页码大于等于开始页码。"),
                          windowTitle(), Messages::MbOk, Messages::IconInformation, this);
     return false;

@@ -568,6 +568,35 @@ private slots:
         QCOMPARE(QDir(m_home.path()).entryList({".xlsx-*"}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
+    // A file that cannot be replaced (here a folder of that name) is refused, and no
+    // temporary file is left behind.
+    void replacingFails_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("html") << "MnuHtml"
+                              << "blocked.htm";
+        QTest::newRow("xlsx") << "MnuExcel"
+                              << "blocked.xlsx";
+    }
+
+    void replacingFails()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(file));
+        auto frm = makeReport(3);
+        MessageHook messages;
+        FileDialogHook files;
+        files.answers << dir.filePath(file);
+        trigger(frm.get(), command.toLatin1().constData());
+        QCOMPARE(messages.texts(), QStringList{"覆盖文件失败！"});
+        QCOMPARE(frm->statusText(3), QStringLiteral("就绪"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{file});
+    }
+
     void excelExportKeepsHiddenColumnsEmpty()
     {
         auto frm = makeReport(1);
