@@ -458,6 +458,25 @@ void TFrmPrint::layoutChanged()
     PntBx->update();
 }
 
+void TFrmPrint::configApplied(bool paperChanged)
+{
+    updatePageCount();
+    const QSizeF page = pageSizeAt(1);
+    if (paperChanged && !page.isEmpty()) {
+        ScrBxMain->horizontalScrollBar()->setValue(0);
+        ScrBxMain->verticalScrollBar()->setValue(0);
+        const int h = ScrBxMain->viewport()->height() - 20;
+        if (h > 0) {
+            const QSize panel(qRound(h * page.width() / page.height()), h);
+            PnlMain->resize(panel);
+            PntBx->resize(panel);
+            m_zoom = panel.width() / page.width();
+            setZoomCursor(m_zoom >= 1 ? 12 : 11);
+        }
+    }
+    PntBx->update();
+}
+
 int TFrmPrint::ShowModal()
 {
     return Modal::exec(*this);
