@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "Gbk.h"
+#include "KvPrintConfig.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PrintDialogs.h"
@@ -34,7 +35,11 @@
 #include <cstdio>
 #include <xlsxwriter.h>
 
-std::function<void(TFrmPrint &)> TFrmPrint::ConfigEditor;
+// "参数" opens the layout editor on this window.
+std::function<void(TFrmPrint &)> TFrmPrint::ConfigEditor = [](TFrmPrint &report) {
+    TFrmKvPrintConfig dialog(&report, &report);
+    Modal::exec(dialog);
+};
 
 // The paint box on the page panel: draws the current page and zooms on a left click.
 class TPageBox : public QWidget
