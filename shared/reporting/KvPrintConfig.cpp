@@ -1012,10 +1012,10 @@ QWidget *TFrmKvPrintConfig::buildTextTab()
         if (TextRec *r = current())
             r->Back = on;
     });
-    // Typed text only: showing an entry fills the memo without writing it back.
+    // Showing an entry fills the memo with its signals blocked.
     connect(MemText, &QPlainTextEdit::textChanged, this, [this, current] {
         TextRec *r = current();
-        if (!r || !MemText->hasFocus())
+        if (!r)
             return;
         QString text = MemText->toPlainText();
         if (text.size() > 100) {
