@@ -380,6 +380,23 @@ QDateTime Connection::serverNow()
     return t;
 }
 
+QString Connection::likePattern(Engine engine, const QString &text, LikeMatch match)
+{
+    QString t = text;
+    if (engine == Engine::Postgres)
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    const QChar any = QLatin1Char('%');
+    switch (match) {
+    case LikeMatch::Prefix:
+        return t + any;
+    case LikeMatch::Suffix:
+        return any + t;
+    case LikeMatch::Contains:
+        break;
+    }
+    return any + t + any;
+}
+
 void Connection::checkWidth(const QString &table, const QString &column,
                             const QVariant &value) const
 {

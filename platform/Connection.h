@@ -25,6 +25,14 @@ enum class Engine
     Postgres
 };
 
+// Where a typed text must stand in a LIKE test.
+enum class LikeMatch
+{
+    Prefix,   // the value begins with the text
+    Suffix,   // the value ends with the text
+    Contains, // the text stands anywhere in the value
+};
+
 // A statement's result read into memory: rows in order, fields by name in any letter
 // case. Read it as `while (!ds.eof()) { ...; ds.next(); }`.
 class Dataset
@@ -106,6 +114,15 @@ public:
 
     // The clock of record: the database server's local time, to the second.
     QDateTime serverNow();
+
+    // The bound value of "column like ?" for a typed text. "%" and "_" typed stay
+    // wildcards, as the windows have always treated them; a backslash stays an ordinary
+    // character on both engines (PostgreSQL alone reads it as the escape of LIKE).
+    static QString likePattern(Engine engine, const QString &text, LikeMatch match);
+    QString likePattern(const QString &text, LikeMatch match) const
+    {
+        return likePattern(m_engine, text, match);
+    }
 
     // Text widths that writes are checked against (see checkWidths).
     void setColumnWidths(const ColumnWidths &widths) { m_widths = widths; }

@@ -39,6 +39,32 @@ private slots:
         QCOMPARE(joined.asString("F_LXMC"), tricky);
     }
 
+    // Typed texts in LIKE tests: bound, placed by the match, a backslash an ordinary character.
+    void likePatterns_data() { TestDatabase::addEngineRows(); }
+    void likePatterns()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        for (const QString code : {"AB1", "XAB", "A\\B", "A'B", "AXB"})
+            c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {code, "", ""});
+        auto codes = [&](const QString &text, LikeMatch match) {
+            QStringList found;
+            Dataset ds = c.query("select f_lxbm from tbda_cllx where f_lxbm like ? order by f_lxbm",
+                                 {c.likePattern(text, match)});
+            for (; !ds.eof(); ds.next())
+                found << ds.asString("f_lxbm");
+            return found;
+        };
+        QCOMPARE(codes("AB", LikeMatch::Prefix), QStringList{"AB1"});
+        QCOMPARE(codes("AB", LikeMatch::Suffix), QStringList{"XAB"});
+        QCOMPARE(codes("X", LikeMatch::Contains), (QStringList{"AXB", "XAB"}));
+        QCOMPARE(codes("A\\", LikeMatch::Prefix), QStringList{"A\\B"});
+        QCOMPARE(codes("A'", LikeMatch::Prefix), QStringList{"A'B"});
+        QCOMPARE(codes("A_B", LikeMatch::Prefix).size(), 3); // "_" stays a wildcard
+        QCOMPARE(codes("", LikeMatch::Prefix).size(), 5);
+    }
+
     void failuresRaise_data() { TestDatabase::addEngineRows(); }
     void failuresRaise()
     {
