@@ -33,7 +33,7 @@ Column dt(const char *name)
 Table table(const char *name, QVector<Column> cols, const char *key = "", QStringList keyCols = {})
 {
     return {QString::fromLatin1(name), std::move(cols), QString::fromLatin1(key),
-            std::move(keyCols)};
+            std::move(keyCols), QString(), QStringList()};
 }
 
 QVector<Table> buildTables()
