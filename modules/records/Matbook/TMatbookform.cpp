@@ -14,6 +14,7 @@ const RecordsTable &TMatbookform::records()
     static const RecordsTable t{
         .className = "TMatbookform",
         .caption = "材料档案",
+        // Also names the column options, "Software\Zorrel\PubOption\材料档案" in ColumnOptions.
         .moduleName = "材料档案",
         .logModule = "材料档案",
         .openLog = "进入材料档案模块",

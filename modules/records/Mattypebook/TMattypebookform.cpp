@@ -11,6 +11,7 @@ const RecordsTable &TMattypebookform::records()
     static const RecordsTable t{
         .className = "TMattypebookform",
         .caption = "材料类型档案",
+        // Also names the column options, "Software\Zorrel\PubOption\材料类型档案" in ColumnOptions.
         .moduleName = "材料类型档案",
         .logModule = "材料类型档案",
         .openLog = "进入材料类型档案模块",

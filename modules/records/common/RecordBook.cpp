@@ -1,7 +1,7 @@
 #include "RecordBook.h"
 
+#include "ColumnOptions.h"
 #include "PubUnitModule.h"
-#include "Registry.h"
 
 #include <limits>
 
@@ -143,9 +143,9 @@ QString RecordBook::proposeFourDigits(const QString &code)
 QSet<QString> RecordBook::hiddenColumns(const QString &moduleName, const QStringList &captions)
 {
     QSet<QString> hidden;
-    const Registry key(QStringLiteral("Software\\Zorrel\\PubOption\\") + moduleName);
+    const ColumnOptions options(moduleName);
     for (const QString &caption : captions)
-        if (key.valueExists(caption) && key.readInteger(caption, 1) != 1)
+        if (!options.isShown(caption))
             hidden << caption;
     return hidden;
 }

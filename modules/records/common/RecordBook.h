@@ -48,8 +48,7 @@ public:
     // is no number or no code at all.
     static QString proposeFourDigits(const QString &code);
 
-    // Captions whose column-option value under "Software\Zorrel\PubOption\" + module name is
-    // present and not 1.
+    // Captions the module's column options hide (value present and not 1).
     static QSet<QString> hiddenColumns(const QString &moduleName, const QStringList &captions);
 
     const RecordsTable &table() const { return m_table; }

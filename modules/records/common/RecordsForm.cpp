@@ -1,6 +1,9 @@
 #include "RecordsForm.h"
 
 #include "Messages.h"
+#include "Modal.h"
+#include "PubOption.h"
+#include "PubQuery.h"
 #include "PubUnitModule.h"
 #include "Troppop.h"
 
@@ -369,12 +372,27 @@ void TRecordsForm::TbOptionClick()
     runOptionsDialog();
 }
 
-bool TRecordsForm::runQueryDialog(QString &, QString &)
+bool TRecordsForm::runQueryDialog(QString &condition, QString &order)
 {
-    return false;
+    TFrmPubQuery dialog(this);
+    dialog.SetConnection(m_conn);
+    dialog.SetModuleName(m_table.moduleName);
+    for (int i = 0; i < Captions.size(); ++i)
+        dialog.AddField(Captions.at(i), FieldNames.at(i), FieldTypes.at(i));
+    Modal::exec(dialog);
+    condition = dialog.GetCondition();
+    order = dialog.GetOrder();
+    return !condition.isEmpty();
 }
 
-void TRecordsForm::runOptionsDialog() {}
+void TRecordsForm::runOptionsDialog()
+{
+    TFrmPubOption dialog(this);
+    dialog.SetModuleName(m_table.moduleName);
+    for (int i = 0; i < Captions.size(); ++i)
+        dialog.AddField(Captions.at(i), FieldNames.at(i), FieldTypes.at(i));
+    Modal::exec(dialog);
+}
 
 RecordsPrint TRecordsForm::printList()
 {
