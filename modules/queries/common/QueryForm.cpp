@@ -4,6 +4,7 @@
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "Print.h"
 #include "PubOption.h"
 #include "PubQuery.h"
 #include "PubSelectCl.h"
@@ -538,8 +539,28 @@ void TQueryForm::PrintGrid(bool Preview)
         for (int c = 0; c < Grid->ColCount(); ++c)
             GridPrint->setCells(c, r, Grid->Cells(c, r));
     const QueryPrint print = printTable();
-    if (const auto &report = reportWindow())
+    if (const auto &report = reportWindow()) {
         report(print, Preview, this);
+        return;
+    }
+    // The report window, owned by the application and freed on every path.
+    TFrmPrint report;
+    for (const HeadRec &h : print.heads)
+        report.AddHead(h.Visible, h.Font, h.TopSpace, h.LrSpace, h.Align, h.Text);
+    for (const HeadRec &f : print.foots)
+        report.AddFoot(f.Visible, f.Font, f.TopSpace, f.LrSpace, f.Align, f.Text);
+    report.SetDataSource(print.grid);
+    report.LastShowTotal = print.lastShowTotal;
+    report.ModuleName = print.moduleName;
+    report.Initialize();
+    for (int i = 0; i < m_fields.size() && i < report.cols().size(); ++i) {
+        report.cols()[i].Width = print.widths.value(i);
+        report.cols()[i].ColAlign = print.colAligns.value(i);
+    }
+    if (Preview)
+        report.ShowModal();
+    else
+        report.OnlyPrint();
 }
 
 void TQueryForm::TbClearClick()

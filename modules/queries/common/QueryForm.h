@@ -30,7 +30,8 @@ public:
     TQueryForm(const QueryTable &table, Connection &conn, const QString &operatorCode,
                QWidget *parent = nullptr);
 
-    // The report window that previews or prints a result (preview true) for `owner`.
+    // Where a result goes to be previewed (preview true) or printed, for `owner`; when unset,
+    // the report window TFrmPrint.
     static std::function<void(const QueryPrint &, bool, QWidget *)> &reportWindow();
 
     // Routines of the window.

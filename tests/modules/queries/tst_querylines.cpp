@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "PageEngine.h"
+#include "Print.h"
 #include "PubQuery.h"
 #include "QueryFixture.h"
 #include "TBacklinesForm.h"
@@ -115,6 +116,7 @@ private slots:
     {
         m_home = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path())); // the layout file
     }
 
     // Each window's rows for a date range, its grouping options and its totals row. Approved
@@ -318,6 +320,22 @@ private slots:
         QCOMPARE(printed.grid.cell(0, 4), QString("合计"));
         TQueryForm::reportWindow() = nullptr;
 
+        // The preview goes to the report window: the module's title, the hidden column at
+        // width 0, the last row as the totals row.
+        bool previewed = false;
+        w.onDialog = [&](QDialog *d) {
+            if (auto *report = qobject_cast<TFrmPrint *>(d)) {
+                previewed = report->ModuleName == "材料入库明细查询" && report->LastShowTotal &&
+                            report->cols().value(hidden).Width == 0 &&
+                            report->cols().value(w.column("入库数量")).Width > 0;
+            }
+            d->reject();
+            return int(QDialog::Rejected);
+        };
+        w.form->TbPreview->trigger();
+        QVERIFY(previewed);
+        w.onDialog = nullptr;
+
         // Printed to PDF through the page engine as the report window lays it out: the title,
         // the range and the totals row.
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -330,12 +348,12 @@ private slots:
             layout.cols[c].ColAlign = printed.colAligns.at(c);
         layout.settings.LastShowTotal = printed.lastShowTotal;
         layout.settings.Orientation = 1;
-        PageEngine engine(layout, ReportEdition::Second);
-        engine.setGrid(&printed.grid);
+        PageEngine pages(layout, ReportEdition::Second);
+        pages.setGrid(&printed.grid);
         QTemporaryDir dir;
         PrintJob job;
         job.OutputFile = dir.filePath("stocklines.pdf");
-        QCOMPARE(engine.BeginPrint(job), job.OutputFile);
+        QCOMPARE(pages.BeginPrint(job), job.OutputFile);
         QProcess pdf;
         pdf.start("pdftotext", {job.OutputFile, "-"});
         QVERIFY(pdf.waitForFinished());
