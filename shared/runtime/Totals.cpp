@@ -203,13 +203,16 @@ QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
     return out;
 }
 
-// Runs the statements; a failing one ends the run with -1, the caller rolls back.
-int execute(Connection &conn, const QVector<TotalsStatement> &statements)
+// Runs the statements; a failing one ends the run with -1, the caller rolls back. The
+// engine's message goes to `error` when asked for.
+int execute(Connection &conn, const QVector<TotalsStatement> &statements, QString *error = nullptr)
 {
     try {
         for (const TotalsStatement &st : statements)
             conn.execute(st.sql, st.values);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
         return -1;
     }
     return 1;
@@ -300,9 +303,9 @@ QVector<TotalsStatement> TotalsChanges::statements(const QString &period) const
     return statementsFor(std::move(rows));
 }
 
-int TotalsChanges::apply(Connection &conn) const
+int TotalsChanges::apply(Connection &conn, QString *error) const
 {
     if (m_changes.isEmpty())
         return 1;
-    return execute(conn, statements(currentPeriod(conn)));
+    return execute(conn, statements(currentPeriod(conn)), error);
 }

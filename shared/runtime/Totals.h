@@ -80,8 +80,9 @@ public:
     int size() const { return int(m_changes.size()); }
 
     // Reads the current period once and applies every change. Answers 1, or -1 when an
-    // insert or update fails; a failing read of the period raises DbError.
-    int apply(Connection &conn) const;
+    // insert or update fails, with the engine's message in `error` when given; a failing
+    // read of the period raises DbError.
+    int apply(Connection &conn, QString *error = nullptr) const;
     // The statements apply() sends after reading the period, in the order it sends them.
     QVector<TotalsStatement> statements(const QString &period) const;
 

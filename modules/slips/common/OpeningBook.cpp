@@ -11,22 +11,11 @@ SlipBook::SaveCheck OpeningBook::check(Slip &entry)
         c.refusal = m_kind.staffMissing;
         return c;
     }
-    bool found = false;
-    for (SlipLine &line : entry.lines) {
-        if (line.isEmpty())
-            continue;
-        if (MaterialCodeExists(m_conn, line.materialCode)) {
-            found = true;
-            line.typeCode = GetMaterialType(m_conn, line.materialCode);
-            c.typeCode = line.typeCode;
-        } else {
-            line.materialCode.clear();
-        }
-    }
-    if (!found) {
-        c.refusal = SlipBook::noLinesText();
+    SlipBook::checkLines(m_conn, entry, c);
+    if (c.refusal.isEmpty())
+        SlipBook::checkAmounts(m_kind, entry, c);
+    if (!c.refusal.isEmpty())
         return c;
-    }
     if (m_kind.checkPeriod) {
         c.date = GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd"));
         c.period = ReadSysParam(m_conn, QStringLiteral("jb_dqny"), QString());

@@ -1,11 +1,11 @@
 #include "PubGetNoteNo.h"
 
+#include "FieldKeys.h"
 #include "Messages.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +98,13 @@ TFrmPubGetNoteNo::TFrmPubGetNoteNo(QWidget *owner)
     outer->addWidget(title);
     outer->addWidget(panel2, 1);
 
+    // Enter runs OK from every control; Esc is the dialog's own rejection, which leaves
+    // the result empty as "取消" does.
+    auto *keys = new FieldKeys(this);
+    for (QWidget *field : std::initializer_list<QWidget *>{EdtHead, EdtNo, BtnOk, BtnCancel})
+        keys->add(
+            field, FieldKeys::Enter::Action, [this] { BtnOkClick(); }, false);
+
     connect(BtnOk, &QPushButton::clicked, this, &TFrmPubGetNoteNo::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmPubGetNoteNo::BtnCancelClick);
     connect(BtnClose, &QPushButton::clicked, this, &TFrmPubGetNoteNo::BtnCloseClick);
@@ -152,19 +159,4 @@ void TFrmPubGetNoteNo::BtnCancelClick()
 void TFrmPubGetNoteNo::BtnCloseClick()
 {
     reject(); // the result is still the empty text set on showing
-}
-
-void TFrmPubGetNoteNo::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        BtnOkClick();
-        return;
-    case Qt::Key_Escape:
-        BtnCancelClick();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

@@ -1,5 +1,6 @@
 #include "SlipBook.h"
 
+#include "NumberFormat.h"
 #include "PubUnitModule.h"
 #include "SlipLocks.h"
 #include "Totals.h"
@@ -76,26 +77,6 @@ void readLineValues(const SlipKind &kind, const Dataset &ds, SlipLine &line)
     }
 }
 
-// The line check of a save: a line whose material is unknown loses its code (and so
-// drops out without a message); the others get their material type.
-void checkLines(Connection &conn, Slip &slip, SlipBook::SaveCheck &c)
-{
-    bool found = false;
-    for (SlipLine &line : slip.lines) {
-        if (line.isEmpty())
-            continue;
-        if (MaterialCodeExists(conn, line.materialCode)) {
-            found = true;
-            line.typeCode = GetMaterialType(conn, line.materialCode);
-            c.typeCode = line.typeCode;
-        } else {
-            line.materialCode.clear();
-        }
-    }
-    if (!found)
-        c.refusal = SlipBook::noLinesText();
-}
-
 // The server's date and time of the save, and its month against the accounting period.
 void checkDate(Connection &conn, const SlipKind &kind, SlipBook::SaveCheck &c)
 {
@@ -121,9 +102,34 @@ QString SlipBook::periodMismatchText()
     return QStringLiteral("当前系统日期与帐务日期不符！");
 }
 
+QString SlipBook::lineAmountText(int line)
+{
+    return QStringLiteral("第%1行的材料数量无效：必须是绝对值小于1000000000000的数！").arg(line);
+}
+
+QString SlipBook::lineWeightText(int line)
+{
+    return QStringLiteral("第%1行的材料重量无效：必须是绝对值小于1000000000000的数！").arg(line);
+}
+
+QString SlipBook::weightAmountText()
+{
+    return QStringLiteral("材料重量无效：必须是绝对值小于1000000000000的数！");
+}
+
 QString SlipBook::saveRefusedText()
 {
     return QStringLiteral("系统错误，该单据已经被网络用户删除或审核，无法保存！");
+}
+
+QString SlipBook::headRefusedText()
+{
+    return QStringLiteral("单据前段设置错误！");
+}
+
+QString SlipBook::numberingRefusedText()
+{
+    return QStringLiteral("无法生成新的单据号，单据没有保存！");
 }
 
 QString SlipBook::withdrawRefusedText()
@@ -150,21 +156,32 @@ QString SlipBook::numberHead()
 
 std::optional<QString> SlipBook::nextNumber(const QString &head)
 {
-    const QString maxSerial =
-        m_conn
-            .scalar(QStringLiteral("select coalesce(max(substr(f_djhm, length(f_djhm) - 6)), '') "
-                                   "as MaxDj from %1 where substr(f_djhm, 1, 7) = ?")
-                        .arg(m_kind.masterTable),
-                    {head})
-            .toString();
-    if (maxSerial.isEmpty())
-        return head + QStringLiteral("-0000001");
-    bool ok = false;
-    const qint64 n = maxSerial.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    const QString serial = QString::number(n + 1);
-    return head + '-' + QString(qMax(0, int(maxSerial.size() - serial.size())), '0') + serial;
+    // Only well-formed numbers of the head count: the head, "-" and a seven-digit serial.
+    // A hand-edited or foreign number of the same head is passed over, from the highest
+    // down, until a well-formed one is found.
+    const QString sql = QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
+                                       "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
+                                       "and f_djhm %2 ?")
+                            .arg(m_kind.masterTable);
+    QString bound = head + QStringLiteral("-9999999");
+    QString comparison = QStringLiteral("<=");
+    for (;;) {
+        const QString highest = m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
+        if (highest.isEmpty())
+            return head + QStringLiteral("-0000001");
+        const QString serial = highest.mid(8);
+        const bool digits = std::all_of(serial.cbegin(), serial.cend(), [](QChar ch) {
+            return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+        });
+        if (digits) {
+            const qint64 n = serial.toLongLong();
+            if (n >= 9999999)
+                return std::nullopt; // the serial would no longer fit the number
+            return head + '-' + QStringLiteral("%1").arg(n + 1, 7, 10, QLatin1Char('0'));
+        }
+        bound = highest;
+        comparison = QStringLiteral("<");
+    }
 }
 
 std::optional<Slip> SlipBook::load(const QString &number)
@@ -257,6 +274,43 @@ QString SlipBook::lastNumber()
 
 // ---- Saving -------------------------------------------------------------------------
 
+// The line check of a save: a line whose material is unknown loses its code (and so
+// drops out without a message); the others get their material type.
+void SlipBook::checkLines(Connection &conn, Slip &slip, SaveCheck &c)
+{
+    bool found = false;
+    for (SlipLine &line : slip.lines) {
+        if (line.isEmpty())
+            continue;
+        if (MaterialCodeExists(conn, line.materialCode)) {
+            found = true;
+            line.typeCode = GetMaterialType(conn, line.materialCode);
+            c.typeCode = line.typeCode;
+        } else {
+            line.materialCode.clear();
+        }
+    }
+    if (!found)
+        c.refusal = SlipBook::noLinesText();
+}
+
+// Amounts that are not finite or too large never reach the totals, on either engine: the
+// saved lines' quantities and weights, and the slip's weight where the kind has one.
+void SlipBook::checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &c)
+{
+    for (int i = 0; i < slip.lines.size(); ++i) {
+        const SlipLine &l = slip.lines.at(i);
+        if (l.isEmpty())
+            continue;
+        if (!isValidAmount(l.quantity) || !isValidAmount(l.weight)) {
+            c.refusal = isValidAmount(l.quantity) ? lineWeightText(i + 1) : lineAmountText(i + 1);
+            return;
+        }
+    }
+    if (kind.headCell(SlipHeadCell::Weight, 0) && !isValidAmount(slip.weight))
+        c.refusal = SlipBook::weightAmountText();
+}
+
 SlipBook::SaveCheck SlipBook::check(Slip &slip)
 {
     SaveCheck c;
@@ -265,6 +319,8 @@ SlipBook::SaveCheck SlipBook::check(Slip &slip)
         return c;
     }
     checkLines(m_conn, slip, c);
+    if (c.refusal.isEmpty())
+        checkAmounts(m_kind, slip, c);
     if (c.refusal.isEmpty())
         checkDate(m_conn, m_kind, c);
     return c;
@@ -296,9 +352,15 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     if (isNew) {
         // The number shown was only proposed; draw it again now, under the numbering lock.
         const QString head = numberHead();
+        // The head must be as the slip-number dialog takes it: billing-point code and
+        // period, seven characters.
+        if (head.size() != 7)
+            throw SlipRefused(headRefusedText());
         SlipLocks::lockNumbering(m_conn, m_kind.masterTable, head);
-        if (const auto number = nextNumber(head))
-            slip.number = *number;
+        const auto number = nextNumber(head);
+        if (!number)
+            throw SlipRefused(numberingRefusedText());
+        slip.number = *number;
     } else {
         const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, slip.number);
         if (!checker || !checker->trimmed().isEmpty())
@@ -373,9 +435,13 @@ void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals)
         {&totals.materialWeight, "保存失败，更新材料重量合计表时错误！"},
         {&totals.staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
-    for (const auto &[changes, text] : steps)
-        if (!changes->isEmpty() && changes->apply(conn) != 1)
-            throw SlipFailure(QString::fromUtf8(text));
+    // The engine's message follows the text, so that a lost connection or an overflow
+    // shows its cause.
+    for (const auto &[changes, text] : steps) {
+        QString error;
+        if (!changes->isEmpty() && changes->apply(conn, &error) != 1)
+            throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
+    }
 }
 
 // ---- Withdrawing and deleting ---------------------------------------------------------
@@ -428,9 +494,10 @@ void SlipBook::withdraw(const QString &number)
 
 bool SlipBook::isDeletable(const QString &number)
 {
+    // A checker of blanks counts as none, as everywhere else.
     return m_conn
                .scalar(QStringLiteral("select count(*) as CountNum from %1 "
-                                      "where f_djhm = ? and f_shrbm = ?")
+                                      "where f_djhm = ? and trim(f_shrbm) = ?")
                            .arg(m_kind.masterTable),
                        {number, QString()})
                .toInt() == 1;
@@ -466,7 +533,9 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips)
             return c;
         }
     }
-    checkLines(conn, slips[0], c);
+    SlipBook::checkLines(conn, slips[0], c);
+    if (c.refusal.isEmpty())
+        SlipBook::checkAmounts(pair, slips[0], c);
     for (int i = 1; i < slips.size(); ++i)
         for (int n = 0; n < slips[i].lines.size(); ++n) {
             slips[i].lines[n].materialCode = slips[0].lines.at(n).materialCode;

@@ -42,8 +42,8 @@ public:
     // The first seven characters of this period's numbers: the billing-point code and
     // the last four characters of the accounting period.
     QString numberHead();
-    // The next number of a head, "0000001" for the first; no value when the highest
-    // stored serial of the head is not a whole number.
+    // The next number of a head, "0000001" for the first. Only well-formed numbers of
+    // the head (head, "-", seven digits) count; no value when the serial is used up.
     std::optional<QString> nextNumber(const QString &head);
 
     // The slip with this number, lines in line order; no value when there is none.
@@ -67,11 +67,18 @@ public:
     };
     // The checks of a save, in order: the staff code, the lines (a line whose material
     // is unknown loses its material code and so drops out; the others get their material
-    // type), the server month against the accounting period. Writes nothing.
+    // type), the amounts of the saved lines and the weight (isValidAmount), the server
+    // month against the accounting period. Writes nothing.
     SaveCheck check(Slip &slip);
+    // The line check alone: refuses when no line's material exists.
+    static void checkLines(Connection &conn, Slip &slip, SaveCheck &check);
+    // The amount check alone: quantities and weights of the saved lines, and the weight
+    // of the head where the kind has one.
+    static void checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &check);
 
     // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
-    // A new slip draws its number inside the transaction and gets it in slip.number. A
+    // A new slip draws its number inside the transaction and gets it in slip.number;
+    // SlipRefused when the head is not seven characters or no number can be drawn. A
     // loaded slip (`isNew` false) is rewritten under its number only while it still
     // exists unapproved, else SlipRefused. A failing update of the totals raises
     // SlipFailure, a failing statement DbError; either way nothing is left behind.
@@ -104,7 +111,12 @@ public:
     // Messages of the commands.
     static QString noLinesText();
     static QString periodMismatchText();
+    static QString lineAmountText(int line); // line numbered from 1
+    static QString lineWeightText(int line);
+    static QString weightAmountText();
     static QString saveRefusedText();
+    static QString headRefusedText();
+    static QString numberingRefusedText();
     static QString withdrawRefusedText();
     static QString deleteRefusedText();
 

@@ -495,8 +495,10 @@ void TSlipForm::FormShow()
     FlatPanel2Resize();
     if (!m_kind.numberBoxes.isEmpty())
         NewNote();
+    // Typing straight away goes into the first head field.
     if (const SlipHeadCell *first = m_kind.headCells.isEmpty() ? nullptr : &m_kind.headCells[0])
         moveHead(first->col, first->row);
+    GridHead->setFocus();
 }
 
 void TSlipForm::FlatPanel2Resize()
@@ -509,8 +511,10 @@ void TSlipForm::FlatPanel2Resize()
     Label1->setGeometry(0, 0, PnlHead->width(), 36);
     Grid->StretchColumn(m_kind.stretchColumn);
     GridSum->StretchColumn(m_kind.stretchColumn);
+    // Measured inside the grid's frame: with the grid lines the six columns then fit the
+    // head exactly, so the head row never scrolls.
     const int labels = GridHead->ColWidths(0) + GridHead->ColWidths(2) + GridHead->ColWidths(4);
-    const int width = GridHead->width();
+    const int width = GridHead->viewport()->width();
     if (labels < width && width - labels - 5 > 0)
         for (int c : {1, 3, 5})
             GridHead->setColWidths(c, (width - labels - 5) / 3);

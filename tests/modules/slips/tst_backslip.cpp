@@ -16,11 +16,18 @@ using namespace SlipFixture;
 
 namespace {
 
-// The return window on a seeded database, shown headless, operator 0001.
+// The return window on a seeded database, shown headless, operator 0001. Every message
+// and modal dialog is recorded; one nobody expected is answered No (or OK) and a dialog
+// rejected, so that no test can block on it.
 struct Window
 {
-    explicit Window(const QString &engine) : db(engine)
+    explicit Window(const QString &engine)
+        : db(engine), modal([](QDialog *d) {
+              d->reject();
+              return int(QDialog::Rejected);
+          })
     {
+        messages.defaultAnswer = Messages::IdNo;
         seed(db.conn());
         form = new TBackslipForm(db.conn(), "0001");
         form->resize(900, 600);
@@ -66,7 +73,12 @@ struct Window
     void trigger(const char *action) { form->findChild<QAction *>(action)->trigger(); }
     QString hidden(int col, int row) { return form->GridTemp->Cells(col, row); }
 
+    // Every message text and dialog class that appeared, in order of kind.
+    QStringList dialogs() const { return messages.texts() + modal.classNames; }
+
     TestDatabase db;
+    MessageHook messages;
+    ModalHook modal;
     TBackslipForm *form = nullptr;
 };
 
@@ -102,6 +114,7 @@ private slots:
         QVERIFY(!f->TbCheck->isEnabled());
         QVERIFY(!f->TbDeleteNote->isEnabled());
         QCOMPARE(f->EditState(), 0);
+        QCOMPARE(w.dialogs(), QStringList());
     }
 
     // A new slip entered with the keyboard and saved; the question answered No or Yes.
@@ -120,7 +133,7 @@ private slots:
         QFETCH(bool, approve);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << (approve ? Messages::IdYes : Messages::IdNo);
         w.head("S01", "7.5", QStringLiteral("退回"));
         QCOMPARE(w.form->GridHead->Cells(3, 0), QStringLiteral("张三"));
@@ -168,26 +181,38 @@ private slots:
         QCOMPARE(w.form->GridTemp->RowCount(), 2);
         QCOMPARE(w.form->Grid->Cells(0, 1), QString());
         QCOMPARE(w.form->EditState(), 0);
+        QCOMPARE(w.dialogs(), QStringList{QStringLiteral("是否现在就审核该单据？")});
     }
 
     // The refusals of a save, in the order checked; each leaves the database unchanged.
+    // The accounting period is wrong in every row, so that each earlier refusal shows it
+    // comes before the period check.
     void refusals_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("staff");
         QTest::addColumn<QString>("material");
-        QTest::addColumn<bool>("otherPeriod");
+        QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("message");
         for (const QString &e : TestDatabase::engines()) {
             auto row = [&](const char *n) {
                 return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
             };
             *row("staff") << "S99"
-                          << "X9" << true << "退料人编码不存在，请更换再试！";
+                          << "X9"
+                          << "1"
+                          << "退料人编码不存在，请更换再试！";
             *row("lines") << "S01"
-                          << "X9" << true << "没有可保存的行！";
+                          << "X9"
+                          << "1"
+                          << "没有可保存的行！";
+            *row("amount") << "S01"
+                           << "M1"
+                           << "1e308" << SlipBook::lineAmountText(1);
             *row("period") << "S01"
-                           << "M1" << true << "当前系统日期与帐务日期不符！";
+                           << "M1"
+                           << "1"
+                           << "当前系统日期与帐务日期不符！";
         }
     }
     void refusals()
@@ -195,18 +220,17 @@ private slots:
         QUENDAL_ENGINE(e);
         QFETCH(QString, staff);
         QFETCH(QString, material);
-        QFETCH(bool, otherPeriod);
+        QFETCH(QString, quantity);
         QFETCH(QString, message);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         w.form->GridHead->setCells(1, 0, staff);
         // A line as a picker left it.
         w.form->GridTemp->setCells(0, 1, material);
         w.form->GridTemp->setCells(3, 1, "G1");
-        w.form->GridTemp->setCells(6, 1, "1");
-        if (otherPeriod)
-            c.execute("update tbSysMsg set f_csz = '199901' where f_csmc = 'JB_DQNY'");
+        w.form->GridTemp->setCells(6, 1, quantity);
+        c.execute("update tbSysMsg set f_csz = '199901' where f_csmc = 'JB_DQNY'");
         w.trigger("tbSave");
         QCOMPARE(messages.texts(), QStringList{message});
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
@@ -223,7 +247,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << Messages::IdYes << Messages::IdNo;
         w.head("S01", "3", QString());
         w.line(1, "M1", "G1", "5");
@@ -270,7 +294,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         for (int i = 0; i < 2; ++i) {
             w.head("S01", "1", QString());
@@ -298,7 +322,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.trigger("TbFirst"); // no slip yet: nothing happens
         QCOMPARE(w.form->EditState(), 0);
@@ -325,11 +349,12 @@ private slots:
 
         // Opening by number through the slip-number dialog.
         QString serial = "2";
-        ModalHook modal([&](QDialog *d) {
+        ModalHook &modal = w.modal;
+        modal.handler = [&](QDialog *d) {
             d->findChild<QLineEdit *>("EdtNo")->setText(serial);
             d->findChild<QPushButton *>("BtnOk")->click();
             return d->result();
-        });
+        };
         w.trigger("TbNoteNo");
         QCOMPARE(w.form->EdtNo->text(), h + "-0000002");
         QCOMPARE(w.form->EditState(), 1);
@@ -350,7 +375,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.head("S01", "6", QStringLiteral("旧"));
         w.line(1, "M1", "G1", "1");
@@ -439,6 +464,76 @@ private slots:
         } else {
             QCOMPARE(QPoint(g->Col(), g->Row()), to);
         }
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
+    // The head row never scrolls: its six columns fit whatever the window's width, so that
+    // clicking the weight, or arriving there after choosing the returner by Enter, keeps
+    // the returner's code in sight.
+    void headFits_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("width");
+        for (const QString &e : TestDatabase::engines())
+            for (int width : {700, 900, 1283})
+                QTest::newRow(qPrintable(e + ':' + QString::number(width))) << e << width;
+    }
+    void headFits()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, width);
+        Window w(e);
+        w.form->resize(width, 600);
+        QCoreApplication::processEvents();
+        TKvStringGrid *g = w.form->GridHead;
+        int right = 0;
+        for (int c = 0; c < g->ColCount(); ++c)
+            right += g->ColWidths(c) + g->GridLineWidth();
+        QVERIFY2(right <= g->viewport()->width() + g->GridLineWidth(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(g->viewport()->width())));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(5, 0).center());
+        QCOMPARE(g->Col(), 5);
+        QCOMPARE(g->LeftCol(), 1);
+        w.type(g, 1, 0, "S01");
+        w.key(g, Qt::Key_Return);
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, 0));
+        QCOMPARE(g->LeftCol(), 1);
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
+    // The window takes the focus in its first head field when it opens: what is typed
+    // straight away goes there.
+    void focusOnOpen_data() { TestDatabase::addEngineRows(); }
+    void focusOnOpen()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        TKvStringGrid *g = w.form->GridHead;
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == g || g->isAncestorOf(focus)));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(1, 0));
+        QTest::keyClicks(focus, "S01");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(g->Cells(1, 0), QStringLiteral("S01"));
+        QCOMPARE(g->Cells(3, 0), QStringLiteral("张三"));
+        QCOMPARE(w.dialogs(), QStringList());
+    }
+
+    // A dialog that nobody expects is recorded and turned down; the test goes on.
+    void unexpectedDialogs_data() { TestDatabase::addEngineRows(); }
+    void unexpectedDialogs()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        const QString number = w.form->EdtNo->text();
+        w.trigger("TbNoteNo"); // the slip-number dialog, rejected
+        QCOMPARE(w.form->EdtNo->text(), number);
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        w.trigger("tbSave"); // the question, answered No
+        QCOMPARE(w.conn().scalar("select f_shrbm from tbnote_tlzb").toString(), QString());
+        QCOMPARE(w.dialogs(), QStringList({QStringLiteral("是否现在就审核该单据？"),
+                                           QStringLiteral("TFrmPubGetNoteNo")}));
     }
 
     // Commands on a slip that another workstation changed meanwhile are refused.
@@ -448,7 +543,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.defaultAnswer = Messages::IdNo;
         w.head("S01", "1", QString());
         w.line(1, "M1", "G1", "1");
@@ -479,7 +574,7 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         Connection &c = w.conn();
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         messages.answers << Messages::IdYes;
         c.execute("drop table tbhj_staffmonthweight");
         w.head("S01", "1", QString());
@@ -487,7 +582,10 @@ private slots:
         w.line(2, "M2", "G1", "2");
         w.trigger("tbSave");
         QCOMPARE(messages.messages.last().kind, QStringLiteral("error"));
-        QCOMPARE(messages.lastText(), QStringLiteral("保存失败，更新员工重量合计表时错误！"));
+        // The text, then the engine's message.
+        QVERIFY(messages.lastText().startsWith(
+            QStringLiteral("保存失败，更新员工重量合计表时错误！\n")));
+        QVERIFY(messages.lastText().contains("tbhj_staffmonthweight", Qt::CaseInsensitive));
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
         QCOMPARE(count(c, "select count(*) from tbhj_matdaycount"), 0);
@@ -503,7 +601,8 @@ private slots:
         QUENDAL_ENGINE(e);
         Window w(e);
         int pick = 1; // grid row to confirm, 0 cancels
-        ModalHook modal([&](QDialog *d) {
+        ModalHook &modal = w.modal;
+        modal.handler = [&](QDialog *d) {
             auto *grid = d->findChild<TKvStringGrid *>();
             if (pick == 0) {
                 QTest::keyClick(grid, Qt::Key_Escape);
@@ -512,7 +611,7 @@ private slots:
                 QTest::keyClick(grid, Qt::Key_Return);
             }
             return d->result();
-        });
+        };
         w.type(w.form->Grid, 0, 1, "M"); // three materials begin with M
         w.key(w.form->Grid, Qt::Key_Return);
         QCOMPARE(modal.classNames.value(0), QStringLiteral("TFrmPubSelectCl"));
@@ -550,7 +649,7 @@ private slots:
     {
         QUENDAL_ENGINE(e);
         Window w(e);
-        MessageHook messages;
+        MessageHook &messages = w.messages;
         TBackslipForm *f = w.form;
         w.type(f->Grid, 6, 1, QString()); // Enter on the remark of a line without material
         w.key(f->Grid, Qt::Key_Return);
@@ -605,6 +704,7 @@ private slots:
         QCOMPARE(w.hidden(7, 1), QStringLiteral("不合格"));
         QTest::keyClick(f->Grid, Qt::Key_Space);
         QCOMPARE(f->Grid->Cells(5, 1), QStringLiteral("合格"));
+        QCOMPARE(w.dialogs(), QStringList{QStringLiteral("材料编码不能为空！")});
     }
 };
 

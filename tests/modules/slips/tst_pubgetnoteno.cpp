@@ -16,7 +16,7 @@ private slots:
     {
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("serial");
-        QTest::addColumn<QString>("action"); // button name, or "enter" / "escape"
+        QTest::addColumn<QString>("action"); // button name, "enter", "enterCancel", "escape"
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("message"); // shown message; the dialog then stays open
         QTest::newRow("padded") << "ABC0301"
@@ -39,6 +39,16 @@ private slots:
                                << "enter"
                                << "ABC0301-0000005"
                                << "";
+        QTest::newRow("enterOnCancel") << "ABC0301"
+                                       << "6"
+                                       << "enterCancel"
+                                       << "ABC0301-0000006"
+                                       << "";
+        QTest::newRow("enterEmpty") << "ABC0301"
+                                    << ""
+                                    << "enter"
+                                    << ""
+                                    << "请输入单据号！";
         QTest::newRow("emptySerial") << "ABC0301"
                                      << ""
                                      << "BtnOk"
@@ -80,6 +90,8 @@ private slots:
             no->setText(serial);
             if (action == "enter")
                 QTest::keyClick(no, Qt::Key_Return);
+            else if (action == "enterCancel")
+                QTest::keyClick(d->findChild<QPushButton *>("BtnCancel"), Qt::Key_Return);
             else if (action == "escape")
                 QTest::keyClick(no, Qt::Key_Escape);
             else

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <latch>
+#include <limits>
 #include <thread>
 
 using namespace SlipFixture;
@@ -99,7 +100,11 @@ private slots:
             *row("afterNine") << QStringList{"0000003", "0000009"} << "0000010";
             *row("otherHeadIgnored") << QStringList{"XYZ:0000004"} << "0000001";
             *row("carry") << QStringList{"0000099"} << "0000100";
-            *row("notANumber") << QStringList{"00000A1"} << "-";
+            // Only well-formed numbers of the head count.
+            *row("notANumber") << QStringList{"00000A1"} << "0000001";
+            *row("foreignAbove") << QStringList{"0000004", "99999x9", "0000a99"} << "0000005";
+            *row("shortSerial") << QStringList{"0000007", "99"} << "0000008";
+            *row("usedUp") << QStringList{"0000001", "9999999"} << "-";
         }
     }
     void numbering()
@@ -125,6 +130,69 @@ private slots:
             QVERIFY(!next);
         else
             QCOMPARE(*next, h + '-' + expected);
+    }
+
+    // A new slip is never saved without a well-formed number: a foreign number of the
+    // head is passed over, a used-up serial or a head of other than seven characters is
+    // refused plainly, and nothing is written.
+    void numberingOnSave_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kpdh");    // billing-point code
+        QTest::addColumn<QString>("stored");  // serial stored under the head, "" none
+        QTest::addColumn<QString>("refusal"); // "" when saved under serials 1 and 2
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
+            };
+            *row("foreign") << "ABC"
+                            << "99999x9"
+                            << "";
+            *row("usedUp") << "ABC"
+                           << "9999999" << SlipBook::numberingRefusedText();
+            *row("shortCode") << "AB"
+                              << "" << SlipBook::headRefusedText();
+            *row("longCode") << "ABCD"
+                             << "" << SlipBook::headRefusedText();
+        }
+    }
+    void numberingOnSave()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kpdh);
+        QFETCH(QString, stored);
+        QFETCH(QString, refusal);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_KPDH'", {kpdh});
+        SlipBook book(c, SlipKind::back());
+        const QString h = book.numberHead();
+        if (!stored.isEmpty())
+            insertMaster(c, h + '-' + stored);
+        const int before = count(c, "select count(*) from tbnote_tlzb");
+        for (int i = 0; i < 2; ++i) { // the second save after the first one too
+            Slip s = slip({{"M1", "G1", 1}}, 1);
+            const auto check = book.check(s);
+            QCOMPARE(check.refusal, QString());
+            if (refusal.isEmpty()) {
+                book.save(s, check, true, true, "0001", "0001");
+                QCOMPARE(s.number, h + '-' + QString::number(i + 1).rightJustified(7, '0'));
+                QCOMPARE(count(c, "select count(*) from tbnote_tlzb where f_djhm = ?", {s.number}),
+                         1);
+            } else {
+                try {
+                    book.save(s, check, true, true, "0001", "0001");
+                    QFAIL("saved without a number");
+                } catch (const SlipRefused &r) {
+                    QCOMPARE(r.text(), refusal);
+                }
+                QVERIFY(!c.inTransaction());
+                QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), before);
+                QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 0);
+                QVERIFY(totals(c).isEmpty());
+            }
+        }
     }
 
     void saveUnapproved_data() { TestDatabase::addEngineRows(); }
@@ -266,6 +334,57 @@ private slots:
         QVERIFY(totals(c).isEmpty());
     }
 
+    // Quantities and weights that are not finite or not below the bound are refused
+    // before anything is written, naming the line; the same on both engines.
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<QString>("message"); // "" when the slip is saved
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString line1 = SlipBook::lineAmountText(1), line2 = SlipBook::lineAmountText(2);
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) {
+                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
+            };
+            *row("nan") << 1.0 << nan << 1.0 << line2;
+            *row("inf") << inf << 1.0 << 1.0 << line1;
+            *row("minusInf") << 1.0 << -inf << 1.0 << line2;
+            *row("sumOverflows") << 1e308 << 1e308 << 1.0 << line1;
+            *row("atBound") << 1.0 << 1e12 << 1.0 << line2;
+            *row("negativeAtBound") << -1e12 << 1.0 << 1.0 << line1;
+            *row("weightNan") << 1.0 << 1.0 << nan << SlipBook::weightAmountText();
+            *row("weightAtBound") << 1.0 << 1.0 << -1e12 << SlipBook::weightAmountText();
+            *row("belowBound") << 999999999999.0 << -999999999999.0 << 999999999999.0 << "";
+        }
+    }
+    void amounts()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(double, weight);
+        QFETCH(QString, message);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        Slip s = slip({{"M1", "G1", first}, {"M2", "G1", second}}, weight);
+        const auto check = book.check(s);
+        QCOMPARE(check.refusal, message);
+        if (!message.isEmpty()) {
+            QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
+            return;
+        }
+        book.save(s, check, true, true, "0001", "0001");
+        QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M1", "G1"}), first);
+        QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M2", "G1"}), second);
+        QCOMPARE(amount(c, "tbhj_matmonthweight", "f_tlzl", {"L2"}), weight);
+    }
+
     void unknownMaterialDropped_data() { TestDatabase::addEngineRows(); }
     void unknownMaterialDropped()
     {
@@ -354,6 +473,32 @@ private slots:
         QVERIFY(sameTotals(t, totals(c))); // deleting touches no totals
     }
 
+    // A checker of blanks counts as unapproved everywhere: loaded, saved, approved and
+    // deleted alike.
+    void blankChecker_data() { TestDatabase::addEngineRows(); }
+    void blankChecker()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        const QString h = head(c);
+        insertMaster(c, h + "-0000001", "   ");
+        insertMaster(c, h + "-0000002", "   ");
+        QVERIFY(!book.load(h + "-0000001")->isApproved());
+        QVERIFY(book.isDeletable(h + "-0000001"));
+        book.remove(h + "-0000001");
+        QVERIFY(!book.exists(h + "-0000001"));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.withdraw(h + "-0000002"));
+        c.execute("insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) "
+                  "values (?, 1, 'M1', 'G1', 2, 0, '')",
+                  {h + "-0000002"});
+        approveLoaded(book, h + "-0000002");
+        QVERIFY(book.load(h + "-0000002")->isApproved());
+        QVERIFY(!book.isDeletable(h + "-0000002"));
+    }
+
     void browse_data() { TestDatabase::addEngineRows(); }
     void browse()
     {
@@ -412,7 +557,9 @@ private slots:
             saveNew(book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 4), true);
             QFAIL("the save went through");
         } catch (const SlipFailure &f) {
-            QCOMPARE(f.text(), message);
+            // The text, then the engine's own message naming the missing table.
+            QVERIFY2(f.text().startsWith(message + '\n'), qPrintable(f.text()));
+            QVERIFY2(f.text().contains(broken, Qt::CaseInsensitive), qPrintable(f.text()));
         }
         QVERIFY(!c.inTransaction());
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);

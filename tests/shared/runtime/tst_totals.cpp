@@ -384,7 +384,13 @@ private slots:
                 slip.addStaffQty("E1", "20240301", "M1", TotalKinds::Requisition, 1);
                 slip.addMaterialQty("20240301", "M1", "S1", TotalKinds::Requisition, 1);
                 slip.addMaterialWeight("20240301", type, TotalKinds::Requisition, 1);
-                QCOMPARE(slip.apply(c), -1);
+                QString error;
+                QCOMPARE(slip.apply(c, &error), -1);
+                // The engine's message comes back for the caller to show.
+                QVERIFY(!error.isEmpty());
+                if (cause == QLatin1String("missing table"))
+                    QVERIFY2(error.contains("tbhj_matmonthweight", Qt::CaseInsensitive),
+                             qPrintable(error));
             } else {
                 QCOMPARE(AddStaffQtyTotals(c, "E1", "20240301", "M1", TotalKinds::Requisition, 1),
                          1);
