@@ -1,0 +1,117 @@
+// Renders a 10,000-row, 8-column report to PDF through the page engine and prints the pages
+// per second and the time, beside LibreOffice converting the same rows from CSV to PDF where
+// `soffice` is installed.
+#include "Application.h"
+#include "PageEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+constexpr int Rows = 10000;
+constexpr int Cols = 8;
+
+ReportGrid makeGrid()
+{
+    QVector<QStringList> rows;
+    rows.reserve(Rows + 1);
+    QStringList head;
+    for (int c = 0; c < Cols; ++c)
+        head << QStringLiteral("栏目%1").arg(c + 1);
+    rows << head;
+    for (int r = 1; r <= Rows; ++r) {
+        QStringList row;
+        row << QStringLiteral("材料%1").arg(r, 5, 10, QLatin1Char('0'))
+            << QStringLiteral("黄金饰品加工");
+        for (int c = 2; c < Cols; ++c)
+            row << QString::number((r * 37 + c * 11) % 10000 / 100.0, 'f', 2);
+        rows << row;
+    }
+    return ReportGrid(rows, 1);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Application::installFonts();
+    QTemporaryDir dir;
+
+    const ReportGrid grid = makeGrid();
+    ReportLayout layout;
+    layout.makeColumns(grid.captions(), grid.shownColumns());
+    for (int c = 2; c < Cols; ++c) {
+        layout.cols[c].Numeric = true;
+        layout.cols[c].PageSum = true;
+        layout.cols[c].ColAlign = AlignRight;
+    }
+    layout.settings.PageContinue = true;
+    layout.settings.PageSum = true;
+    layout.settings.EndPageShowSum = true;
+    HeadRec title;
+    title.Font.Size = 16;
+    title.TopSpace = 12;
+    title.Align = AlignCenter;
+    title.Text = QStringLiteral("材料入库明细表");
+    layout.heads << title;
+    HeadRec foot;
+    foot.TopSpace = 8;
+    foot.Align = AlignCenter;
+    foot.Text = QStringLiteral("共%P页 第%p页");
+    layout.feet << foot;
+
+    PageEngine engine(layout);
+    engine.setGrid(&grid);
+    engine.CalcPageCount();
+    PrintJob job;
+    // A folder given on the command line keeps the PDF for a look.
+    job.OutputFile =
+        (argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path()) + QStringLiteral("/engine.pdf");
+    QElapsedTimer timer;
+    timer.start();
+    engine.BeginPrint(job);
+    const double engineMs = timer.nsecsElapsed() / 1e6;
+    std::printf("page engine: %d rows x %d columns, %d pages, %.0f ms, %.1f pages/s, %.1f MB\n",
+                Rows, Cols, engine.PageCount(), engineMs, engine.PageCount() * 1000.0 / engineMs,
+                QFileInfo(job.OutputFile).size() / 1e6);
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        std::printf("LibreOffice (soffice) is not installed: comparison skipped\n");
+        return 0;
+    }
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    {
+        QFile f(csv);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+            return 1;
+        QTextStream out(&f);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < Cols; ++c)
+                cells << grid.cell(c, r);
+            out << cells.join(',') << '\n';
+        }
+    }
+    QProcess office;
+    timer.restart();
+    office.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), csv});
+    if (!office.waitForFinished(600000) || office.exitCode() != 0) {
+        std::printf("LibreOffice failed: %s\n", office.readAllStandardError().constData());
+        return 1;
+    }
+    const double officeMs = timer.nsecsElapsed() / 1e6;
+    std::printf("LibreOffice: same rows from CSV, %.0f ms (%.1f times the page engine's time)\n",
+                officeMs, officeMs / engineMs);
+    return 0;
+}

@@ -1,0 +1,581 @@
+#include "PrintWayStore.h"
+
+#include "Connection.h"
+#include "ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// The six tables, created exactly so, in this order.
+const QStringList &createStatements()
+{
+    static const QStringList all = {
+        QStringLiteral(
+            "create table Tb_KvPnt_Way(F_Name varchar(100) not null,F_Module varchar(100) not "
+            "null,F_DefaultWay bit not null,F_OverPrint bit not null,F_PaperWidth number not "
+            "null,F_PaperHeight number not null,F_Orientation byte not null,F_LeftMargin number "
+            "not null,F_RightMargin number not null,F_TopMargin number not null,F_ButtomMargin "
+            "number not null,F_LineNumber int not null,F_NullLine bit not null,F_ColPrecition bit "
+            "not null,F_CapLineHeightB bit not null,F_CapLineHeight number not null,F_PageContinue "
+            "bit not null,F_PageContinueCol int not null,F_PageSum bit not null,F_PageSumText "
+            "varchar(50) not null,F_PageSumTextCol int not null,F_EndPageShowSum bit not "
+            "null,F_LastShowTotal bit not null,F_PageGridNum int not null,F_PageGridSpace Number "
+            "not null,F_PrintZero bit not null,F_PrintSection bit not null,F_EveryPrintHead bit "
+            "not null,F_EveryPrintFoot bit not null,F_OverPrintColCap bit not null,F_LineColor "
+            "int not null,F_LineWidth int not null,F_HeadFont varchar(50) not null,F_FootFont "
+            "varchar(50) not null)"),
+        QStringLiteral("create table Tb_KvPnt_Head(F_Name varchar(100) not null,F_Module "
+                       "varchar(100) not null,F_Index int not null,F_Visable bit not "
+                       "null,F_OverPrint bit not null,F_Font varchar(50) not null,F_Align byte "
+                       "not null,F_LrSpace number not null,F_TopSpace number not null)"),
+        QStringLiteral("create table Tb_KvPnt_Foot(F_Name varchar(100) not null,F_Module "
+                       "varchar(100) not null,F_Index int not null,F_Visable bit not "
+                       "null,F_OverPrint bit not null,F_Font varchar(50) not null,F_Align byte "
+                       "not null,F_LrSpace number not null,F_TopSpace number not null)"),
+        QStringLiteral("create table Tb_KvPnt_Col(F_Name varchar(100) not null,F_Module "
+                       "varchar(100) not null,F_Index int not null,F_Width number not "
+                       "null,F_ColAlign byte not null,F_CapAlign byte not null,F_Merge byte not "
+                       "null,F_PageSum bit not null,F_Precition int not null)"),
+        QStringLiteral("create table Tb_KvPnt_Line(F_Name varchar(100) not null,F_Module "
+                       "varchar(100) not null,F_Index int not null,F_Visable bit not "
+                       "null,F_OverPrint bit not null,F_BeginX number not null,F_BeginY number "
+                       "not null,F_EndX number not null,F_EndY number not null,F_LineWidth int "
+                       "not null,F_LineColor int not null)"),
+        QStringLiteral("create table Tb_KvPnt_Text(F_Name varchar(100) not null,F_Module "
+                       "varchar(100) not null,F_Index int not null,F_Visable bit not "
+                       "null,F_OverPrint bit not null,F_Left number not null,F_Top number not "
+                       "null,F_Right number not null,F_Buttom number not null,F_Text varchar(100) "
+                       "not null,F_Font varchar(50) not null,F_Align byte not null,F_Back bit not "
+                       "null)"),
+    };
+    return all;
+}
+
+struct WayTable
+{
+    QString name;
+    QStringList columns; // in table order
+};
+
+// The tables and their columns, in the order Way, Head, Foot, Col, Line, Text.
+const QVector<WayTable> &wayTables()
+{
+    static const QStringList headColumns = {"F_Name",    "F_Module",    "F_Index",
+                                            "F_Visable", "F_OverPrint", "F_Font",
+                                            "F_Align",   "F_LrSpace",   "F_TopSpace"};
+    static const QVector<WayTable> all = {
+        {"Tb_KvPnt_Way",
+         {"F_Name",           "F_Module",          "F_DefaultWay",     "F_OverPrint",
+          "F_PaperWidth",     "F_PaperHeight",     "F_Orientation",    "F_LeftMargin",
+          "F_RightMargin",    "F_TopMargin",       "F_ButtomMargin",   "F_LineNumber",
+          "F_NullLine",       "F_ColPrecition",    "F_CapLineHeightB", "F_CapLineHeight",
+          "F_PageContinue",   "F_PageContinueCol", "F_PageSum",        "F_PageSumText",
+          "F_PageSumTextCol", "F_EndPageShowSum",  "F_LastShowTotal",  "F_PageGridNum",
+          "F_PageGridSpace",  "F_PrintZero",       "F_PrintSection",   "F_EveryPrintHead",
+          "F_EveryPrintFoot", "F_OverPrintColCap", "F_LineColor",      "F_LineWidth",
+          "F_HeadFont",       "F_FootFont"}},
+        {"Tb_KvPnt_Head", headColumns},
+        {"Tb_KvPnt_Foot", headColumns},
+        {"Tb_KvPnt_Col",
+         {"F_Name", "F_Module", "F_Index", "F_Width", "F_ColAlign", "F_CapAlign", "F_Merge",
+          "F_PageSum", "F_Precition"}},
+        {"Tb_KvPnt_Line",
+         {"F_Name", "F_Module", "F_Index", "F_Visable", "F_OverPrint", "F_BeginX", "F_BeginY",
+          "F_EndX", "F_EndY", "F_LineWidth", "F_LineColor"}},
+        {"Tb_KvPnt_Text",
+         {"F_Name", "F_Module", "F_Index", "F_Visable", "F_OverPrint", "F_Left", "F_Top", "F_Right",
+          "F_Buttom", "F_Text", "F_Font", "F_Align", "F_Back"}},
+    };
+    return all;
+}
+
+QString insertText(const WayTable &t)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < t.columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(t.name, t.columns.join(','), marks.join(','));
+}
+
+// Text widths of the file, in characters as the original file counted them; writes wider
+// than these are refused before anything is written.
+ColumnWidths layoutWidths()
+{
+    ColumnWidths widths;
+    for (const WayTable &t : wayTables()) {
+        auto &cols = widths[t.name.toLower()];
+        cols.insert("f_name", {100, false});
+        cols.insert("f_module", {100, false});
+        for (const char *font : {"f_font", "f_headfont", "f_footfont", "f_pagesumtext"})
+            cols.insert(font, {50, false});
+        cols.insert("f_text", {100, false});
+    }
+    return widths;
+}
+
+void openFile(Connection &conn, const QString &path, Connection::OpenMode mode)
+{
+    ServerConfig config;
+    config.ServerName = QStringLiteral(".");
+    config.DatabaseName = path;
+    conn.open(config, mode);
+    conn.setColumnWidths(layoutWidths());
+}
+
+// Detaches a file attached for one operation, also when the operation failed.
+class Attached
+{
+public:
+    Attached(Connection &conn, const QString &file, const QString &alias)
+        : m_conn(conn), m_alias(alias)
+    {
+        m_conn.execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {file});
+    }
+    ~Attached()
+    {
+        try {
+            m_conn.execute(QStringLiteral("DETACH DATABASE ") + m_alias);
+        } catch (...) {
+        }
+    }
+
+private:
+    Connection &m_conn;
+    QString m_alias;
+};
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+const QString SourceAlias = QStringLiteral("wayimport");
+const QString TargetAlias = QStringLiteral("wayexport");
+
+} // namespace
+
+PrintWayStore::PrintWayStore(const QString &path, ReportEdition edition)
+    : m_path(QFileInfo(path).absoluteFilePath()), m_edition(edition)
+{
+}
+
+QString PrintWayStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Zorrel/Quendal/PrintWay.db");
+}
+
+void PrintWayStore::withConnection(const std::function<void(Connection &)> &work)
+{
+    Connection conn;
+    openFile(conn, m_path, Connection::OpenMode::Existing);
+    work(conn); // the connection closes on return, also after an error
+}
+
+void PrintWayStore::open()
+{
+    if (QFileInfo::exists(m_path))
+        return;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    try {
+        Connection conn;
+        openFile(conn, m_path, Connection::OpenMode::CreateNew);
+        Transaction t(conn);
+        for (const QString &sql : createStatements())
+            conn.execute(sql);
+        t.commit();
+    } catch (...) {
+        // A file without its tables would serve nobody; the next window tries again.
+        QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral("-wal"));
+        QFile::remove(m_path + QStringLiteral("-shm"));
+        throw;
+    }
+}
+
+WayList PrintWayStore::list(const QString &module)
+{
+    WayList result;
+    result.names << BuiltInWayName;
+    withConnection([&](Connection &conn) {
+        Dataset ds = conn.query(QStringLiteral("select f_name,f_DefaultWay from Tb_KvPnt_Way "
+                                               "where f_Module=? order by rowid"),
+                                {module});
+        for (; !ds.eof(); ds.next()) {
+            result.names << ds.asString("f_name");
+            if (ds.value("f_DefaultWay").toBool())
+                result.defaultIndex = int(result.names.size()) - 1;
+        }
+    });
+    return result;
+}
+
+bool PrintWayStore::load(const QString &module, const QString &name, ReportLayout &layout)
+{
+    bool found = false;
+    const bool full = m_edition == ReportEdition::Full;
+    withConnection([&](Connection &conn) {
+        const QVariantList key = {name, module};
+        Dataset way = conn.query(
+            QStringLiteral("select * from Tb_KvPnt_Way where f_name=? and f_Module=?"), key);
+        if (!way.eof()) {
+            found = true;
+            ReportSettings &s = layout.settings;
+            const auto flag = [&](const char *col) { return way.value(col).toBool(); };
+            s.DefaultWay = flag("F_DefaultWay");
+            s.OverPrint = flag("F_OverPrint");
+            s.PaperWidth = way.asFloat("F_PaperWidth");
+            s.PaperHeight = way.asFloat("F_PaperHeight");
+            s.Orientation = way.asInteger("F_Orientation");
+            s.LeftMargin = way.asFloat("F_LeftMargin");
+            s.RightMargin = way.asFloat("F_RightMargin");
+            s.TopMargin = way.asFloat("F_TopMargin");
+            s.ButtomMargin = way.asFloat("F_ButtomMargin");
+            s.LineNumber = way.asInteger("F_LineNumber");
+            s.NullLine = flag("F_NullLine");
+            s.CapLineHeightB = flag("F_CapLineHeightB");
+            s.CapLineHeight = way.asFloat("F_CapLineHeight");
+            s.PageContinue = flag("F_PageContinue");
+            s.PageContinueCol = way.asInteger("F_PageContinueCol");
+            s.PageSum = flag("F_PageSum");
+            s.PageSumText = way.asString("F_PageSumText");
+            s.PageSumTextCol = way.asInteger("F_PageSumTextCol");
+            s.EndPageShowSum = flag("F_EndPageShowSum");
+            s.LastShowTotal = flag("F_LastShowTotal");
+            s.EveryPrintHead = flag("F_EveryPrintHead");
+            s.EveryPrintFoot = flag("F_EveryPrintFoot");
+            s.LineColor = way.asInteger("F_LineColor");
+            s.LineWidth = way.asInteger("F_LineWidth");
+            s.HeadFont = StrToFont(way.asString("F_HeadFont"));
+            s.FootFont = StrToFont(way.asString("F_FootFont"));
+            if (full) {
+                s.ColPrecition = flag("F_ColPrecition");
+                s.PageGridNum = way.asInteger("F_PageGridNum");
+                s.PageGridSpace = way.asFloat("F_PageGridSpace");
+                s.PrintZero = flag("F_PrintZero");
+                s.PrintSection = flag("F_PrintSection");
+                s.OverPrintColCap = flag("F_OverPrintColCap");
+            }
+        }
+
+        const auto rows = [&](const QString &table) {
+            return conn.query(QStringLiteral("select * from ") + table +
+                                  QStringLiteral(" where f_name=? and f_Module=? order by f_index"),
+                              key);
+        };
+        const auto fillHeads = [&](const QString &table, QVector<HeadRec> &heads) {
+            Dataset ds = rows(table);
+            for (qsizetype k = 0; k < heads.size() && !ds.eof(); ++k, ds.next()) {
+                HeadRec &h = heads[k];
+                h.Visible = ds.value("F_Visable").toBool();
+                h.OverPrint = ds.value("F_OverPrint").toBool();
+                h.Font = StrToFont(ds.asString("F_Font"));
+                h.Align = alignFromStored(ds.asInteger("F_Align"), h.Align);
+                h.LrSpace = ds.asFloat("F_LrSpace");
+                h.TopSpace = ds.asFloat("F_TopSpace");
+            }
+        };
+        fillHeads(QStringLiteral("Tb_KvPnt_Head"), layout.heads);
+        fillHeads(QStringLiteral("Tb_KvPnt_Foot"), layout.feet);
+
+        Dataset cols = rows(QStringLiteral("Tb_KvPnt_Col"));
+        for (qsizetype k = 0; k < layout.cols.size() && !cols.eof(); ++k, cols.next()) {
+            TableColRec &c = layout.cols[k];
+            c.Width = cols.asFloat("F_Width");
+            c.ColAlign = alignFromStored(cols.asInteger("F_ColAlign"), c.ColAlign);
+            c.CapAlign = alignFromStored(cols.asInteger("F_CapAlign"), c.CapAlign);
+            c.Merge = cols.asInteger("F_Merge");
+            c.PageSum = cols.value("F_PageSum").toBool();
+            c.Precision = cols.asInteger("F_Precition");
+        }
+
+        Dataset lines = rows(QStringLiteral("Tb_KvPnt_Line"));
+        layout.lines.clear();
+        for (; !lines.eof(); lines.next()) {
+            LineRec l;
+            l.Visible = lines.value("F_Visable").toBool();
+            l.OverPrint = lines.value("F_OverPrint").toBool();
+            l.BeginX = lines.asFloat("F_BeginX");
+            l.BeginY = lines.asFloat("F_BeginY");
+            l.EndX = lines.asFloat("F_EndX");
+            l.EndY = lines.asFloat("F_EndY");
+            l.LineWidth = lines.asInteger("F_LineWidth");
+            l.LineColor = lines.asInteger("F_LineColor");
+            layout.lines << l;
+        }
+
+        Dataset texts = rows(QStringLiteral("Tb_KvPnt_Text"));
+        layout.texts.clear();
+        for (; !texts.eof(); texts.next()) {
+            TextRec x;
+            x.Visible = texts.value("F_Visable").toBool();
+            x.OverPrint = texts.value("F_OverPrint").toBool();
+            x.Left = texts.asFloat("F_Left");
+            x.Top = texts.asFloat("F_Top");
+            x.Right = texts.asFloat("F_Right");
+            x.Buttom = texts.asFloat("F_Buttom");
+            x.Text = texts.asString("F_Text");
+            x.Font = StrToFont(texts.asString("F_Font"));
+            x.Align = alignFromStored(texts.asInteger("F_Align"), x.Align);
+            x.Back = texts.value("F_Back").toBool();
+            layout.texts << x;
+        }
+    });
+    return found;
+}
+
+QString PrintWayStore::checkWayName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("方案名称不能为空！");
+    if (trimmed == BuiltInWayName)
+        return QStringLiteral("默认方案为系统保留，请更换名称！");
+    return {};
+}
+
+bool PrintWayStore::save(const QString &module, const QString &name, const ReportLayout &layout)
+{
+    if (const QString refusal = checkWayName(name); !refusal.isEmpty())
+        throw ReportError(refusal);
+    bool isNew = false;
+    const QVector<WayTable> &tables = wayTables();
+    withConnection([&](Connection &conn) {
+        Transaction t(conn);
+        const QVariantList key = {name, module};
+        isNew = conn.scalar(QStringLiteral("select count(*) from Tb_KvPnt_Way where f_name=? "
+                                           "and f_Module=?"),
+                            key)
+                    .toInt() == 0;
+        for (const WayTable &table : tables)
+            conn.execute(QStringLiteral("delete from ") + table.name +
+                             QStringLiteral(" where f_name=? and f_Module=?"),
+                         key);
+
+        ReportSettings s = layout.settings;
+        if (m_edition == ReportEdition::Second)
+            s.setSecondEditionValues();
+        if (s.DefaultWay)
+            conn.execute(
+                QStringLiteral("Update Tb_KvPnt_Way Set f_DefaultWay=False where f_Module=?"),
+                {module});
+        conn.execute(insertText(tables[0]), {name,
+                                             module,
+                                             s.DefaultWay,
+                                             s.OverPrint,
+                                             s.PaperWidth,
+                                             s.PaperHeight,
+                                             s.Orientation == 1 ? 1 : 0,
+                                             s.LeftMargin,
+                                             s.RightMargin,
+                                             s.TopMargin,
+                                             s.ButtomMargin,
+                                             s.LineNumber,
+                                             s.NullLine,
+                                             s.ColPrecition,
+                                             s.CapLineHeightB,
+                                             s.CapLineHeight,
+                                             s.PageContinue,
+                                             s.PageContinueCol,
+                                             s.PageSum,
+                                             s.PageSumText,
+                                             s.PageSumTextCol,
+                                             s.EndPageShowSum,
+                                             s.LastShowTotal,
+                                             s.PageGridNum,
+                                             s.PageGridSpace,
+                                             s.PrintZero,
+                                             s.PrintSection,
+                                             s.EveryPrintHead,
+                                             s.EveryPrintFoot,
+                                             s.OverPrintColCap,
+                                             s.LineColor,
+                                             s.LineWidth,
+                                             FontToStr(s.HeadFont),
+                                             FontToStr(s.FootFont)});
+
+        const auto saveHeads = [&](const WayTable &table, const QVector<HeadRec> &heads) {
+            const QString sql = insertText(table);
+            for (qsizetype k = 0; k < heads.size(); ++k) {
+                const HeadRec &h = heads.at(k);
+                conn.execute(sql, {name, module, int(k), h.Visible, h.OverPrint, FontToStr(h.Font),
+                                   alignToStored(h.Align), h.LrSpace, h.TopSpace});
+            }
+        };
+        saveHeads(tables[1], layout.heads);
+        saveHeads(tables[2], layout.feet);
+
+        QString sql = insertText(tables[3]);
+        for (qsizetype k = 0; k < layout.cols.size(); ++k) {
+            const TableColRec &c = layout.cols.at(k);
+            conn.execute(sql, {name, module, int(k), c.Width, alignToStored(c.ColAlign),
+                               alignToStored(c.CapAlign), c.Merge, c.PageSum, c.Precision});
+        }
+        sql = insertText(tables[4]);
+        for (qsizetype k = 0; k < layout.lines.size(); ++k) {
+            const LineRec &l = layout.lines.at(k);
+            conn.execute(sql, {name, module, int(k), l.Visible, l.OverPrint, l.BeginX, l.BeginY,
+                               l.EndX, l.EndY, l.LineWidth, l.LineColor});
+        }
+        sql = insertText(tables[5]);
+        for (qsizetype k = 0; k < layout.texts.size(); ++k) {
+            const TextRec &x = layout.texts.at(k);
+            conn.execute(sql,
+                         {name, module, int(k), x.Visible, x.OverPrint, x.Left, x.Top, x.Right,
+                          x.Buttom, x.Text, FontToStr(x.Font), alignToStored(x.Align), x.Back});
+        }
+        t.commit();
+    });
+    return isNew;
+}
+
+void PrintWayStore::remove(const QString &module, const QString &name)
+{
+    withConnection([&](Connection &conn) {
+        Transaction t(conn);
+        for (const WayTable &table : wayTables())
+            conn.execute(QStringLiteral("delete from ") + table.name +
+                             QStringLiteral(" where f_name=? and f_Module=?"),
+                         {name, module});
+        t.commit();
+    });
+}
+
+QString PrintWayStore::defaultWayName(const QString &module)
+{
+    QString name;
+    withConnection([&](Connection &conn) {
+        Dataset ds = conn.query(QStringLiteral("select f_name from Tb_KvPnt_Way where "
+                                               "f_Module=? and f_DefaultWay=True order by rowid"),
+                                {module});
+        if (!ds.eof())
+            name = ds.asString("f_name");
+    });
+    return name;
+}
+
+bool PrintWayStore::isWayFileName(const QString &file)
+{
+    return file.right(3).toUpper() == QLatin1String(".DB");
+}
+
+void PrintWayStore::exportTo(const QString &target, const QString &module, const QStringList &names)
+{
+    // Replacing the layout file would lose every stored layout of every module.
+    if (sameFile(target, m_path))
+        throw ReportError(QStringLiteral("不能导出到打印方案文件本身，请选择其它文件！"));
+    const QString file = QFileInfo(target).absoluteFilePath();
+    if (QFileInfo::exists(file) && !QFile::remove(file))
+        throw ReportError(QStringLiteral("覆盖文件失败！"));
+    try {
+        withConnection([&](Connection &conn) {
+            Attached attached(conn, file, TargetAlias);
+            Transaction t(conn);
+            for (QString sql : createStatements())
+                conn.execute(sql.replace(QStringLiteral("create table "),
+                                         QStringLiteral("create table ") + TargetAlias + '.'));
+            QStringList marks;
+            QVariantList values = {module};
+            for (const QString &n : names) {
+                marks << QStringLiteral("?");
+                values << n;
+            }
+            for (const WayTable &table : wayTables()) {
+                const QString cols = table.columns.join(',');
+                conn.execute(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2 WHERE "
+                                            "F_Module=? AND F_Name IN (%4)")
+                                 .arg(TargetAlias, table.name, cols, marks.join(',')),
+                             values);
+            }
+            t.commit();
+        });
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
+}
+
+QString PrintWayStore::uniqueName(Connection &conn, const QString &module, const QString &name)
+{
+    QString candidate = name;
+    for (int n = 1;; ++n) {
+        const int count = conn.scalar(QStringLiteral("select Count(*) as f_Num from Tb_KvPnt_Way "
+                                                     "where F_Name=? and F_Module=?"),
+                                      {candidate, module})
+                              .toInt();
+        if (count == 0)
+            return candidate;
+        candidate = name + '~' + QString::number(n);
+    }
+}
+
+QString PrintWayStore::UniqueWayName(const QString &module, const QString &name)
+{
+    QString unique;
+    withConnection([&](Connection &conn) { unique = uniqueName(conn, module, name); });
+    return unique;
+}
+
+QStringList PrintWayStore::importFrom(const QString &source, const QString &module)
+{
+    if (!QFileInfo(source).isFile())
+        throw ReportError(QStringLiteral("文件不存在：%1").arg(source));
+    // Read-only, so that nothing done here can change the chosen file.
+    const QString uri =
+        QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=ro");
+    QStringList given;
+    withConnection([&](Connection &conn) {
+        Attached attached(conn, uri, SourceAlias);
+        QStringList present;
+        Dataset ds = conn.query(QStringLiteral("select name from ") + SourceAlias +
+                                QStringLiteral(".sqlite_master where type='table'"));
+        for (; !ds.eof(); ds.next())
+            present << ds.asString("name").toLower();
+        for (const WayTable &table : wayTables())
+            if (!present.contains(table.name.toLower()))
+                throw ReportError(QStringLiteral("%1 不是打印方案文件。").arg(source));
+
+        Transaction t(conn);
+        // One layout per name, even from a file that holds a name twice.
+        Dataset ways = conn.query(QStringLiteral("select f_name from ") + SourceAlias +
+                                      QStringLiteral(".Tb_KvPnt_Way where F_Module=? group by "
+                                                     "f_name order by min(rowid)"),
+                                  {module});
+        for (; !ways.eof(); ways.next()) {
+            const QString name = ways.asString("f_name");
+            // Checked on this connection inside the transaction, so two layouts of one name
+            // in the file are told apart too.
+            const QString unique = uniqueName(conn, module, name);
+            conn.checkWidth(QStringLiteral("Tb_KvPnt_Way"), QStringLiteral("F_Name"), unique);
+            for (const WayTable &table : wayTables()) {
+                QStringList picked = table.columns;
+                picked[0] = QStringLiteral("? as F_Name");
+                QString where = QStringLiteral("F_Name=? AND F_Module=?");
+                if (table.name == QLatin1String("Tb_KvPnt_Way")) {
+                    picked[2] = QStringLiteral("0 as F_DefaultWay");
+                    where = QStringLiteral("rowid=(select min(rowid) from %1.Tb_KvPnt_Way where "
+                                           "F_Name=? AND F_Module=?)")
+                                .arg(SourceAlias);
+                }
+                conn.execute(
+                    QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4.%1 WHERE %5")
+                        .arg(table.name, table.columns.join(','), picked.join(','), SourceAlias,
+                             where),
+                    {unique, name, module});
+            }
+            given << unique;
+        }
+        t.commit();
+    });
+    return given;
+}
