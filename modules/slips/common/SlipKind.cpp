@@ -84,7 +84,6 @@ SlipKind single(const QString &caption, const QString &title, const QString &dat
     k.title = title;
     k.dateLabel = dateLabel;
     k.logModule = caption;
-    k.logContent = QStringLiteral("进入") + caption + QStringLiteral("模块");
     k.numberBoxes = {{QStringLiteral("EdtNo"), numberLabel}};
     k.masterTable = QStringLiteral("tbnote_") + table + QStringLiteral("zb");
     k.lineTable = QStringLiteral("tbnote_") + table + QStringLiteral("cb");
@@ -117,6 +116,7 @@ const SlipKind &SlipKind::back()
         SlipKind k = single(QStringLiteral("员工退料单录入"), QStringLiteral("退 料 单 录 入"),
                             QStringLiteral("退料时间："), QStringLiteral("退料单号："),
                             QStringLiteral("tl"));
+        k.logContent = QStringLiteral("进入员工退料单录入模块");
         k.note = QStringLiteral("注意：合格情况以是否计算损耗和工资为准");
         k.showTime = true;
         k.headCells = staffHead(QStringLiteral("退料人编码"), QStringLiteral("退料人名称"),
@@ -149,6 +149,7 @@ const SlipKind &SlipKind::draw()
         SlipKind k = single(QStringLiteral("员工领料单录入"), QStringLiteral("领 料 单 录 入"),
                             QStringLiteral("领料时间："), QStringLiteral("领料单号："),
                             QStringLiteral("ll"));
+        k.logContent = QStringLiteral("进入员工领料单录入模块");
         k.showTime = true;
         k.headCells = staffHead(QStringLiteral("领料人编码"), QStringLiteral("领料人名称"),
                                 QStringLiteral("材料重量"), 2);
@@ -173,6 +174,7 @@ const SlipKind &SlipKind::stock()
         SlipKind k = single(QStringLiteral("材料入库单录入"), QStringLiteral("入 库 单 录 入"),
                             QStringLiteral("入库日期："), QStringLiteral("入库单号："),
                             QStringLiteral("rk"));
+        k.logContent = QStringLiteral("进入材料入库单录入模块");
         // The handler is stored as typed: stock-in slips do not check the head's staff.
         k.headCells = staffHead(QStringLiteral("经手人编码"), QStringLiteral("经手人名称"),
                                 QStringLiteral("入库重量"), 1);
@@ -197,6 +199,7 @@ const SlipKind &SlipKind::work()
         SlipKind k = single(QStringLiteral("材料加工单录入"), QStringLiteral("加 工 单 录 入"),
                             QStringLiteral("加工日期："), QStringLiteral("加工单号："),
                             QStringLiteral("workslip"));
+        k.logContent = QStringLiteral("进入材料加工单录入模块");
         k.headRows = 1;
         k.headCells = {{1, 0, QStringLiteral("经手人编码"), Head::StaffCode, 0, 1},
                        {3, 0, QStringLiteral("经手人名称"), Head::StaffName, 0, 1},
