@@ -1,0 +1,151 @@
+#include "RecordBook.h"
+
+#include "ColumnOptions.h"
+#include "PubUnitModule.h"
+
+#include <limits>
+
+QSet<int> recordsKeysFull()
+{
+    return {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
+            Qt::Key_F5,     Qt::Key_F6, Qt::Key_F8, Qt::Key_F9};
+}
+
+QStringList RecordsPrint::visibleCaptions() const
+{
+    QStringList shown;
+    for (int c = 0; c < captions.size(); ++c)
+        if (widths.value(c) > 0)
+            shown << captions.at(c);
+    return shown;
+}
+
+QVector<RecordNode> RecordBook::nodes(const QString &sql)
+{
+    QVector<RecordNode> result;
+    Dataset ds = m_conn.query(sql);
+    while (!ds.eof()) {
+        result << RecordNode{ds.asString(m_table.codeField), ds.asString(m_table.nameField)};
+        ds.next();
+    }
+    return result;
+}
+
+QVector<RecordNode> RecordBook::list()
+{
+    return nodes(m_table.listAll);
+}
+
+QVector<RecordNode> RecordBook::query(const QString &condition, const QString &order)
+{
+    // The condition comes whole from the query dialog; the parentheses keep its OR terms
+    // inside it.
+    QString sql = QStringLiteral("select * from ") + m_table.table + QStringLiteral(" where (") +
+                  condition + QLatin1Char(')');
+    if (!order.trimmed().isEmpty())
+        sql += QStringLiteral(" Order by ") + order;
+    return nodes(sql);
+}
+
+QVariantMap RecordBook::fetch(const QString &code)
+{
+    QVariantMap row;
+    Dataset ds = m_conn.query(m_table.selectOne, {code});
+    if (ds.isEmpty())
+        return row;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        row.insert(ds.fieldName(i).toLower(), ds.value(i));
+    return row;
+}
+
+bool RecordBook::exists(const QString &code)
+{
+    return m_table.codeExists ? m_table.codeExists(m_conn, code)
+                              : !m_conn.query(m_table.selectOne, {code}).isEmpty();
+}
+
+void RecordBook::insert(const QVariantList &values)
+{
+    m_conn.execute(m_table.insert, values);
+}
+
+bool RecordBook::update(const QVariantList &values)
+{
+    return m_conn.execute(m_table.update, values) > 0;
+}
+
+int RecordBook::remove(const QString &code)
+{
+    return m_conn.execute(m_table.remove, {code});
+}
+
+RecordsPrint RecordBook::printList(const QString &condition, const QString &order,
+                                   const QSet<QString> &hidden, const QDate &date)
+{
+    RecordsPrint p;
+    p.moduleName = m_table.moduleName;
+    const QString song = QStringLiteral("宋体");
+    p.heads << RecordsPrintLine{m_table.printTitle, song, 20, true, true, Qt::red, 2, 20, 0};
+    const QString dateText = m_table.printDate == RecordsTable::PrintDate::Server
+                                 ? date.toString(QStringLiteral("yyyy-MM-dd"))
+                                 : QLocale::system().toString(date, QLocale::ShortFormat);
+    p.heads << RecordsPrintLine{
+        QStringLiteral("打印日期:") + dateText, song, 10, false, false, Qt::black, 1, 5, 0};
+    p.foots << RecordsPrintLine{
+        QStringLiteral("共%P页 第%p页"), song, 10, false, false, Qt::black, 2, 10, 0};
+
+    QStringList fields;
+    for (const RecordsColumn &c : m_table.columns) {
+        p.captions << c.caption;
+        p.widths << (hidden.contains(c.caption) ? 0 : 100);
+        fields << c.field;
+    }
+    QString sql = QStringLiteral("select ") + fields.join(QLatin1Char(',')) +
+                  QStringLiteral(" from ") + m_table.table;
+    if (!condition.trimmed().isEmpty())
+        sql += QStringLiteral(" where (") + condition + QLatin1Char(')');
+    if (!order.trimmed().isEmpty())
+        sql += QStringLiteral(" order by ") + order;
+
+    Dataset ds = m_conn.query(sql);
+    while (!ds.eof()) {
+        QStringList row;
+        for (int i = 0; i < fields.size(); ++i)
+            row << ds.value(i).toString();
+        p.rows << row;
+        ds.next();
+    }
+    if (p.rows.isEmpty())
+        p.rows << QStringList(QVector<QString>(fields.size()));
+    return p;
+}
+
+QString RecordBook::proposeCode(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("001");
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n == std::numeric_limits<qlonglong>::max())
+        return text;
+    return QString::number(n + 1).rightJustified(text.size(), QLatin1Char('0'));
+}
+
+QString RecordBook::proposeFourDigits(const QString &code)
+{
+    bool ok = false;
+    const qlonglong n = code.toLongLong(&ok);
+    if (code.isEmpty() || !ok || n == 9999)
+        return QString();
+    return QString::number(n + 1).rightJustified(4, QLatin1Char('0'));
+}
+
+QSet<QString> RecordBook::hiddenColumns(const QString &moduleName, const QStringList &captions)
+{
+    QSet<QString> hidden;
+    const ColumnOptions options(moduleName);
+    for (const QString &caption : captions)
+        if (!options.isShown(caption))
+            hidden << caption;
+    return hidden;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QColor>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+// What tells one records window from another: captions, module name, table and statements,
+// root texts, keys, exit question, log rows, code proposal, query, print title and date.
+// The frame (RecordBook for the data, TRecordsForm for the window) only iterates it.
+
+// One column of the window's column lists; field type 0 text, 1 number, 2 date.
+struct RecordsColumn
+{
+    QString caption;
+    QString field;
+    int type = 0;
+};
+
+struct RecordsTable
+{
+    enum class Proposal
+    {
+        SameLength, // code + 1 padded to the code's length; "001" when empty
+        FourDigits, // code + 1 padded to 4 digits; none after 9999
+    };
+    enum class PrintDate
+    {
+        Server,     // the server's date, "yyyy-MM-dd"
+        Workstation // the workstation's date in its short date format
+    };
+
+    QString className;    // object name of the window
+    QString caption;      // window caption
+    QString moduleName;   // query, options, print and registry key
+    QString logModule;    // module of the operation-log rows
+    QString openLog;      // log content when the window is first shown
+    QString closeLog;     // log content when it closes (empty: none)
+    QString treeHeading;  // heading over the tree
+    QString fieldHeading; // heading over the fields
+    QString root;         // root node of the full tree
+    QString queryRoot;    // root node of a query result
+    QString nodeSeparator = QStringLiteral(" ");
+
+    // Statements; every value is a bound "?".
+    QString codeField; // key column, e.g. f_clbm
+    QString nameField; // name column, e.g. f_clmc
+    QString table;     // the records' table
+    QString listAll;   // the full tree, e.g. "select * from tbda_cl"
+    QString selectOne; // one record by its code
+    QString insert;    // the fields in the order the window gives them
+    QString update;    // the fields, the code last
+    QString remove;    // one record by its code
+    // Whether a code exists already (checked before an insert).
+    std::function<bool(Connection &, const QString &)> codeExists;
+
+    QVector<RecordsColumn> columns; // column lists, in order
+
+    // Keys of the window (Qt key codes), handled whatever control has the focus.
+    QSet<int> keys;
+    QString exitQuestion; // empty: Esc and "退出" close without asking
+    QString exitCaption;
+    Proposal proposal = Proposal::SameLength;
+    bool query = true;              // F5 and "查询" run the query dialog
+    bool refreshClearsQuery = true; // refresh forgets the query condition and order
+
+    QString printTitle;
+    PrintDate printDate = PrintDate::Server;
+
+    QStringList helpLines;
+};
+
+// The function keys of the materials, material-types and permission-codes windows.
+QSet<int> recordsKeysFull();
+
+// One head or foot line of a printed list.
+struct RecordsPrintLine
+{
+    QString text;
+    QString fontFamily;
+    int pointSize = 10;
+    bool bold = false;
+    bool underline = false;
+    QColor color = Qt::black;
+    int align = 0; // 0 left, 1 right, 2 centre
+    int topSpace = 0;
+    int lrSpace = 0;
+};
+
+// The list a records window hands to the report window: head and foot lines and the data
+// grid (row 0 the captions, one fixed row, width 0 for a column hidden in the options).
+struct RecordsPrint
+{
+    QString moduleName;
+    bool lastShowTotal = false;
+    QVector<RecordsPrintLine> heads;
+    QVector<RecordsPrintLine> foots;
+    QStringList captions;
+    QVector<int> widths;
+    QVector<QStringList> rows; // data rows; at least one (empty when nothing matched)
+
+    // Captions of the columns that print (width above 0).
+    QStringList visibleCaptions() const;
+};

@@ -1,0 +1,455 @@
+#include "KvStringGrid.h"
+#include "PubSelectLx.h"
+#include "PubUnitModule.h"
+#include "RecordsFixture.h"
+#include "RecordsQuery.h"
+#include "Registry.h"
+#include "Ropwin.h"
+#include "TMatbookform.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using RecordsFixture::count;
+
+namespace {
+
+QStringList childTexts(QTreeWidget *tree)
+{
+    QStringList texts;
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        texts << root->child(i)->text(0);
+    return texts;
+}
+
+QTreeWidgetItem *nodeOf(QTreeWidget *tree, const QString &text)
+{
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == text)
+            return root->child(i);
+    return nullptr;
+}
+
+} // namespace
+
+// The materials window: its tree, add, save, delete, the type lookup, keys, help and the
+// print list, on both engines.
+class TstMatbook : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<MessageHook> messages;
+    std::unique_ptr<StrictModal> modal;
+    QPointer<TMatbookform> frm;
+
+    bool open(const QString &engine)
+    {
+        db = std::make_unique<TestDatabase>(engine);
+        RecordsFixture::seed(db->conn());
+        messages = std::make_unique<MessageHook>();
+        modal = std::make_unique<StrictModal>();
+        frm = new TMatbookform(db->conn(), "0000");
+        frm->show();
+        return true;
+    }
+    void select(const QString &text)
+    {
+        QTreeWidgetItem *node = nodeOf(frm->TrVw, text);
+        QVERIFY2(node, qPrintable(text));
+        frm->TrVw->setCurrentItem(node);
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup()
+    {
+        delete frm;
+        modal.reset();
+        messages.reset();
+        db.reset();
+    }
+
+    void listsAndShows_data() { TestDatabase::addEngineRows(); }
+    void listsAndShows()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("材料档案"));
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("所有材料"));
+        QStringList texts = childTexts(frm->TrVw);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("A 1 空格码"), QStringLiteral("A 单码"),
+                                     QStringLiteral("A01 金戒指"), QStringLiteral("A02 金手镯")}));
+        QCOMPARE(count(db->conn(), "select count(*) from Tb_WorkLog where f_cznr = ?",
+                       {QStringLiteral("进入材料档案模块")}),
+                 1);
+
+        // The purity with the ratio decimals; none when the parameter is missing.
+        select(QStringLiteral("A01 金戒指"));
+        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01"));
+        QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
+        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("1"));
+        QCOMPARE(frm->EdtBz->text(), QStringLiteral("足金"));
+        QVERIFY(!frm->EdtClbm->isEnabled());
+        db->conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", "3"});
+        select(QStringLiteral("A 单码"));
+        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("0.925"));
+
+        // The root empties the fields.
+        frm->TrVw->setCurrentItem(frm->TrVw->topLevelItem(0));
+        QCOMPARE(frm->EdtClbm->text(), QString());
+        QVERIFY(messages->messages.isEmpty());
+    }
+
+    // The code of a node travels with it: "A 1" is its own record, not "A".
+    void codeWithBlank_data() { TestDatabase::addEngineRows(); }
+    void codeWithBlank()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        select(QStringLiteral("A 1 空格码"));
+        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A 1"));
+        QCOMPARE(frm->EdtClmc->text(), QStringLiteral("空格码"));
+        frm->EdtClmc->setText(QStringLiteral("新名"));
+        frm->TbSave->trigger();
+        QCOMPARE(db->conn().scalar("select f_clmc from tbda_cl where f_clbm=?", {"A 1"}).toString(),
+                 QStringLiteral("新名"));
+        QCOMPARE(db->conn().scalar("select f_clmc from tbda_cl where f_clbm=?", {"A"}).toString(),
+                 QStringLiteral("单码"));
+        QVERIFY(nodeOf(frm->TrVw, QStringLiteral("A 1 新名")));
+
+        frm->TbDelete->trigger();
+        QCOMPARE(messages->lastText(), QStringLiteral("是否真的删除【A 1 新名】数据？"));
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A 1"}), 0);
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A"}), 1);
+        QVERIFY(!nodeOf(frm->TrVw, QStringLiteral("A 1 新名")));
+    }
+
+    void proposal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("empty") << ""
+                               << "001";
+        QTest::newRow("099") << "099"
+                             << "100";
+        QTest::newRow("009") << "009"
+                             << "010";
+        QTest::newRow("99 grows") << "99"
+                                  << "100";
+        QTest::newRow("0099") << "0099"
+                              << "0100";
+        QTest::newRow("letters") << "ABC"
+                                 << "ABC";
+        QTest::newRow("largest") << "9223372036854775807"
+                                 << "9223372036854775807";
+    }
+    void proposal()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, proposed);
+        QCOMPARE(RecordBook::proposeCode(typed), proposed);
+    }
+
+    // F4 proposes from the code shown, empties name and mnemonic and keeps the rest; F2 then
+    // inserts and lists the new record.
+    void addAndSave_data() { TestDatabase::addEngineRows(); }
+    void addAndSave()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        select(QStringLiteral("A01 金戒指"));
+        QTest::keyClick(frm->TrVw, Qt::Key_F4);
+        QVERIFY(frm->EdtClbm->isEnabled());
+        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01")); // no number: kept
+        QCOMPARE(frm->EdtClmc->text(), QString());
+        QCOMPARE(frm->EdtZjf->text(), QString());
+        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("L1"));
+
+        frm->EdtClbm->setText("099");
+        QTest::keyClick(frm->EdtClbm, Qt::Key_F4);
+        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("100"));
+        frm->EdtClmc->setText(QStringLiteral("新材料"));
+        frm->EdtClcd->setText("abc");
+        QTest::keyClick(frm->EdtClmc, Qt::Key_F2);
+        QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
+        Dataset ds = db->conn().query("select * from tbda_cl where f_clbm=?", {"100"});
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.asString("f_clmc"), QStringLiteral("新材料"));
+        QCOMPARE(ds.asString("f_lxbm"), QStringLiteral("L1"));
+        QCOMPARE(ds.asFloat("f_clcd"), 0.0);
+        QCOMPARE(ds.asString("f_bz"), QStringLiteral("足金"));
+        QVERIFY(!frm->EdtClbm->isEnabled());
+        QCOMPARE(frm->TrVw->currentItem()->text(0), QStringLiteral("100 新材料"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("purity");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        for (const QString &e : TestDatabase::engines()) {
+            const QByteArray p = e.toLatin1() + ": ";
+            QTest::newRow(p + "empty code") << e << true << ""
+                                            << "n"
+                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            QTest::newRow(p + "blank code") << e << true << "  "
+                                            << "n"
+                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            QTest::newRow(p + "empty name") << e << true << "B1"
+                                            << ""
+                                            << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+            QTest::newRow(p + "code exists")
+                << e << true << "A02"
+                << "n"
+                << "1" << QStringLiteral("编码已经存在，请更换再试！") << "EdtClbm";
+            QTest::newRow(p + "name too wide") << e << true << "B1" << QString(31, QChar(0x4E2D))
+                                               << "1" << QStringLiteral("f_clmc") << "";
+            QTest::newRow(p + "purity too large")
+                << e << true << "B1"
+                << "n"
+                << "1e12" << QStringLiteral("材料纯度超出范围！") << "EdtClcd";
+            QTest::newRow(p + "update, name empty")
+                << e << false << "A02"
+                << ""
+                << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+        }
+    }
+    void refusals()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, add);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, purity);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        open(e);
+        QApplication::setActiveWindow(frm);
+        select(QStringLiteral("A02 金手镯"));
+        if (add)
+            frm->TbAdd->trigger();
+        frm->EdtClbm->setText(code);
+        frm->EdtClmc->setText(name);
+        frm->EdtClcd->setText(purity);
+        const int before = count(db->conn(), "select count(*) from tbda_cl");
+        frm->TbSave->trigger();
+        QCOMPARE(messages->messages.size(), 1);
+        QVERIFY2(messages->lastText().contains(message), qPrintable(messages->lastText()));
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl"), before);
+        QCOMPARE(db->conn().scalar("select f_clmc from tbda_cl where f_clbm=?", {"A02"}).toString(),
+                 QStringLiteral("金手镯"));
+        QCOMPARE(frm->EdtClbm->isEnabled(), add);
+        if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    // An update of a record deleted meanwhile at another workstation says so.
+    void updateDeletedMeanwhile_data() { TestDatabase::addEngineRows(); }
+    void updateDeletedMeanwhile()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        select(QStringLiteral("A02 金手镯"));
+        db->openAnother()->execute("delete from tbda_cl where f_clbm=?", {"A02"});
+        frm->EdtClmc->setText(QStringLiteral("改名"));
+        frm->TbSave->trigger();
+        QCOMPARE(messages->texts(),
+                 QStringList{QStringLiteral("该档案已经不存在,可能被其他网络用户删除！")});
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A02"}), 0);
+        QVERIFY(nodeOf(frm->TrVw, QStringLiteral("A02 金手镯")));
+    }
+
+    void deleteAsks_data() { TestDatabase::addEngineRows(); }
+    void deleteAsks()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        // The root: nothing, not even the question.
+        frm->TbDelete->trigger();
+        QVERIFY(messages->messages.isEmpty());
+        select(QStringLiteral("A01 金戒指"));
+        messages->answers.enqueue(Messages::IdNo);
+        QTest::keyClick(frm->TrVw, Qt::Key_F3);
+        QCOMPARE(messages->texts(),
+                 QStringList{QStringLiteral("是否真的删除【A01 金戒指】数据？")});
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl"), 4);
+        messages->answers.enqueue(Messages::IdYes);
+        frm->TbDelete->trigger();
+        QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A01"}), 0);
+        QCOMPARE(childTexts(frm->TrVw).size(), 3);
+        // The newly selected node is shown.
+        QCOMPARE(frm->EdtClbm->text(), TRecordsForm::nodeCode(frm->TrVw->currentItem()));
+    }
+
+    // Enter in the type field: an exact code takes its name, a prefix shows the picker, text
+    // no code begins with empties both fields.
+    void typeLookup_data() { TestDatabase::addEngineRows(); }
+    void typeLookup()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        QApplication::setActiveWindow(frm);
+        frm->EdtLxbm->setFocus();
+        frm->EdtLxbm->setText("L1");
+        QTest::keyClick(frm->EdtLxbm, Qt::Key_Return);
+        QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
+        QCOMPARE(modal->seen, QStringList());
+        QCOMPARE(QApplication::focusWidget(), frm->EdtClcd);
+
+        QStringList listed;
+        modal->handler = [&](QDialog *d) {
+            auto *grid = d->findChild<TKvStringGrid *>("Grid");
+            for (int r = 1; r < grid->RowCount(); ++r)
+                listed << grid->Cells(0, r);
+            grid->setRow(1);
+            QTest::keyClick(grid, Qt::Key_Return);
+            return d->result();
+        };
+        frm->EdtLxbm->setText("L");
+        QTest::keyClick(frm->EdtLxbm, Qt::Key_Return);
+        QCOMPARE(modal->seen, QStringList{"TFrmPubSelectLx"});
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"L1", "L10", "L2"}));
+        QVERIFY(!frm->EdtLxbm->text().isEmpty());
+        QCOMPARE(frm->EdtLxmc->text(), TFrmPubSelectLx().GetLxmc(frm->EdtLxbm->text()));
+
+        frm->EdtLxbm->setText("X");
+        QTest::keyClick(frm->EdtLxmc, Qt::Key_Return);
+        QCOMPARE(frm->EdtLxbm->text(), QString());
+        QCOMPARE(frm->EdtLxmc->text(), QString());
+    }
+
+    // F1 shows the help notice with the window's lines; Esc closes the window without asking.
+    void helpAndExit_data() { TestDatabase::addEngineRows(); }
+    void helpAndExit()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        QStringList lines;
+        modal->handler = [&](QDialog *d) {
+            lines = static_cast<TRopInst *>(d)->Lines;
+            QTest::keyClick(d, Qt::Key_A);
+            return d->result();
+        };
+        QTest::keyClick(frm->EdtClmc, Qt::Key_F1);
+        QCOMPARE(modal->seen, QStringList{"TRopInst"});
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.at(5), QStringLiteral("        F4    增加材料档案    "));
+        QTest::keyClick(frm->TrVw, Qt::Key_F7); // nothing
+        QVERIFY(frm);
+        QTest::keyClick(frm->TrVw, Qt::Key_Escape);
+        QTRY_VERIFY(!frm);
+        QVERIFY(messages->messages.isEmpty());
+    }
+
+    // The print list: the title, the server date, the columns with hidden ones at width 0.
+    void printList_data() { TestDatabase::addEngineRows(); }
+    void printList()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        RecordsFixture::clearOptions(QStringLiteral("材料档案"));
+        QStringList offered;
+        modal->handler = [&](QDialog *d) {
+            for (const TPubField &f : static_cast<TFrmPubOption *>(d)->Fields())
+                offered << f.Caption;
+            return RecordsQuery::hide(d, {QStringLiteral("助记符")});
+        };
+        frm->TbOption->trigger();
+        QCOMPARE(modal->seen, QStringList{"TFrmPubOption"});
+        QCOMPARE(offered, (QStringList{"材料编码", "材料名称", "助记符", "材料类型编码", "材料纯度",
+                                       "备注"}));
+        QVector<RecordsPrint> printed;
+        QVector<bool> previews;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool preview, QWidget *) {
+            printed << p;
+            previews << preview;
+        };
+        QTest::keyClick(frm->TrVw, Qt::Key_F8);
+        frm->TbPrint->trigger();
+        TRecordsForm::reportWindow() = nullptr;
+        QCOMPARE(previews, (QVector<bool>{true, false}));
+        const RecordsPrint &p = printed.first();
+        QCOMPARE(p.heads.first().text, QStringLiteral("材 料 档 案"));
+        QCOMPARE(p.heads.at(1).text,
+                 QStringLiteral("打印日期:") + GetServerDate(db->conn()).toString("yyyy-MM-dd"));
+        QCOMPARE(p.moduleName, QStringLiteral("材料档案"));
+        QCOMPARE(p.visibleCaptions(),
+                 (QStringList{"材料编码", "材料名称", "材料类型编码", "材料纯度", "备注"}));
+        QCOMPARE(p.rows.size(), 4);
+        QCOMPARE(frm->Grid->rowCount(), 5);
+        QCOMPARE(frm->Grid->item(0, 2)->text(), QStringLiteral("助记符"));
+        QCOMPARE(frm->Grid->columnWidth(2), 0);
+        RecordsFixture::clearOptions(QStringLiteral("材料档案"));
+    }
+
+    // F5: the dialog's condition replaces the tree by the records it selects, in its order;
+    // printing prints them; refresh lists every record and prints all again.
+    void query_data() { TestDatabase::addEngineRows(); }
+    void query()
+    {
+        QUENDAL_ENGINE(e);
+        open(e);
+        QString module;
+        modal->handler = [&](QDialog *d) {
+            module = static_cast<TFrmPubQuery *>(d)->ModuleName();
+            return RecordsQuery::query(
+                d, {{"", "材料编码", "=", "A01", "", "OR"}, {"", "材料纯度", "<", "0.95", "", ""}},
+                {{"材料编码", "降序"}});
+        };
+        QTest::keyClick(frm->TrVw, Qt::Key_F5);
+        QCOMPARE(module, QStringLiteral("材料档案"));
+        QCOMPARE(frm->TrVw->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = frm->TrVw->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("查询材料档案"));
+        QVERIFY(root->isExpanded());
+        QCOMPARE(childTexts(frm->TrVw),
+                 (QStringList{QStringLiteral("A02 金手镯"), QStringLiteral("A01 金戒指"),
+                              QStringLiteral("A 1 空格码"), QStringLiteral("A 单码")}));
+
+        // A dialog left without a query keeps the tree.
+        modal->handler = [](QDialog *d) {
+            d->reject();
+            return d->result();
+        };
+        frm->TbQuery->trigger();
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("查询材料档案"));
+
+        // Work on the listed records: an insert goes under the query root.
+        frm->TbAdd->trigger();
+        frm->EdtClbm->setText("Q1");
+        frm->EdtClmc->setText(QStringLiteral("查询中新增"));
+        frm->EdtClcd->setText("1");
+        frm->TbSave->trigger();
+        QCOMPARE(root->childCount(), 5);
+
+        QVector<RecordsPrint> printed;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &p, bool, QWidget *) {
+            printed << p;
+        };
+        frm->TbPrint->trigger();
+        QCOMPARE(printed.last().rows.size(), 4);
+        QCOMPARE(printed.last().rows.first().first(), QStringLiteral("A02"));
+        QTest::keyClick(frm->TrVw, Qt::Key_F6);
+        QCOMPARE(frm->TrVw->topLevelItem(0)->text(0), QStringLiteral("所有材料"));
+        QCOMPARE(childTexts(frm->TrVw).size(), 5);
+        frm->TbPrint->trigger();
+        QCOMPARE(printed.last().rows.size(), 5);
+        TRecordsForm::reportWindow() = nullptr;
+        QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
+    }
+};
+
+QTEST_MAIN(TstMatbook)
+#include "tst_matbook.moc"
