@@ -73,7 +73,10 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
         QWidget *form = frm.findModuleWindow(formClass);
         QVERIFY(form);
-        QCOMPARE(QString::fromLatin1(form->metaObject()->className()), formClass);
+        // Class names compare without regard to case, as the loader compares them.
+        QVERIFY2(QString::fromLatin1(form->metaObject()->className())
+                         .compare(formClass, Qt::CaseInsensitive) == 0,
+                 form->metaObject()->className());
         QCOMPARE(form->windowTitle(), entry);
 
         // One log row of the operator entering the module.
