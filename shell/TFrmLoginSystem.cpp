@@ -68,10 +68,7 @@ void TFrmLoginSystem::BtnOkClick()
         return;
     }
     // The code as typed (trailing blanks dropped); the status bar shows the stored one.
-    QString typed = code;
-    while (!typed.isEmpty() && typed.back().isSpace())
-        typed.chop(1);
-    OperatorCode = typed;
+    OperatorCode = StaffCodeTrimmed(code);
     emit loggedIn(staff.code, staff.name);
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Library.h"
+#include "StaffAccount.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,19 +39,3 @@ QDateTime GetServerDate();
 
 // The start-up test: JB_DQNY of 6 characters, DW_DWMC not empty, JB_KPDH of 3.
 bool SysParamsValid(Connection &conn);
-
-// A staff row that may log in (type 0 or 1).
-struct StaffLogin
-{
-    bool found = false;
-    QString code; // as stored
-    QString name;
-    int type = 0;
-};
-// Looks up the staff member by code (without regard to case, trailing blanks dropped) among
-// types 0 and 1 and verifies the password exactly; found is false on any mismatch.
-StaffLogin CheckLogin(Connection &conn, const QString &code, const QString &password);
-// Stores the hash of a new password (empty: no password) for the staff code.
-void ChangePassword(Connection &conn, const QString &code, const QString &password);
-// Staff type of a code, or -1 when there is no such staff member.
-int StaffType(Connection &conn, const QString &code);

@@ -229,7 +229,8 @@ private slots:
         loginAs(frm, "0000", "");
         messages.clear();
         frm.action("MnuStaffrights")->trigger();
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Staffrights.dll时错误!"});
+        // Past the gate: the loader's turn (the plug-in file may be beside the tests).
+        QVERIFY(!messages.texts().contains("只有系统管理员才能使用本模块！"));
     }
 
     void maintenanceGesture_data() { TestDatabase::addEngineRows(); }
