@@ -222,8 +222,8 @@ private slots:
         QVERIFY(DllList.isEmpty());
         // Other modules are open to operators.
         messages.clear();
-        frm.action("MnuStepbook")->trigger();
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Stepbook.dll时错误!"});
+        frm.action("MnuMonthroll")->trigger();
+        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Monthroll.dll时错误!"});
 
         frm.MnuEndOprateClick();
         loginAs(frm, "0000", "");
@@ -264,8 +264,11 @@ private slots:
         messages.clear();
         messages.inputs << "QuillFernBato";
         press(Qt::RightButton, Qt::ControlModifier);
-        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：",
-                                                "装载动态链接库Permbook.dll时错误!"}));
+        QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码："}));
+        QWidget *permbook = frm.findModuleWindow(QStringLiteral("TPermbookform"));
+        QVERIFY(permbook);
+        permbook->close();
+        QTRY_VERIFY(!frm.findModuleWindow(QStringLiteral("TPermbookform")));
 
         // The password is a setting; the designed value is only its default.
         Registry("Software\\Zorrel\\Quendal\\Maintenance").writeString("MaintenancePass", "Other1");
@@ -275,8 +278,8 @@ private slots:
         press(Qt::RightButton, Qt::ControlModifier);
         press(Qt::RightButton, Qt::ControlModifier);
         QCOMPARE(messages.texts(), QStringList({"本模块为维护人员使用，请输入密码：",
-                                                "本模块为维护人员使用，请输入密码：",
-                                                "装载动态链接库Permbook.dll时错误!"}));
+                                                "本模块为维护人员使用，请输入密码："}));
+        QVERIFY(frm.findModuleWindow(QStringLiteral("TPermbookform")));
     }
 
     void quitAsks()
