@@ -417,6 +417,18 @@ QDateTime Connection::serverNow()
     return t;
 }
 
+void Connection::lockUntilCommit(const QString &name)
+{
+    if (m_engine != Engine::Postgres)
+        return;
+    query(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name.toLower()});
+}
+
+QString Connection::rowLockClause() const
+{
+    return m_engine == Engine::Postgres ? QStringLiteral(" for update") : QString();
+}
+
 QString Connection::likePattern(Engine engine, const QString &text, LikeMatch match)
 {
     QString t = text;

@@ -128,6 +128,14 @@ public:
         return likePattern(m_engine, text, match);
     }
 
+    // Serialises, until the transaction ends, every transaction that takes the same named
+    // lock (names compare without regard to case). SQLite needs none: its transactions
+    // begin IMMEDIATE, so writers already queue.
+    void lockUntilCommit(const QString &name);
+    // The clause that makes a select lock the rows it reads until the transaction ends
+    // (" for update" on PostgreSQL; nothing on SQLite, whose writers already queue).
+    QString rowLockClause() const;
+
     // Text widths that writes are checked against (see checkWidths).
     void setColumnWidths(const ColumnWidths &widths) { m_widths = widths; }
     const ColumnWidths &columnWidths() const { return m_widths; }

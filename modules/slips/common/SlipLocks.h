@@ -5,8 +5,7 @@
 #include <QString>
 #include <optional>
 
-// The two locks a slip transaction takes, the only place where the engines differ.
-// SQLite needs neither: its transactions begin IMMEDIATE, so writers already queue.
+// The two locks a slip transaction takes, through the connection's named and row locks.
 namespace SlipLocks {
 
 // Serialises the numbering of new slips of one table and head until the transaction
