@@ -657,14 +657,16 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
 
 // ---- Printing ---------------------------------------------------------------------------
 
-void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale)
+void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
+                            int copies)
 {
     PageKeeper keeper(CurPage);
     QPainter painter;
     if (!painter.begin(&device))
         throw ReportError(QStringLiteral("打印机错误：无法开始打印。"));
     bool printed = false;
-    for (int i = first; i <= last; ++i) {
+    for (int n = 0; n < qMax(1, copies) * (last - first + 1); ++n) {
+        const int i = first + n % (last - first + 1);
         if ((kind == 1 && i % 2 == 0) || (kind == 2 && i % 2 != 0))
             continue;
         if (printed && !device.newPage()) {
@@ -718,6 +720,8 @@ QString PageEngine::BeginPrint(const PrintJob &job)
     printer.setPageOrientation(s.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     printer.setCopyCount(qMax(1, job.Copies));
-    printPages(printer, first, last, job.Kind, job.Scale);
+    // A PDF file makes no copies of its own: each copy is printed in turn.
+    const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, job.Copies);
+    printPages(printer, first, last, job.Kind, job.Scale, copies);
     return file;
 }

@@ -139,8 +139,9 @@ public:
     // throws ReportError before anything is printed.
     QString BeginPrint(const PrintJob &job);
     // Draws pages first..last of the given kind on a paged device whose pages the caller
-    // has sized; restores the current page in every case.
-    void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale);
+    // has sized, `copies` times over; restores the current page in every case.
+    void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
+                    int copies = 1);
 
 private:
     int pixelHeight(const ReportFont &font, double Z) const;
