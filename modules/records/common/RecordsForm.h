@@ -54,7 +54,7 @@ public:
     // Builds the print list and hands it to the report window.
     void PrintReport(bool preview);
     // The print list as the report window gets it (the hidden grid Grid is filled from it).
-    RecordsPrint printList();
+    virtual RecordsPrint printList();
 
     // Add mode: the code field is enabled.
     bool addMode() const;

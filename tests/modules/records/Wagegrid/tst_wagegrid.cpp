@@ -1,0 +1,284 @@
+#include "KvInplaceEdit.h"
+#include "KvStringGrid.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "TWagegridForm.h"
+#include "TestDb.h"
+#include "WageTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// Three materials and, unless `steps` is false, two steps entered out of code order; one
+// wage stored.
+void seed(Connection &c, bool steps = true)
+{
+    for (const auto &[code, name] : {std::pair{"M1", "戒指"}, {"M2", "项链"}, {"M3", "耳环"}})
+        c.execute("insert into tbda_cl (f_clbm, f_clmc, f_zjf, f_lxbm, f_clcd, f_bz) "
+                  "values (?, ?, '', 'L1', 0, '')",
+                  {QString::fromUtf8(code), QString::fromUtf8(name)});
+    if (steps)
+        for (const auto &[code, name] : {std::pair{"0002", "抛光"}, {"0001", "切割"}})
+            c.execute("insert into tbda_gx (f_gxbm, f_gxmc, f_zjf, f_shjsff, f_shl, f_gzdj, f_bz) "
+                      "values (?, ?, '', 0, 0, 0, '')",
+                      {QString::fromUtf8(code), QString::fromUtf8(name)});
+    c.execute("insert into tbda_wagegrid (f_clbm, f_gxbm, f_gzdj) values ('M2', '0002', 12.5)");
+}
+
+int count(Connection &c, const char *sql)
+{
+    return c.scalar(QString::fromUtf8(sql)).toInt();
+}
+
+// The stored table as "step material wage" lines, sorted.
+QStringList stored(Connection &c)
+{
+    QStringList rows;
+    for (Dataset ds = c.query("select f_gxbm, f_clbm, f_gzdj from tbda_wagegrid"); !ds.eof();
+         ds.next())
+        rows << ds.asString("f_gxbm") + ' ' + ds.asString("f_clbm") + ' ' +
+                    QString::number(ds.asFloat("f_gzdj"));
+    rows.sort();
+    return rows;
+}
+
+// The window shown headless, operator 0001; any dialog it would open is refused.
+struct Window
+{
+    explicit Window(Connection &conn)
+        : modal([this](QDialog *d) {
+              unexpected << d->metaObject()->className();
+              return int(QDialog::Rejected);
+          })
+    {
+        form = new TWagegridForm(conn, "0001");
+        form->resize(640, 480);
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    ~Window() { delete form; }
+
+    void type(int row, const QString &text)
+    {
+        TKvStringGrid *g = form->Grid;
+        g->setFocus();
+        g->setRow(row);
+        g->setCol(4);
+        g->setEditingActive(true);
+        QVERIFY(g->InplaceEditor());
+        g->InplaceEditor()->setText(text);
+    }
+    int rowOf(const QString &step, const QString &material) const
+    {
+        for (int r = 1; r < form->Grid->RowCount(); ++r)
+            if (form->Grid->Cells(0, r) == step && form->Grid->Cells(2, r) == material)
+                return r;
+        return -1;
+    }
+
+    ModalHook modal;
+    QStringList unexpected;
+    TWagegridForm *form = nullptr;
+};
+
+} // namespace
+
+class TstWagegrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every step paired with every material, ordered by step code, stored wages shown.
+    void opens_data() { TestDatabase::addEngineRows(); }
+    void opens()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        Window w(c);
+        TWagegridForm *f = w.form;
+        QCOMPARE(f->windowTitle(), QStringLiteral("工资对照表"));
+        Dataset log = c.query("select * from Tb_WorkLog");
+        QCOMPARE(log.recordCount(), 1);
+        QCOMPARE(log.asString("f_czmk"), QStringLiteral("工资对照表"));
+        QCOMPARE(log.asString("f_cznr"), QStringLiteral("进入工资对照表模块"));
+        QCOMPARE(log.asString("f_zybm"), QStringLiteral("0001"));
+
+        TKvStringGrid *g = f->Grid;
+        QCOMPARE(g->RowCount(), 7);
+        QCOMPARE(g->Rows(0).toStringList(),
+                 (QStringList{"工序编码", "工序名称", "材料编码", "材料名称", "工资单价"}));
+        QStringList materials[2];
+        for (int r = 1; r <= 6; ++r) {
+            const int step = r <= 3 ? 0 : 1;
+            QCOMPARE(g->Cells(0, r), step == 0 ? QStringLiteral("0001") : QStringLiteral("0002"));
+            QCOMPARE(g->Cells(1, r), step == 0 ? QStringLiteral("切割") : QStringLiteral("抛光"));
+            materials[step] << g->Cells(2, r);
+            const bool paid = g->Cells(0, r) == "0002" && g->Cells(2, r) == "M2";
+            QCOMPARE(g->Cells(4, r), paid ? QStringLiteral("12.50") : QStringLiteral("0.00"));
+        }
+        for (QStringList &m : materials) {
+            m.sort();
+            QCOMPARE(m, (QStringList{"M1", "M2", "M3"}));
+        }
+        QCOMPARE(g->Cells(3, w.rowOf("0001", "M3")), QStringLiteral("耳环"));
+
+        // Only the wage column can be selected; the window keeps its size.
+        QCOMPARE(g->Col(), 4);
+        g->setCol(1);
+        QCOMPARE(g->Col(), 4);
+        g->setRow(3);
+        QCOMPARE(g->Row(), 3);
+        QCOMPARE(f->minimumSize(), f->maximumSize());
+
+        // The other buttons and the filter bar are there and do nothing.
+        for (QAction *a :
+             {f->TbOption, f->TbColWidth, f->TbRefresh, f->TbPreview, f->TbPrint, f->TbHelp})
+            a->trigger();
+        f->BtnClbm->click();
+        f->BtnGxbm->click();
+        QVERIFY(messages.messages.isEmpty());
+        QVERIFY(w.unexpected.isEmpty());
+        QCOMPARE(g->RowCount(), 7);
+        QCOMPARE(count(c, "select count(*) from Tb_WorkLog"), 1);
+    }
+
+    // In the client's work area the window keeps the size it is given there and offers no
+    // minimise or maximise button.
+    void inWorkArea_data() { TestDatabase::addEngineRows(); }
+    void inWorkArea()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto *form = new TWagegridForm(c, "0001");
+        QMdiSubWindow *sub = area.addSubWindow(form);
+        sub->setGeometry(0, 0, 896, 633);
+        form->show();
+        sub->show();
+        QVERIFY(sub->isVisible());
+        QVERIFY(form->isVisible());
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(sub->windowFlags() & Qt::WindowSystemMenuHint);
+        const QSize size = form->size();
+        QCOMPARE(form->minimumSize(), size);
+        QCOMPARE(form->maximumSize(), size);
+        QVERIFY(size.width() > 800);
+        QCOMPARE(form->Grid->RowCount(), 7);
+        QPointer<TWagegridForm> closing(form);
+        form->TbExit->trigger();
+        QTRY_VERIFY(!closing);
+    }
+
+    // An edited wage is stored with every other pair and shows again after reopening.
+    void saveAndReopen_data() { TestDatabase::addEngineRows(); }
+    void saveAndReopen()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        {
+            Window w(c);
+            w.type(w.rowOf("0001", "M3"), "3.456");
+            w.form->TbSave->trigger(); // the wage still in the editor goes in
+            QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+        }
+        QCOMPARE(stored(c), (QStringList{"0001 M1 0", "0001 M2 0", "0001 M3 3.46", "0002 M1 0",
+                                         "0002 M2 12.5", "0002 M3 0"}));
+        Window again(c);
+        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0001", "M3")), QStringLiteral("3.46"));
+        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0002", "M2")), QStringLiteral("12.50"));
+    }
+
+    // An emptied wage cell fails the save and leaves the stored table as it was.
+    void emptyWage_data() { TestDatabase::addEngineRows(); }
+    void emptyWage()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        Window w(c);
+        w.type(w.rowOf("0001", "M1"), "7");
+        w.type(w.rowOf("0002", "M3"), "");
+        w.form->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{"保存失败！"});
+        QCOMPARE(stored(c), QStringList{"0002 M2 12.5"});
+        QVERIFY(!c.inTransaction());
+    }
+
+    // With no step the materials are listed alone, and saving empties the table.
+    void noSteps_data() { TestDatabase::addEngineRows(); }
+    void noSteps()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c, false);
+        MessageHook messages;
+        Window w(c);
+        TKvStringGrid *g = w.form->Grid;
+        QStringList listed;
+        for (int r = 1; r <= 3; ++r) {
+            QCOMPARE(g->Cells(0, r), QString());
+            QCOMPARE(g->Cells(1, r), QString());
+            listed << g->Cells(2, r);
+        }
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"M1", "M2", "M3"}));
+        w.form->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(count(c, "select count(*) from tbda_wagegrid"), 0);
+    }
+
+    // Wages that are no valid amount fail the whole save; a valid table replaces the old.
+    void saveWages_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("wage");
+        QTest::addColumn<bool>("saved");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":number")) << e << "8.25" << true;
+            QTest::newRow(qPrintable(e + ":negative")) << e << "-1" << true;
+            QTest::newRow(qPrintable(e + ":empty")) << e << "" << false;
+            QTest::newRow(qPrintable(e + ":text")) << e << "1'); delete from tbda_cl; --" << false;
+            QTest::newRow(qPrintable(e + ":huge")) << e << "1e12" << false;
+            QTest::newRow(qPrintable(e + ":nan")) << e << "nan" << false;
+        }
+    }
+    void saveWages()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, wage);
+        QFETCH(bool, saved);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        WageTable table(c);
+        QCOMPARE(table.save({{"0001", "M1", "2"}, {"", "M2", "5"}, {"0002", "M3", wage}}), saved);
+        const QStringList expected =
+            saved ? QStringList{"0001 M1 2", "0002 M3 " + wage} : QStringList{"0002 M2 12.5"};
+        QCOMPARE(stored(c), expected);
+        QCOMPARE(count(c, "select count(*) from tbda_cl"), 3);
+    }
+};
+
+QTEST_MAIN(TstWagegrid)
+#include "tst_wagegrid.moc"
