@@ -4,11 +4,14 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     installFonts();
+    installTranslations();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -38,6 +41,19 @@ QString Application::title()
 {
     const QString t = qApp ? qApp->property(titleProperty).toString() : QString();
     return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
+
+bool Application::installTranslations()
+{
+    // qt_zh_CN names the catalogues of every Qt module (Debian's qt6-translations-l10n).
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qt_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 void Application::installFonts()

@@ -17,4 +17,7 @@ public:
 
     // Maps the designed font 宋体 onto an installed CJK font and makes it the default.
     static void installFonts();
+    // Loads Qt's own zh_CN translations, so that the standard dialogs (file, folder,
+    // colour, font, print) speak Chinese. Answers false when they are not installed.
+    static bool installTranslations();
 };

@@ -127,14 +127,19 @@ bool Connection::isEmbedded(const QString &serverName)
     return s.isEmpty() || s == QLatin1String(".");
 }
 
+QString Connection::dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Zorrel/Quendal");
+}
+
 QString Connection::sqliteFilePath(const ServerConfig &config)
 {
     const QString name = config.DatabaseName.trimmed();
+    const QString suffix = QStringLiteral(".db");
     if (QDir::isAbsolutePath(name))
-        return name;
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                        QStringLiteral("/Zorrel/Quendal");
-    return dir + '/' + name + QStringLiteral(".db");
+        return name.endsWith(suffix) ? name : name + suffix;
+    return dataFolder() + '/' + name + suffix;
 }
 
 void Connection::open(const ServerConfig &config, OpenMode mode)
@@ -153,8 +158,17 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
         if (mode == OpenMode::CreateNew && exists)
             throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
-        if (mode == OpenMode::CreateNew && !QDir().mkpath(QFileInfo(path).absolutePath()))
-            throw DbError(QStringLiteral("无法创建文件夹: %1").arg(QFileInfo(path).absolutePath()));
+        if (mode == OpenMode::CreateNew) {
+            // The per-user data folder is the system's own and made when first needed;
+            // any other folder must exist already.
+            const QString folder = QFileInfo(path).absolutePath();
+            if (QDir::cleanPath(folder) == QDir::cleanPath(dataFolder())) {
+                if (!QDir().mkpath(folder))
+                    throw DbError(QStringLiteral("无法创建文件夹: %1").arg(folder));
+            } else if (!QFileInfo(folder).isDir()) {
+                throw DbError(QStringLiteral("数据库路径不存在: %1").arg(folder));
+            }
+        }
         QString failure;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -209,6 +223,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
 
 void Connection::close()
 {
+    m_lost = false;
     m_prepared.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
@@ -223,7 +238,8 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    return !m_lost && QSqlDatabase::contains(m_name) &&
+           QSqlDatabase::database(m_name, false).isOpen();
 }
 
 void Connection::requireOpen() const
@@ -232,15 +248,36 @@ void Connection::requireOpen() const
         throw DbError(QStringLiteral("数据库连接未打开"));
 }
 
+DbError Connection::failure(const QSqlError &error)
+{
+    const QString text = errorText(error);
+    if (m_engine != Engine::Postgres || m_lost)
+        return DbError(text);
+    // Connection failures (class 08), the server shutting the session down (57P01 to
+    // 57P03), or libpq no longer holding a working connection.
+    const QString code = error.nativeErrorCode();
+    const bool lost = code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+                      code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+                      !QSqlDatabase::database(m_name, false).isOpen();
+    if (!lost)
+        return DbError(text);
+    // Closed for the caller: the client's guard then says so, and its connect command
+    // opens a new session on the same object.
+    m_lost = true;
+    m_inTransaction = false;
+    return DbError(QStringLiteral("与数据库服务器的连接已断开，请通过“连接服务器”重新连接。\n") +
+                   text);
+}
+
 QSqlQuery &Connection::run(const QString &sql, const QVariantList &values, QSqlQuery &plain)
 {
     if (values.isEmpty()) {
         // Sent as it stands: PostgreSQL prepares only statements that read or change rows
         // (not CREATE, PRAGMA and the like).
         if (!plain.exec(sql)) {
-            const QString text = errorText(plain.lastError());
+            const QSqlError error = plain.lastError();
             plain.finish();
-            throw DbError(text);
+            throw failure(error);
         }
         return plain;
     }
@@ -253,16 +290,16 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &values, QSqlQ
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(errorText(q.lastError()));
+            throw failure(q.lastError());
         it = m_prepared.insert(sql, q);
     }
     QSqlQuery &q = it.value();
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, bindable(values.at(i)));
     if (!q.exec()) {
-        const QString text = errorText(q.lastError());
+        const QSqlError error = q.lastError();
         q.finish();
-        throw DbError(text);
+        throw failure(error);
     }
     return q;
 }
@@ -302,7 +339,7 @@ Dataset Connection::query(const QString &sql, const QVariantList &values)
     const QSqlError error = q.lastError();
     q.finish();
     if (error.isValid())
-        throw DbError(errorText(error));
+        throw failure(error);
     return ds;
 }
 
@@ -324,9 +361,9 @@ void Connection::beginTrans()
         // Take the write lock at once, so two writers queue instead of deadlocking.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(errorText(q.lastError()));
+            throw failure(q.lastError());
     } else if (!db.transaction()) {
-        throw DbError(errorText(db.lastError()));
+        throw failure(db.lastError());
     }
     m_inTransaction = true;
 }
@@ -340,9 +377,9 @@ void Connection::commitTrans()
     if (m_engine == Engine::Sqlite) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("COMMIT")))
-            throw DbError(errorText(q.lastError()));
+            throw failure(q.lastError());
     } else if (!db.commit()) {
-        throw DbError(errorText(db.lastError()));
+        throw failure(db.lastError());
     }
     m_inTransaction = false;
 }
@@ -378,6 +415,23 @@ QDateTime Connection::serverNow()
     if (!t.isValid())
         throw DbError(QStringLiteral("无法读取服务器时间"));
     return t;
+}
+
+QString Connection::likePattern(Engine engine, const QString &text, LikeMatch match)
+{
+    QString t = text;
+    if (engine == Engine::Postgres)
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    const QChar any = QLatin1Char('%');
+    switch (match) {
+    case LikeMatch::Prefix:
+        return t + any;
+    case LikeMatch::Suffix:
+        return any + t;
+    case LikeMatch::Contains:
+        break;
+    }
+    return any + t + any;
 }
 
 void Connection::checkWidth(const QString &table, const QString &column,

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,14 @@ enum class Engine
 {
     Sqlite,
     Postgres
+};
+
+// Where a typed text must stand in a LIKE test.
+enum class LikeMatch
+{
+    Prefix,   // the value begins with the text
+    Suffix,   // the value ends with the text
+    Contains, // the text stands anywhere in the value
 };
 
 // A statement's result read into memory: rows in order, fields by name in any letter
@@ -88,8 +97,11 @@ public:
     bool isOpen() const;
     Engine engine() const { return m_engine; }
     const ServerConfig &config() const { return m_config; }
-    // The file of the embedded database for these settings.
+    // The file of the embedded database for these settings: NAME.db in the per-user data
+    // folder, or an absolute path, ".db" added where it is missing.
     static QString sqliteFilePath(const ServerConfig &config);
+    // The per-user data folder where embedded databases live unless a path is given.
+    static QString dataFolder();
     static bool isEmbedded(const QString &serverName);
 
     // A statement that changes data; answers the number of rows it touched.
@@ -107,6 +119,15 @@ public:
     // The clock of record: the database server's local time, to the second.
     QDateTime serverNow();
 
+    // The bound value of "column like ?" for a typed text. "%" and "_" typed stay
+    // wildcards, as the windows have always treated them; a backslash stays an ordinary
+    // character on both engines (PostgreSQL alone reads it as the escape of LIKE).
+    static QString likePattern(Engine engine, const QString &text, LikeMatch match);
+    QString likePattern(const QString &text, LikeMatch match) const
+    {
+        return likePattern(m_engine, text, match);
+    }
+
     // Text widths that writes are checked against (see checkWidths).
     void setColumnWidths(const ColumnWidths &widths) { m_widths = widths; }
     const ColumnWidths &columnWidths() const { return m_widths; }
@@ -118,6 +139,9 @@ public:
 private:
     void checkStatementWidths(const QString &sql, const QVariantList &values) const;
     void requireOpen() const;
+    // The error of a failed statement. When the server has dropped the session the
+    // connection counts as closed from then on, and the error says so plainly.
+    DbError failure(const QSqlError &error);
     // Runs a statement: one with values through a statement prepared once per text and
     // kept, one without values as it stands. Answers the query to read from.
     QSqlQuery &run(const QString &sql, const QVariantList &values, QSqlQuery &plain);
@@ -126,6 +150,7 @@ private:
     Engine m_engine = Engine::Sqlite;
     ServerConfig m_config;
     bool m_inTransaction = false;
+    bool m_lost = false; // the server dropped the session; open() or close() clears it
     ColumnWidths m_widths;
     QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
 };

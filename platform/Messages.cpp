@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 
@@ -49,6 +53,9 @@ void nameButtons(QMessageBox &box)
             b->setText(QString::fromUtf8(n.text));
 }
 
+// Room in the title bar beside the caption: the window icon and the frame's buttons.
+constexpr int titleBarRoom = 160;
+
 QWidget *defaultParent(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
@@ -57,6 +64,20 @@ QWidget *defaultParent(QWidget *parent)
 } // namespace
 
 namespace Messages {
+
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    int width = title.horizontalAdvance(box.windowTitle()) + titleBarRoom;
+    if (const QScreen *screen = box.screen())
+        width = qMin(width, screen->availableGeometry().width() - 40);
+    // A row of its own, as wide as the caption needs: the box's layout keeps to it.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+}
 
 int messageBox(const QString &text, const QString &caption, Buttons buttons, Icon icon,
                QWidget *parent)
@@ -123,6 +144,7 @@ int messageBox(const QString &text, const QString &caption, Buttons buttons, Ico
     box.setStandardButtons(all);
     box.setDefaultButton(set.first().qt);
     nameButtons(box);
+    fitCaption(box);
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const B &b : set)
         if (b.qt == clicked)
@@ -145,6 +167,7 @@ void showMessage(const QString &text, QWidget *parent)
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     nameButtons(box);
+    fitCaption(box);
     box.exec();
 }
 
@@ -164,6 +187,7 @@ void showError(const QString &text, QWidget *parent)
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     nameButtons(box);
+    fitCaption(box);
     box.exec();
 }
 

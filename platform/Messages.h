@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class QMessageBox;
 class QWidget;
 
 // The one message service: message boxes, the short notice, input boxes and the
@@ -51,6 +52,11 @@ void showError(const QString &text, QWidget *parent = nullptr);
 // An input box; answers false when cancelled, leaving `value` unchanged.
 bool inputQuery(const QString &caption, const QString &prompt, QString &value,
                 bool password = false, QWidget *parent = nullptr);
+
+// Widens a message box so that its whole caption shows in the title bar: Qt sizes a box
+// by its text alone, and a short text under a long caption would cut the caption off.
+// Call it once the box has its text, icon and buttons.
+void fitCaption(QMessageBox &box);
 
 } // namespace Messages
 

@@ -11,6 +11,7 @@
 #include "UntPublic.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -437,7 +438,14 @@ void TFrmMain::ConnectServer()
         }
     } catch (const std::exception &) {
         ConnectString.clear();
-        Messages::showMessage(QStringLiteral("登录失败，请检查服务器设置！"), this);
+        QString text = QStringLiteral("登录失败，请检查服务器设置！");
+        // A missing embedded file is named, so that a database made elsewhere is found.
+        if (Connection::isEmbedded(config.ServerName)) {
+            const QString file = Connection::sqliteFilePath(config);
+            if (!QFileInfo::exists(file))
+                text += QStringLiteral("\n数据库文件不存在：") + file;
+        }
+        Messages::showMessage(text, this);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "DatabaseCreator.h"
 
 #include <QCommandLineParser>
-#include <QStandardPaths>
+#include <QDir>
 #include <cstdio>
 #include <cstring>
 #include <termios.h>
@@ -59,9 +59,7 @@ bool wantsCreate(int argc, char **argv)
 
 int runCreate(const QStringList &arguments)
 {
-    const QString dataFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/Zorrel/Quendal");
+    const QString dataFolder = Connection::dataFolder();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("创建数据库"));
     parser.addHelpOption();
@@ -92,14 +90,18 @@ int runCreate(const QStringList &arguments)
     }
 
     const QString database = parser.value(create);
-    const QString folder = parser.value(path);
-    const QString message = DatabaseCreator::checkInput(database, folder, parser.value(size));
+    // On the command line a relative path means the working directory.
+    QString folder = parser.value(path);
+    if (!folder.isEmpty())
+        folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    ServerLogin login{parser.value(server), parser.value(user), QString()};
+    const QString message =
+        DatabaseCreator::checkInput(database, folder, parser.value(size), login.embedded());
     if (!message.isEmpty()) {
         print(stderr, message);
         return 2;
     }
 
-    ServerLogin login{parser.value(server), parser.value(user), QString()};
     // Without PGPASSWORD, ask on the terminal; with no terminal libpq's own sources
     // (~/.pgpass) answer.
     if (!login.embedded() && qEnvironmentVariableIsEmpty("PGPASSWORD") && isatty(STDIN_FILENO))

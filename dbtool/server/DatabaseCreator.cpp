@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -42,8 +43,18 @@ int DatabaseCreator::readSize(const QString &size)
     return ok ? n : 0;
 }
 
+bool DatabaseCreator::plainFileName(const QString &database)
+{
+    if (database.contains('/') || database.contains('\\') || database.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : database)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 QString DatabaseCreator::checkInput(const QString &database, const QString &path,
-                                    const QString &size)
+                                    const QString &size, bool embedded)
 {
     if (database.isEmpty())
         return QStringLiteral("数据库名称不能为空！");
@@ -51,6 +62,16 @@ QString DatabaseCreator::checkInput(const QString &database, const QString &path
         return QStringLiteral("数据库路径不能为空！");
     if (readSize(size) <= 0)
         return QStringLiteral("数据库起始容量必须为大于零的整数!");
+    if (!embedded)
+        return {};
+    // The name becomes a file name in the chosen folder and must stay inside it.
+    if (!plainFileName(database))
+        return QStringLiteral("数据库名称不能包含“/”、“\\”、“..”或控制字符！");
+    if (!QDir::isAbsolutePath(path))
+        return QStringLiteral("数据库路径必须是完整的文件夹路径！");
+    if (!QFileInfo(path).isDir() &&
+        QDir::cleanPath(path) != QDir::cleanPath(Connection::dataFolder()))
+        return QStringLiteral("数据库路径不存在：") + path;
     return {};
 }
 

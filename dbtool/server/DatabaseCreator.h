@@ -37,8 +37,13 @@ public:
     ~DatabaseCreator();
 
     // The input checks in their order; answers the message of the first that fails,
-    // or an empty text when the input may be used.
-    static QString checkInput(const QString &database, const QString &path, const QString &size);
+    // or an empty text when the input may be used. On the embedded engine the name must
+    // be a plain file name and the path an existing folder given in full (the per-user
+    // data folder is made when first needed).
+    static QString checkInput(const QString &database, const QString &path, const QString &size,
+                              bool embedded);
+    // Whether a name can be a file name on its own: no "/", "\", ".." or control character.
+    static bool plainFileName(const QString &database);
     // The size as a whole number, 0 when the text is not one.
     static int readSize(const QString &size);
     // The file of an embedded database: path + "/" + name + ".db", made absolute.

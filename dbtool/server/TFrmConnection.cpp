@@ -1,6 +1,7 @@
 #include "TFrmConnection.h"
 
 #include "DatabaseCreator.h"
+#include "FieldKeys.h"
 #include "Messages.h"
 #include "TFrmMain.h"
 
@@ -82,9 +83,18 @@ TFrmConnection::TFrmConnection(TFrmMain *main, QWidget *parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    setTabOrder(EdtServerName, EdtUserName);
+    setTabOrder(EdtUserName, EdtPassword);
+    setTabOrder(EdtPassword, BtnOk);
+    setTabOrder(BtnOk, BtnCancel);
+    // Enter and Down move on, Up back; Enter in the password logs in.
+    auto *keys = new FieldKeys(this);
+    keys->add(EdtServerName);
+    keys->add(EdtUserName);
+    keys->add(EdtPassword, FieldKeys::Enter::Action, [this] { BtnOkClick(); });
+
     connect(BtnOk, &QPushButton::clicked, this, &TFrmConnection::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(EdtPassword, &QLineEdit::returnPressed, this, &TFrmConnection::BtnOkClick);
 }
 
 void TFrmConnection::BtnOkClick()

@@ -1,5 +1,6 @@
 #include "TFrmNew.h"
 
+#include "FieldKeys.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "TFrmPath.h"
@@ -26,11 +27,14 @@ TFrmNew::TFrmNew(const ServerLogin &login, QWidget *parent)
         return e;
     };
     EdtDatabase = edit("EdtDatabase", QString());
-    EdtPath = edit("EdtPath", QString());
+    // The client looks for its embedded databases in the per-user data folder.
+    EdtPath = edit("EdtPath", Connection::dataFolder());
     EdtSize = edit("EdtSize", QStringLiteral("100"));
     Btntree = new QToolButton(this);
     Btntree->setObjectName(QStringLiteral("Btntree"));
     Btntree->setText(QStringLiteral("..."));
+    // A small button beside the path box, outside the keyboard's way through the fields.
+    Btntree->setFocusPolicy(Qt::NoFocus);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("数据库名称："), this), 0, 0);
@@ -64,6 +68,19 @@ TFrmNew::TFrmNew(const ServerLogin &login, QWidget *parent)
     layout->addWidget(MemInfo);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    setTabOrder(EdtDatabase, EdtPath);
+    setTabOrder(EdtPath, EdtSize);
+    setTabOrder(EdtSize, BtnOk);
+    setTabOrder(BtnOk, BtnCancel);
+    // Enter and Down move on, Up back; Enter in the last field creates.
+    auto *keys = new FieldKeys(this);
+    keys->add(EdtDatabase);
+    keys->add(EdtPath);
+    keys->add(EdtSize, FieldKeys::Enter::Action, [this] {
+        if (BtnOk->isEnabled())
+            BtnOkClick();
+    });
+
     connect(BtnOk, &QPushButton::clicked, this, &TFrmNew::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btntree, &QToolButton::clicked, this, &TFrmNew::BtntreeClick);
@@ -81,7 +98,8 @@ void TFrmNew::BtnOkClick()
 {
     const QString database = EdtDatabase->text();
     const QString path = EdtPath->text();
-    const QString message = DatabaseCreator::checkInput(database, path, EdtSize->text());
+    const QString message =
+        DatabaseCreator::checkInput(database, path, EdtSize->text(), m_login.embedded());
     if (!message.isEmpty()) {
         Messages::showMessage(message, this);
         return;

@@ -1,6 +1,7 @@
 #include "TFrmPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TFrmPath::TFrmPath(QWidget *parent, const QString &start) : QFileDialog(parent)
 {
@@ -13,7 +14,22 @@ TFrmPath::TFrmPath(QWidget *parent, const QString &start) : QFileDialog(parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::Accept, QStringLiteral("确定(&O)"));
     setLabelText(QFileDialog::Reject, QStringLiteral("关闭(&C)"));
-    setDirectory(!start.isEmpty() && QDir(start).exists() ? start : QDir::homePath());
+    setDirectory(startFolder(start));
+}
+
+QString TFrmPath::startFolder(const QString &start)
+{
+    // The folder itself, or the nearest of its parents that exists.
+    if (start.isEmpty() || !QDir::isAbsolutePath(start))
+        return QDir::homePath();
+    QString folder = QDir::cleanPath(start);
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return QDir::homePath();
+        folder = parent;
+    }
+    return folder;
 }
 
 void TFrmPath::showEvent(QShowEvent *event)

@@ -11,6 +11,8 @@ public:
     explicit TFrmPath(QWidget *parent = nullptr, const QString &start = {});
 
     QString chosenFolder() const { return m_chosen; }
+    // Where the picker opens for a path box's text.
+    static QString startFolder(const QString &start);
 
     void done(int result) override;
 

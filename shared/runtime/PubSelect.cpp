@@ -30,12 +30,7 @@ QVariantList PubSelectLookup::values(const QVariant &first) const
 
 QString PubSelectLookup::pattern(const PubSelectMode &mode, const QString &text) const
 {
-    // "%" and "_" in the typed text stay wildcards. PostgreSQL alone treats a backslash in a
-    // pattern as an escape; doubling it keeps it an ordinary character there too.
-    QString t = text;
-    if (conn().engine() == Engine::Postgres)
-        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    return mode.contains ? QLatin1Char('%') + t + QLatin1Char('%') : t + QLatin1Char('%');
+    return conn().likePattern(text, mode.contains ? LikeMatch::Contains : LikeMatch::Prefix);
 }
 
 bool PubSelectLookup::exists(const QString &sql, const QVariant &value)

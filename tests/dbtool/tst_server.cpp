@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -362,6 +363,155 @@ private slots:
         QCOMPARE(modal.classNames, (QStringList{"TFrmPath", "TFrmPath"}));
     }
 
+    // The path box starts in the folder where the client looks, and the client finds the
+    // database by its name or by its full path with or without ".db".
+    void databaseLandsWhereTheClientLooks()
+    {
+        const QString folder = Connection::dataFolder();
+        QDir(folder).removeRecursively();
+        MessageHook hook;
+        NewForm f(loginFor("sqlite"));
+        QCOMPARE(f.path->text(), folder);
+        const QString name = uniqueName();
+        f.run(name, f.path->text());
+        QCOMPARE(hook.texts(), QStringList());
+        QCOMPARE(f.lines().last(), done);
+        QVERIFY(QFileInfo::exists(folder + '/' + name + ".db"));
+        for (const QString &given : {name, folder + '/' + name, folder + '/' + name + ".db"}) {
+            Connection c;
+            c.open({".", given, "sa", {}});
+            QCOMPARE(c.scalar("select count(*) from tbzyda").toInt(), 1);
+        }
+        // The picker opens at the path box's folder, or the nearest one that exists.
+        QCOMPARE(TFrmPath::startFolder(folder), folder);
+        QCOMPARE(TFrmPath::startFolder(folder + "/no/such"), folder);
+        QCOMPARE(TFrmPath::startFolder("relative"), QDir::homePath());
+    }
+
+    // On the embedded engine a name is a plain file name and the path an existing folder
+    // given in full; refused input makes nothing, in the window and on the command line.
+    void namesAndPathsOfEmbeddedDatabases_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path"); // relative to a fresh folder; "" the folder itself
+        QTest::addColumn<QString>("message");
+        const QString badName = QStringLiteral("数据库名称不能包含“/”、“\\”、“..”或控制字符！");
+        QTest::newRow("parent folder") << "../up"
+                                       << "" << badName;
+        QTest::newRow("slash") << "a/b"
+                               << "" << badName;
+        QTest::newRow("backslash") << "a\\b"
+                                   << "" << badName;
+        QTest::newRow("two dots") << ".."
+                                  << "" << badName;
+        QTest::newRow("tab") << "a\tb"
+                             << "" << badName;
+        QTest::newRow("control character") << QString("a\x01") << "" << badName;
+        QTest::newRow("missing folder") << "T1"
+                                        << "no/such"
+                                        << "数据库路径不存在：";
+    }
+    void namesAndPathsOfEmbeddedDatabases()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QTemporaryDir root;
+        QDir(root.path()).mkdir("in");
+        const QString dir = root.filePath("in");
+        const QString folder = path.isEmpty() ? dir : dir + '/' + path;
+        MessageHook hook;
+        NewForm f(loginFor("sqlite"));
+        f.run(name, folder);
+        QCOMPARE(hook.messages.size(), 1);
+        QVERIFY2(hook.lastText().startsWith(message), qPrintable(hook.lastText()));
+        QVERIFY(f.ok->isEnabled());
+        QVERIFY(f.lines().isEmpty());
+
+        QProcess p;
+        p.setWorkingDirectory(dir);
+        p.start(serverProgram(), {"--create", name, "--path", path.isEmpty() ? "." : path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(message));
+        QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"in"});
+        QVERIFY(QDir(dir).isEmpty());
+    }
+
+    // A relative path means the working directory on the command line only.
+    void relativePaths()
+    {
+        QTemporaryDir root;
+        QDir(root.path()).mkdir("sub");
+        MessageHook hook;
+        NewForm f(loginFor("sqlite"));
+        f.run("T1", "sub");
+        QCOMPARE(hook.texts(), QStringList{"数据库路径必须是完整的文件夹路径！"});
+
+        QProcess p;
+        p.setWorkingDirectory(root.path());
+        p.start(serverProgram(), {"--create", "T1", "--path", "sub"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(root.filePath("sub/T1.db")));
+    }
+
+    // Enter and Down move to the next field, Up back, Enter in the last field runs the
+    // window's main button.
+    void fieldKeys()
+    {
+        MessageHook hook;
+        TFrmMain main;
+        TFrmConnection login(&main);
+        login.show();
+        auto *server = login.findChild<QLineEdit *>("EdtServerName");
+        auto *user = login.findChild<QLineEdit *>("EdtUserName");
+        auto *password = login.findChild<QLineEdit *>("EdtPassword");
+        server->setFocus();
+        QTest::keyClick(server, Qt::Key_Return);
+        QCOMPARE(login.focusWidget(), user);
+        QTest::keyClick(user, Qt::Key_Return);
+        QCOMPARE(login.focusWidget(), password);
+        QTest::keyClick(password, Qt::Key_Up);
+        QCOMPARE(login.focusWidget(), user);
+        QTest::keyClick(user, Qt::Key_Down);
+        QCOMPARE(login.focusWidget(), password);
+        QVERIFY(!main.isVisible());
+        QTest::keyClick(password, Qt::Key_Return); // logs in to the embedded engine
+        QVERIFY(main.isVisible());
+        QCOMPARE(hook.texts(), QStringList());
+
+        NewForm f(loginFor("sqlite"));
+        f.form.show();
+        f.database->setFocus();
+        QTest::keyClick(f.database, Qt::Key_Return);
+        QCOMPARE(f.form.focusWidget(), f.path);
+        QTest::keyClick(f.path, Qt::Key_Down);
+        QCOMPARE(f.form.focusWidget(), f.size);
+        QTest::keyClick(f.size, Qt::Key_Up);
+        QCOMPARE(f.form.focusWidget(), f.path);
+        QTest::keyClick(f.path, Qt::Key_Return);
+        QVERIFY(f.form.isVisible());
+        QTest::keyClick(f.size, Qt::Key_Return); // the last field runs the create button
+        QCOMPARE(hook.texts(), QStringList{"数据库名称不能为空！"});
+        QVERIFY(f.form.isVisible());
+    }
+
+    // The folder picker is Qt's dialog in Chinese, with the window's own button texts.
+    void folderPickerSpeaksChinese()
+    {
+        TFrmPath picker(nullptr, Connection::dataFolder());
+        auto *lookIn = picker.findChild<QLabel *>("lookInLabel");
+        QVERIFY(lookIn);
+        const QString text = lookIn->text();
+        QVERIFY2(
+            std::any_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; }),
+            qPrintable(text));
+        QCOMPARE(picker.windowTitle(), QStringLiteral("选择路径"));
+    }
+
     void commandLine_data() { TestDatabase::addEngineRows(); }
     void commandLine()
     {
@@ -418,6 +568,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    // The per-user data folder of this run alone.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
     Application app(argc, argv);
     TstServer t;
     return QTest::qExec(&t, argc, argv);

@@ -39,6 +39,32 @@ private slots:
         QCOMPARE(joined.asString("F_LXMC"), tricky);
     }
 
+    // Typed texts in LIKE tests: bound, placed by the match, a backslash an ordinary character.
+    void likePatterns_data() { TestDatabase::addEngineRows(); }
+    void likePatterns()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        for (const QString code : {"AB1", "XAB", "A\\B", "A'B", "AXB"})
+            c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {code, "", ""});
+        auto codes = [&](const QString &text, LikeMatch match) {
+            QStringList found;
+            Dataset ds = c.query("select f_lxbm from tbda_cllx where f_lxbm like ? order by f_lxbm",
+                                 {c.likePattern(text, match)});
+            for (; !ds.eof(); ds.next())
+                found << ds.asString("f_lxbm");
+            return found;
+        };
+        QCOMPARE(codes("AB", LikeMatch::Prefix), QStringList{"AB1"});
+        QCOMPARE(codes("AB", LikeMatch::Suffix), QStringList{"XAB"});
+        QCOMPARE(codes("X", LikeMatch::Contains), (QStringList{"AXB", "XAB"}));
+        QCOMPARE(codes("A\\", LikeMatch::Prefix), QStringList{"A\\B"});
+        QCOMPARE(codes("A'", LikeMatch::Prefix), QStringList{"A'B"});
+        QCOMPARE(codes("A_B", LikeMatch::Prefix).size(), 3); // "_" stays a wildcard
+        QCOMPARE(codes("", LikeMatch::Prefix).size(), 5);
+    }
+
     void failuresRaise_data() { TestDatabase::addEngineRows(); }
     void failuresRaise()
     {
@@ -145,6 +171,96 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             WidthError,
             c.execute("insert into tbZyda(f_Zybm,f_Zylx,f_Zymc) values (?, 1, ?)", {"3", eight}));
+    }
+
+    // Exactly at the limit and one over it, in a column counting GBK bytes (a Chinese
+    // character two) and in one counting characters.
+    void widthLimits_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("accepted");
+        const QString seven = QString::fromUtf8("一二三四五六七");
+        const QString chinese50(50, QChar(0x91D1)); // 金
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s %s", qPrintable(e), name) << e;
+            };
+            row("bytes: 15 ASCII") << "f_Zymc" << QString(15, 'a') << true;
+            row("bytes: 16 ASCII") << "f_Zymc" << QString(16, 'a') << false;
+            row("bytes: 7 Chinese and 1 ASCII") << "f_Zymc" << seven + "a" << true;
+            row("bytes: 7 Chinese and 2 ASCII") << "f_Zymc" << seven + "ab" << false;
+            row("bytes: 8 Chinese") << "f_Zymc" << seven + seven.left(1) << false;
+            row("characters: 50 Chinese") << "f_value" << chinese50 << true;
+            row("characters: 51 Chinese") << "f_value" << chinese50 + "a" << false;
+            row("characters: 50 ASCII") << "f_value" << QString(50, 'x') << true;
+        }
+    }
+    void widthLimits()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(bool, accepted);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const bool staff = column == "f_Zymc";
+        auto insert = [&] {
+            if (staff)
+                c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values (?,?,?,?)",
+                          {"1", value, "", 1});
+            else
+                c.execute("insert into tb_QueryWay(f_table,f_name,f_lineno,f_left,f_fieldname,"
+                          "f_condition,f_value,f_right,f_logic) values (?,?,?,?,?,?,?,?,?)",
+                          {"T", "N", 1, "", "f", "=", value, "", ""});
+        };
+        const QString read = staff ? "select f_zymc from tbzyda where f_zybm = '1'"
+                                   : "select f_value from tb_QueryWay";
+        if (accepted) {
+            insert();
+            QCOMPARE(c.scalar(read).toString(), value);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(WidthError, insert());
+            QVERIFY(!c.scalar(read).isValid());
+        }
+    }
+
+    // The server ends the session: the failing statement says so plainly, the connection
+    // counts as closed, and opening it again gives a new session.
+    void lostSession()
+    {
+        QString why;
+        if (!TestDatabase::available("postgresql", &why)) {
+            if (TestDatabase::postgresRequired())
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
+        }
+        TestDatabase db("postgresql");
+        auto other = db.openAnother();
+        const int pid = other->scalar("select pg_backend_pid()").toInt();
+        QVERIFY(db.conn().scalar("select pg_terminate_backend(?)", {pid}).toBool());
+        QTRY_COMPARE(
+            db.conn().scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt(),
+            0);
+        try {
+            other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"});
+            QFAIL("no exception");
+        } catch (const DbError &err) {
+            QVERIFY2(err.message().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
+                     qPrintable(err.message()));
+        }
+        QVERIFY(!other->isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, other->query("select 1"));
+        // An ordinary failure does not count as a lost session.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.conn().query("select * from no_such_table"));
+        QVERIFY(db.conn().isOpen());
+
+        other->open(db.config());
+        QVERIFY(other->isOpen());
+        QVERIFY(other->scalar("select pg_backend_pid()").toInt() != pid);
+        QCOMPARE(other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(),
+                 1);
     }
 
     void missingDatabaseFails()

@@ -8,12 +8,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 class TstPlatform : public QObject
@@ -58,21 +61,44 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  ::formatNumber(std::numeric_limits<double>::infinity(), 2));
     }
+    // Parsing in the C locale, and which parsed values are amounts the system may write.
+    void parseNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value"); // what parseNumber answers
+        QTest::addColumn<bool>("amount");  // isValidAmount of the text's value
+        QTest::newRow("blanks around") << " 1.5 " << true << 1.5 << true;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0 << true;
+        QTest::newRow("thousands comma") << "1,000" << false << 0.0 << true;
+        QTest::newRow("exponent") << "-2.5e3" << true << -2500.0 << true;
+        QTest::newRow("not a number") << "abc" << false << 0.0 << true;
+        QTest::newRow("empty") << "" << false << 0.0 << true;
+        QTest::newRow("inf") << "inf" << false << 0.0 << false;
+        QTest::newRow("-inf") << "-inf" << false << 0.0 << false;
+        QTest::newRow("nan") << "nan" << false << 0.0 << false;
+        QTest::newRow("overflow") << "1e309" << false << 0.0 << false;
+        QTest::newRow("just below the bound")
+            << "999999999999.99" << true << 999999999999.99 << true;
+        QTest::newRow("negative below the bound")
+            << "-999999999999" << true << -999999999999.0 << true;
+        QTest::newRow("the bound") << "1e12" << true << 1e12 << false;
+        QTest::newRow("minus the bound") << "-1e12" << true << -1e12 << false;
+        QTest::newRow("huge") << "1e308" << true << 1e308 << false;
+        QTest::newRow("zero") << "0" << true << 0.0 << true;
+    }
     void parseNumber()
     {
-        bool ok = false;
-        QCOMPARE(::parseNumber(" 1.5 ", &ok), 1.5);
-        QVERIFY(ok);
-        QCOMPARE(::parseNumber("1,5", &ok), 0.0);
-        QVERIFY(!ok);
-        QCOMPARE(::parseNumber("1,000", &ok), 0.0);
-        QVERIFY(!ok);
-        QCOMPARE(::parseNumber("-2.5e3", &ok), -2500.0);
-        QVERIFY(ok);
-        QCOMPARE(::parseNumber("abc", &ok), 0.0);
-        QVERIFY(!ok);
-        ::parseNumber("inf", &ok);
-        QVERIFY(!ok);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        QFETCH(bool, amount);
+        bool parsed = !ok;
+        QCOMPARE(::parseNumber(text, &parsed), value);
+        QCOMPARE(parsed, ok);
+        // The raw value, infinities and NaN included, as a sum or a typed text may give.
+        const QByteArray raw = text.trimmed().toLatin1();
+        QCOMPARE(isValidAmount(std::strtod(raw.constData(), nullptr)), amount);
     }
 
     void gbk_data()
@@ -193,22 +219,66 @@ private slots:
         QCOMPARE(hook.classNames, QStringList{"QDialog"});
     }
 
+    // An exception that escapes an event handler ends in the default error box, whether
+    // the event was sent or came through the event loop.
     void applicationTurnsExceptionsIntoErrorBox()
     {
+        struct Thrower : QObject
+        {
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::User)
+                    throw std::runtime_error("boom");
+                return QObject::event(e);
+            }
+        } thrower;
         MessageHook hook;
-        QPushButton button;
-        QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("boom"); });
-        auto *app = static_cast<Application *>(qApp);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        button.resize(40, 20);
-        app->notify(&button, &press);
-        app->notify(&button, &release);
-        QCOMPARE(hook.messages.size(), 1);
-        QCOMPARE(hook.messages.at(0).kind, QStringLiteral("error"));
-        QCOMPARE(hook.messages.at(0).text, QStringLiteral("boom"));
+        QEvent sent(QEvent::User);
+        QCOMPARE(QCoreApplication::sendEvent(&thrower, &sent), false);
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&thrower, QEvent::User);
+        QCOMPARE(hook.messages.size(), 2);
+        for (const auto &m : std::as_const(hook.messages)) {
+            QCOMPARE(m.kind, QStringLiteral("error"));
+            QCOMPARE(m.text, QStringLiteral("boom"));
+        }
+    }
+
+    // A short text under a long caption: the box is as wide as the caption needs.
+    void messageBoxShowsItsWholeCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("short") << QStringLiteral("提示窗");
+        QTest::newRow("long") << QStringLiteral("珠宝生产加工管理 — 数据库服务器的连接被断开");
+    }
+    void messageBoxShowsItsWholeCaption()
+    {
+        QFETCH(QString, caption);
+        QMessageBox box;
+        box.setWindowTitle(caption);
+        box.setText(QStringLiteral("是"));
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        Messages::fitCaption(box);
+        box.show();
+        QCoreApplication::processEvents();
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        QVERIFY2(box.width() >= title.horizontalAdvance(caption) + 150,
+                 qPrintable(QString::number(box.width())));
+        box.hide();
+    }
+
+    // Qt's own dialogs speak Chinese.
+    void standardDialogsSpeakChinese()
+    {
+        QVERIFY(Application::installTranslations());
+        QFileDialog dlg;
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        auto *lookIn = dlg.findChild<QLabel *>("lookInLabel");
+        QVERIFY(lookIn);
+        QVERIFY2(lookIn->text() != QStringLiteral("Look in:"), qPrintable(lookIn->text()));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") !=
+                QStringLiteral("Look in:"));
     }
 };
 

@@ -156,7 +156,12 @@ private slots:
         TFrmMain frm;
         MessageHook messages;
         frm.ConnectServer();
-        QCOMPARE(messages.texts(), QStringList{"登录失败，请检查服务器设置！"});
+        // A missing embedded file is named in the message.
+        const QString expected =
+            what == "database" && e == "sqlite"
+                ? "登录失败，请检查服务器设置！\n数据库文件不存在：" + c.DatabaseName
+                : "登录失败，请检查服务器设置！";
+        QCOMPARE(messages.texts(), QStringList{expected});
         QVERIFY(!MainConnectionOpen());
         QVERIFY(ConnectString.isEmpty());
         QCOMPARE(panels(frm), designPanels());
@@ -413,7 +418,8 @@ private slots:
         QVERIFY(OperatorCode.isEmpty());
         QCOMPARE(panels(frm), QStringList({"数据库名称:", "",
                                            "系统日期:", "帐务日期:", "操作员:", "使用单位:"}));
-        QVERIFY(frm.MdiArea->subWindowList().isEmpty() || !frm.findModuleWindow("TTestModuleForm"));
+        QTRY_COMPARE(liveModuleWindows(), 0);
+        QTRY_VERIFY(frm.MdiArea->subWindowList().isEmpty());
         QVERIFY(mnuConnect->isEnabled() && !mnuDisconnect->isEnabled());
 
         frm.MnuConectionClick();
@@ -423,6 +429,53 @@ private slots:
         // Connecting while connected changes nothing.
         frm.MnuConectionClick();
         QVERIFY(MainConnectionOpen());
+    }
+
+    // The server drops the workstation's session: the next command says so once, and
+    // "连接服务器" reconnects without restarting the client.
+    void reconnectAfterTheServerDropsTheSession()
+    {
+        QString why;
+        if (!TestDatabase::available("postgresql", &why)) {
+            if (TestDatabase::postgresRequired())
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
+        }
+        TestDatabase db("postgresql");
+        completeParams(db.conn());
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        loginAs(frm, "0000", "");
+        QCOMPARE(OperatorCode, QStringLiteral("0000"));
+        const int pid = MainConnection->scalar("select pg_backend_pid()").toInt();
+        QVERIFY(db.conn().scalar("select pg_terminate_backend(?)", {pid}).toBool());
+        QTRY_COMPARE(
+            db.conn().scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt(),
+            0);
+
+        // The next command that reads the database, from the event loop as a user's click.
+        MessageHook messages;
+        ModalHook modal([](QDialog *) { return int(QDialog::Rejected); });
+        QMetaObject::invokeMethod(frm.action("MnuXtcssz"), &QAction::trigger, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("error"));
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
+                 qPrintable(messages.lastText()));
+        QVERIFY(!MainConnectionOpen());
+
+        // Later commands meet the closed connection; the connect command reconnects.
+        messages.clear();
+        frm.action("MnuXtcssz")->trigger();
+        QCOMPARE(messages.texts(), QStringList{"服务器的连接被断开，请重新连接。"});
+        messages.clear();
+        frm.action("MnuConection")->trigger();
+        QVERIFY(MainConnectionOpen());
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(frm.panelText(5), QStringLiteral("使用单位:测试单位"));
+        QVERIFY(MainConnection->scalar("select pg_backend_pid()").toInt() != pid);
+        QCOMPARE(ReadSysParam("JB_KPDH"), QStringLiteral("AAA"));
     }
 
     void changePassword_data() { TestDatabase::addEngineRows(); }

@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(m.topLeft().y(), 197);
         QCOMPARE(m.vertScrollBar().pos, 127);
         m.scrollRequest(false, scThumbPosition, 64);
-        QCOMPARE(m.topLeft().y(), 1 + qRound(64.0 * 196 / 127));
+        QCOMPARE(m.topLeft().y(), 100); // 64 of 0..127 over the top rows 1..197
         QCOMPARE(m.vertScrollBar().pos, 64);
         m.scrollRequest(false, scTop, 0);
         QCOMPARE(m.topLeft().y(), 1);

@@ -119,6 +119,22 @@ private slots:
             {"unknown mnemonic", 1, {"c", "QQ", "n"}, 0, empty3, {}},
             {"name begins", 2, {"", "", "金戒指"}, 1, {"", "", "金戒指"}, {"A01", "A0101"}},
             {"name inside is no match", 2, {"c", "m", "戒指"}, 0, empty3, {}},
+            // Only code mode tests for an exact code: an existing code in the code
+            // variable never makes the other modes answer 2.
+            {"mnemonic beside an existing code",
+             1,
+             {"A01", "YSZ", ""},
+             1,
+             {"A01", "YSZ", ""},
+             {"A02"}},
+            {"unknown mnemonic beside an existing code", 1, {"A01", "QQ", ""}, 0, empty3, {}},
+            {"name beside an existing code",
+             2,
+             {"A01", "", "铂金"},
+             1,
+             {"A01", "", "铂金"},
+             {"B01"}},
+            {"unknown name beside an existing code", 2, {"B01", "", "铜"}, 0, empty3, {}},
             {"other mode", 7, {"A01", "JJZ", "n"}, 0, {"A01", "JJZ", "n"}, {}},
         };
         for (const QString &e : TestDatabase::engines())
@@ -268,6 +284,17 @@ private slots:
         QCOMPARE(frm.GetSelected(code, mnemonic, name), 1);
         QCOMPARE((QStringList{code, mnemonic, name}), (QStringList{"G10", "XQ", "镶嵌"}));
 
+        // An existing code beside a mnemonic or a name is no exact match in those modes.
+        code = "G1", mnemonic = "dm", name.clear();
+        QCOMPARE(frm.CheckInput(code, mnemonic, name, 1), 1);
+        QCOMPARE((QStringList{code, mnemonic, name}), (QStringList{"G1", "dm", ""}));
+        code = "G2", mnemonic.clear(), name = "镶";
+        QCOMPARE(frm.CheckInput(code, mnemonic, name, 2), 1);
+        QCOMPARE((QStringList{code, mnemonic, name}), (QStringList{"G2", "", "镶"}));
+        listed.clear();
+        showPicker(frm, &listed, pressEsc);
+        QCOMPARE(listed, QStringList{"G10"});
+
         // Names that begin with the text.
         code = "x", mnemonic = "y", name = "打";
         QCOMPARE(frm.CheckInput(code, mnemonic, name, 2), 1);
@@ -319,6 +346,14 @@ private slots:
             {"name contains", 2, 1, {"c", "小"}, 1, {"c", "小"}, {"2002", "3001"}},
             {"name of one still lists", 2, 1, {"", "李四"}, 1, {"", "李四"}, {"2001"}},
             {"name of another type", 2, 1, {"c", "赵"}, 0, {"", ""}, {}},
+            {"name beside an existing code",
+             2,
+             1,
+             {"2001", "小"},
+             1,
+             {"2001", "小"},
+             {"2002", "3001"}},
+            {"unknown name beside an existing code", 2, 1, {"2001", "钱"}, 0, {"", ""}, {}},
             {"quote in name", 2, 1, {"c", "李'"}, 0, {"", ""}, {}},
             {"other mode", 2, 2, {"2001", "n"}, 0, {"2001", "n"}, {}},
         };
