@@ -27,10 +27,13 @@ endfunction()
 # program, carrying the entry block and its own copy of the static libraries.
 # quendal_add_plugin(NAME Backslip SOURCES ... LIBS ... [OUTPUT_DIRECTORY dir])
 # makes dll/Backslip.so, the file that the client's module table calls "Backslip.dll".
+# Plug-ins of the program's own dll folder are registered in the global property
+# QUENDAL_PLUGINS, from which the client's module test opens every one.
 function(quendal_add_plugin)
     cmake_parse_arguments(P "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
     if(NOT P_OUTPUT_DIRECTORY)
         set(P_OUTPUT_DIRECTORY ${QUENDAL_PLUGIN_DIR})
+        set_property(GLOBAL APPEND PROPERTY QUENDAL_PLUGINS ${P_NAME})
     endif()
     add_library(${P_NAME} MODULE ${P_SOURCES})
     target_link_libraries(${P_NAME} PRIVATE quendal_plugin_entry ${P_LIBS})

@@ -33,7 +33,7 @@ Column dt(const char *name)
 Table table(const char *name, QVector<Column> cols, const char *key = "", QStringList keyCols = {})
 {
     return {QString::fromLatin1(name), std::move(cols), QString::fromLatin1(key),
-            std::move(keyCols)};
+            std::move(keyCols), QString(), QStringList()};
 }
 
 QVector<Table> buildTables()
@@ -115,10 +115,14 @@ QVector<Table> buildTables()
                {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_llsl"),
                 flt("f_tlsl")},
                "tbhj_staffdaycount_key", {"f_zq", "f_zdrq", "f_ygbm", "f_clbm"});
+    t.last().indexName = QStringLiteral("tbhj_staffdaycount_day");
+    t.last().indexColumns = QStringList{"f_zq", "f_ygbm", "f_clbm", "f_zdrq"};
     t << table("tbhj_staffdayweight",
                {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_llzl"),
                 flt("f_tlzl"), flt("f_shzl")},
                "tbhj_staffdayweight_key", {"f_zq", "f_zdrq", "f_ygbm", "f_lxbm"});
+    t.last().indexName = QStringLiteral("tbhj_staffdayweight_day");
+    t.last().indexColumns = QStringList{"f_zq", "f_ygbm", "f_lxbm", "f_zdrq"};
     t << table("tbhj_staffmonthcount",
                {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_clbm", 15), flt("f_qcsl"), flt("f_llsl"),
                 flt("f_tlsl")},
@@ -131,10 +135,14 @@ QVector<Table> buildTables()
                {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_rksl"),
                 flt("f_jgccsl"), flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
                "tbhj_matdaycount_key", {"f_zq", "f_zdrq", "f_clbm", "f_gxbm"});
+    t.last().indexName = QStringLiteral("tbhj_matdaycount_day");
+    t.last().indexColumns = QStringList{"f_zq", "f_clbm", "f_gxbm", "f_zdrq"};
     t << table("tbhj_matdayweight",
                {vc("f_zq", 6), vc("f_zdrq", 8), vc("f_lxbm", 15), flt("f_rkzl"), flt("f_jgcczl"),
                 flt("f_tlzl"), flt("f_jgtrzl"), flt("f_llzl")},
                "tbhj_matdayweight_key", {"f_zq", "f_zdrq", "f_lxbm"});
+    t.last().indexName = QStringLiteral("tbhj_matdayweight_day");
+    t.last().indexColumns = QStringList{"f_zq", "f_lxbm", "f_zdrq"};
     t << table("tbhj_matmonthcount",
                {vc("f_zq", 6), vc("f_clbm", 15), vc("f_gxbm", 15), flt("f_qcsl"), flt("f_rksl"),
                 flt("f_jgccsl"), flt("f_tlsl"), flt("f_jgtrsl"), flt("f_llsl")},
@@ -224,6 +232,14 @@ QString createStatement(const Table &table, Engine engine)
         .arg(table.name, parts.join(QStringLiteral(",\n    ")));
 }
 
+QString indexStatement(const Table &table)
+{
+    if (table.indexName.isEmpty())
+        return QString();
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(table.indexName, table.name, table.indexColumns.join(", "));
+}
+
 void createTables(Connection &conn)
 {
     attach(conn);
@@ -233,6 +249,8 @@ void createTables(Connection &conn)
     const QString period = conn.serverNow().toString(QStringLiteral("yyyyMM"));
     for (const Table &t : tables()) {
         conn.execute(createStatement(t, conn.engine()));
+        if (!t.indexName.isEmpty())
+            conn.execute(indexStatement(t));
         if (t.name == QLatin1String("tbSysMsg")) {
             // Both periods start as the server's current year and month.
             conn.execute(QStringLiteral("insert into tbSysMsg(f_csmc,f_csz) values (?,?)"),

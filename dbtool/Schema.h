@@ -34,6 +34,10 @@ struct Table
     QVector<Column> columns;
     QString keyName; // empty: no primary key
     QStringList keyColumns;
+    // A secondary index: the day totals carry one on their key columns then the date, so
+    // the balance of a day (all earlier days of its key in the period) is a range read.
+    QString indexName; // empty: none
+    QStringList indexColumns;
 };
 
 // All tables in the order the creation script makes them.
@@ -47,6 +51,9 @@ void attach(Connection &conn);
 
 // The CREATE TABLE text of one table for the connection's engine.
 QString createStatement(const Table &table, Engine engine);
+
+// The CREATE INDEX text of a table's secondary index; empty when it has none.
+QString indexStatement(const Table &table);
 
 // Creates every table and the three seed rows in one transaction: the periods JB_QYNY
 // and JB_DQNY as the server's current "YYYYMM", and the administrator "0000". On any

@@ -47,14 +47,30 @@ void NumberBox::setValue(int value)
     m_edit->setText(QString::number(m_position));
 }
 
+void NumberBox::setRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = qMax(minimum, maximum);
+    setValue(m_position);
+}
+
+void NumberBox::setAcceptMinus(bool accept)
+{
+    m_edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(accept ? QStringLiteral("-?[0-9]*") : QStringLiteral("[0-9]*")),
+        m_edit));
+}
+
 void NumberBox::stepUp()
 {
     setValue(m_position + 1);
+    emit edited(m_position);
 }
 
 void NumberBox::stepDown()
 {
     setValue(m_position - 1);
+    emit edited(m_position);
 }
 
 void NumberBox::textEdited(const QString &text)
@@ -66,9 +82,11 @@ void NumberBox::textEdited(const QString &text)
         m_position = v > m_max ? m_max : m_min;
         m_edit->setText(QString::number(m_position));
         m_edit->selectAll();
+        emit edited(m_position);
         return;
     }
     m_position = int(v);
     m_edit->setText(QString::number(m_position));
     m_edit->setCursorPosition(int(m_edit->text().size()));
+    emit edited(m_position);
 }

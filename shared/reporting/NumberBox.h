@@ -21,11 +21,19 @@ public:
     void setValue(int value);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
+    // New bounds; the position is clamped into them and written back.
+    void setRange(int minimum, int maximum);
+    // Lets a minus sign be typed (boxes whose range goes below 0).
+    void setAcceptMinus(bool accept);
     QLineEdit *edit() const { return m_edit; }
 
     // The up-down's arrows: one step up or down, written into the edit.
     void stepUp();
     void stepDown();
+
+Q_SIGNALS:
+    // The user changed the value: typed into the edit or clicked an arrow.
+    void edited(int value);
 
 private:
     void textEdited(const QString &text);

@@ -16,15 +16,6 @@
 #include <cmath>
 #include <numeric>
 
-namespace {
-
-const QString CarryText = QStringLiteral("承前页");
-const QString ForwardText = QStringLiteral("过次页");
-// The maker line, written up the left edge of every page in mode 1.
-const QString MakerText =
-    QStringLiteral("Tarvok软件提供技术支持") + QStringLiteral("(www.tarvok.com)");
-
-// The shortest general text of a number: at most 15 significant digits, no trailing zeros.
 QString generalNumber(double v)
 {
     if (!std::isfinite(v))
@@ -43,6 +34,14 @@ QString generalNumber(double v)
     }
     return text;
 }
+
+namespace {
+
+const QString CarryText = QStringLiteral("承前页");
+const QString ForwardText = QStringLiteral("过次页");
+// The maker line, written up the left edge of every page in mode 1.
+const QString MakerText =
+    QStringLiteral("Tarvok软件提供技术支持") + QStringLiteral("(www.tarvok.com)");
 
 // A number with exactly `decimals` decimals and no separators ("###0." and n zeros).
 QString fixedNumber(double v, int decimals)

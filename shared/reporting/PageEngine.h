@@ -72,6 +72,9 @@ struct PrintJob
                          // a new file in the documents folder
 };
 
+// The shortest general text of a number: at most 15 significant digits, no trailing zeros.
+QString generalNumber(double v);
+
 class PageEngine
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 #include "Gbk.h"
+#include "KvPrintConfig.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PrintDialogs.h"
@@ -34,7 +35,11 @@
 #include <cstdio>
 #include <xlsxwriter.h>
 
-std::function<void(TFrmPrint &)> TFrmPrint::ConfigEditor;
+// "参数" opens the layout editor on this window.
+std::function<void(TFrmPrint &)> TFrmPrint::ConfigEditor = [](TFrmPrint &report) {
+    TFrmKvPrintConfig dialog(&report, &report);
+    Modal::exec(dialog);
+};
 
 // The paint box on the page panel: draws the current page and zooms on a left click.
 class TPageBox : public QWidget
@@ -455,6 +460,25 @@ void TFrmPrint::layoutChanged()
 {
     updatePageCount();
     fitPage();
+    PntBx->update();
+}
+
+void TFrmPrint::configApplied(bool paperChanged)
+{
+    updatePageCount();
+    const QSizeF page = pageSizeAt(1);
+    if (paperChanged && !page.isEmpty()) {
+        ScrBxMain->horizontalScrollBar()->setValue(0);
+        ScrBxMain->verticalScrollBar()->setValue(0);
+        const int h = ScrBxMain->viewport()->height() - 20;
+        if (h > 0) {
+            const QSize panel(qRound(h * page.width() / page.height()), h);
+            PnlMain->resize(panel);
+            PntBx->resize(panel);
+            m_zoom = panel.width() / page.width();
+            setZoomCursor(m_zoom >= 1 ? 12 : 11);
+        }
+    }
     PntBx->update();
 }
 

@@ -81,7 +81,10 @@ public:
     int pageCursor() const { return m_cursor; }
     // Repaints after the layout changed (the layout editor).
     void layoutChanged();
-    // The layout editor's "参数"; without one the command is off.
+    // The layout editor's "应用": recounts the pages and repaints; after a change of paper
+    // or orientation the page is first fitted to the view's height, whatever its shape.
+    void configApplied(bool paperChanged);
+    // The layout editor's "参数" (TFrmKvPrintConfig); a test may put another in its place.
     static std::function<void(TFrmPrint &)> ConfigEditor;
 
     // Commands.

@@ -156,7 +156,13 @@ void addRows(QVector<RowChange> &rows, const QString &period, const TotalsChange
     const char *column = columnFor(c.updater, c.kind);
     const QVariantList dayKey = QVariantList{period, c.date} + codes;
     const QVariantList monthKey = QVariantList{period} + codes;
-    for (const auto &[table, key] : {std::pair{day, dayKey}, std::pair{month, monthKey}}) {
+    QVector<std::pair<int, QVariantList>> targets{{day, dayKey}, {month, monthKey}};
+    if (c.opening) {
+        const bool qty = c.updater == Updater::MaterialQty || c.updater == Updater::StaffQty;
+        column = qty ? "f_qcsl" : "f_qczl";
+        targets = {{month, monthKey}};
+    }
+    for (const auto &[table, key] : targets) {
         QStringList order, exact;
         for (const QVariant &v : key) {
             exact << v.toString();
@@ -272,6 +278,12 @@ void TotalsChanges::addStaffWeight(const QString &staff, const QString &date,
                                    const QString &materialType, TotalKind kind, double weight)
 {
     m_changes.append({Updater::StaffWeight, date, staff, materialType, {}, kind, weight});
+}
+
+void TotalsChanges::addOpening(Updater updater, const QString &staff, const QString &code,
+                               const QString &step, double amount)
+{
+    m_changes.append({updater, {}, staff, code, step, 0, amount, true});
 }
 
 TotalsChanges TotalsChanges::negated() const

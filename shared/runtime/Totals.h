@@ -50,6 +50,14 @@ struct TotalsStatement
 class TotalsChanges
 {
 public:
+    enum class Updater
+    {
+        MaterialQty,
+        MaterialWeight,
+        StaffQty,
+        StaffWeight
+    };
+
     void addMaterialQty(const QString &date, const QString &material, const QString &step,
                         TotalKind kind, double quantity);
     void addMaterialWeight(const QString &date, const QString &materialType, TotalKind kind,
@@ -58,6 +66,13 @@ public:
                      TotalKind kind, double quantity);
     void addStaffWeight(const QString &staff, const QString &date, const QString &materialType,
                         TotalKind kind, double weight);
+
+    // An opening balance: `amount` added to the opening column (f_qcsl, f_qczl) of the
+    // month row of `updater`'s tables; no day row is touched. Staff updaters take the
+    // staff code, quantities the material code (and, for materials, the step), weights
+    // the material-type code.
+    void addOpening(Updater updater, const QString &staff, const QString &code, const QString &step,
+                    double amount);
 
     // The same changes with every amount negated: what withdrawing an approval applies.
     TotalsChanges negated() const;
@@ -71,13 +86,6 @@ public:
     // The statements apply() sends after reading the period, in the order it sends them.
     QVector<TotalsStatement> statements(const QString &period) const;
 
-    enum class Updater
-    {
-        MaterialQty,
-        MaterialWeight,
-        StaffQty,
-        StaffWeight
-    };
     struct Change
     {
         Updater updater;
@@ -87,6 +95,7 @@ public:
         QString step;  // material quantities only
         TotalKind kind;
         double amount;
+        bool opening = false; // the month row's opening column instead of `kind`'s
     };
     const QVector<Change> &changes() const { return m_changes; }
 

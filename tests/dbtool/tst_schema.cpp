@@ -123,6 +123,37 @@ private slots:
         QCOMPARE(admin.asInteger("f_zylx"), 0);
     }
 
+    // The day totals carry an index on their key columns then the date, on both engines;
+    // no other table has one.
+    void dayTotalsIndexes_data() { TestDatabase::addEngineRows(); }
+    void dayTotalsIndexes()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QMap<QString, QString> expected{
+            {"tbhj_staffdaycount", "f_zq, f_ygbm, f_clbm, f_zdrq"},
+            {"tbhj_staffdayweight", "f_zq, f_ygbm, f_lxbm, f_zdrq"},
+            {"tbhj_matdaycount", "f_zq, f_clbm, f_gxbm, f_zdrq"},
+            {"tbhj_matdayweight", "f_zq, f_lxbm, f_zdrq"}};
+        QMap<QString, QString> found;
+        for (const auto &t : Schema::tables())
+            if (!t.indexName.isEmpty())
+                found.insert(t.name, t.indexColumns.join(", "));
+        QCOMPARE(found, expected);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QString name = it.key() + "_day";
+            const QString def =
+                c.engine() == Engine::Sqlite
+                    ? c.scalar("select sql from sqlite_master where type = 'index' and name = ?",
+                               {name})
+                          .toString()
+                    : c.scalar("select indexdef from pg_indexes where indexname = ?", {name})
+                          .toString();
+            QVERIFY2(def.contains("(" + it.value() + ")"), qPrintable(name + ": " + def));
+        }
+    }
+
     // Every column is NOT NULL; defaults exist exactly where the schema gives one.
     void notNullAndDefaults_data() { TestDatabase::addEngineRows(); }
     void notNullAndDefaults()

@@ -162,8 +162,9 @@ private slots:
         Client c(e);
         TFrmMain &frm = *c.frm;
         MessageHook messages;
-        // A module whose file the tests do not build (Backslip is copied beside the tests).
-        QAction *module = frm.action("MnuWorkslip");
+        // "结转下月" names a file outside the delivered set, never built (the built plug-ins
+        // are copied beside the tests).
+        QAction *module = frm.action("MnuMonthroll");
         QVERIFY(module);
 
         // Nobody logged in: the login window; cancelling leaves the command without effect.
@@ -177,17 +178,12 @@ private slots:
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(DllList.isEmpty());
 
-        // Logging in there goes on with the command; the file is not delivered yet.
+        // Logging in there goes on with the command; the file cannot be loaded.
         shown = withDialogs([](QDialog *d) { return loginHandler(d, "0000", ""); },
                             [&] { module->trigger(); });
         QCOMPARE(shown, 1);
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Workslip.dll时错误!"});
-        QVERIFY(DllList.isEmpty());
-
-        // "结转下月" names a file outside the delivered set.
-        messages.clear();
-        frm.action("MnuMonthroll")->trigger();
         QCOMPARE(messages.texts(), QStringList{"装载动态链接库Monthroll.dll时错误!"});
+        QVERIFY(DllList.isEmpty());
 
         // A file without the entry stays loaded and recorded.
         messages.clear();

@@ -14,8 +14,11 @@ struct SlipLine
     QString stepMnemonic;
     QString stepName;
     double quantity = 0;
-    bool qualified = true; // stored as f_hg 0; false as 1
+    double weight = 0;     // processing lines only
+    bool qualified = true; // return lines: stored as f_hg 0; false as 1
+    bool output = false;   // processing lines: f_jgxz 1 ("产出"); false: input ("投入")
     QString remark;
+    QString typeCode; // material type, filled by the save checks and by the withdrawal
 
     bool isEmpty() const { return materialCode.isEmpty(); }
 };
@@ -38,4 +41,13 @@ struct Slip
     QVector<SlipLine> lines;
 
     bool isApproved() const { return !checkerCode.trimmed().isEmpty(); }
+    // The material type of the last line that is saved: the type a slip's one weight
+    // goes under.
+    QString lastTypeCode() const
+    {
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (!it->isEmpty())
+                return it->typeCode;
+        return QString();
+    }
 };

@@ -18,6 +18,76 @@ QString joinPlaceholders(int n)
     return marks.join(',');
 }
 
+// The kind's own line columns, each after `prefix` (", S." or ",").
+QString lineColumnList(const SlipKind &kind, const QString &prefix)
+{
+    QString out;
+    for (const SlipLineColumn &c : kind.lineColumns)
+        out += prefix + c.dbColumn;
+    return out;
+}
+
+// The kind's own line values in the order of its line columns.
+QVariantList lineValues(const SlipKind &kind, const SlipLine &line)
+{
+    QVariantList v;
+    for (const SlipLineColumn &c : kind.lineColumns) {
+        switch (c.field) {
+        case SlipLineColumn::Quantity:
+            v << line.quantity;
+            break;
+        case SlipLineColumn::Weight:
+            v << line.weight;
+            break;
+        case SlipLineColumn::Qualified:
+            v << (line.qualified ? 0 : 1);
+            break;
+        case SlipLineColumn::Nature:
+            v << (line.output ? 1 : 0);
+            break;
+        case SlipLineColumn::Remark:
+            v << line.remark;
+            break;
+        }
+    }
+    return v;
+}
+
+// Reads the kind's own line columns of the current row into `line`.
+void readLineValues(const SlipKind &kind, const Dataset &ds, SlipLine &line)
+{
+    for (const SlipLineColumn &c : kind.lineColumns) {
+        switch (c.field) {
+        case SlipLineColumn::Quantity:
+            line.quantity = ds.asFloat(c.dbColumn);
+            break;
+        case SlipLineColumn::Weight:
+            line.weight = ds.asFloat(c.dbColumn);
+            break;
+        case SlipLineColumn::Qualified:
+            line.qualified = ds.asInteger(c.dbColumn) != 1;
+            break;
+        case SlipLineColumn::Nature:
+            line.output = ds.asInteger(c.dbColumn) != 0;
+            break;
+        case SlipLineColumn::Remark:
+            line.remark = ds.asString(c.dbColumn);
+            break;
+        }
+    }
+}
+
+// The server's date and time of the save, and its month against the accounting period.
+void checkDate(Connection &conn, const SlipKind &kind, SlipBook::SaveCheck &c)
+{
+    c.date = GetServerDate(conn).toString(QStringLiteral("yyyyMMdd"));
+    if (kind.showTime)
+        c.time = GetServerDate(conn).toString(QStringLiteral("HHmmss"));
+    c.period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
+    if (kind.checkPeriod && c.date.left(6) != c.period)
+        c.refusal = SlipBook::periodMismatchText();
+}
+
 } // namespace
 
 SlipBook::SlipBook(Connection &conn, const SlipKind &kind) : m_conn(conn), m_kind(kind) {}
@@ -35,6 +105,11 @@ QString SlipBook::periodMismatchText()
 QString SlipBook::lineAmountText(int line)
 {
     return QStringLiteral("第%1行的材料数量无效：必须是绝对值小于1000000000000的数！").arg(line);
+}
+
+QString SlipBook::lineWeightText(int line)
+{
+    return QStringLiteral("第%1行的材料重量无效：必须是绝对值小于1000000000000的数！").arg(line);
 }
 
 QString SlipBook::weightAmountText()
@@ -134,13 +209,12 @@ std::optional<Slip> SlipBook::load(const QString &number)
     Dataset l = m_conn.query(
         QStringLiteral(
             "select S.f_clbm, coalesce(C.f_zjf, '') as f_clzjf, coalesce(C.f_clmc, '') as f_clmc, "
-            "S.f_gxbm, coalesce(G.f_zjf, '') as f_gxzjf, coalesce(G.f_gxmc, '') as f_gxmc, "
-            "S.%2 as f_sl%3, S.f_bz from %1 S "
+            "S.f_gxbm, coalesce(G.f_zjf, '') as f_gxzjf, coalesce(G.f_gxmc, '') as f_gxmc%2 "
+            "from %1 S "
             "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
             "left outer join tbda_gx G on S.f_gxbm = G.f_gxbm "
             "where S.f_djhm = ? order by S.f_dnxh")
-            .arg(m_kind.lineTable, m_kind.quantityColumn,
-                 m_kind.hasQualified ? QStringLiteral(", S.f_hg") : QString()),
+            .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(", S."))),
         {number});
     while (!l.eof()) {
         SlipLine line;
@@ -150,9 +224,7 @@ std::optional<Slip> SlipBook::load(const QString &number)
         line.stepCode = l.asString(QStringLiteral("f_gxbm"));
         line.stepMnemonic = l.asString(QStringLiteral("f_gxzjf"));
         line.stepName = l.asString(QStringLiteral("f_gxmc"));
-        line.quantity = l.asFloat(QStringLiteral("f_sl"));
-        line.qualified = !m_kind.hasQualified || l.asInteger(QStringLiteral("f_hg")) != 1;
-        line.remark = l.asString(QStringLiteral("f_bz"));
+        readLineValues(m_kind, l, line);
         slip.lines.append(line);
         l.next();
     }
@@ -202,6 +274,43 @@ QString SlipBook::lastNumber()
 
 // ---- Saving -------------------------------------------------------------------------
 
+// The line check of a save: a line whose material is unknown loses its code (and so
+// drops out without a message); the others get their material type.
+void SlipBook::checkLines(Connection &conn, Slip &slip, SaveCheck &c)
+{
+    bool found = false;
+    for (SlipLine &line : slip.lines) {
+        if (line.isEmpty())
+            continue;
+        if (MaterialCodeExists(conn, line.materialCode)) {
+            found = true;
+            line.typeCode = GetMaterialType(conn, line.materialCode);
+            c.typeCode = line.typeCode;
+        } else {
+            line.materialCode.clear();
+        }
+    }
+    if (!found)
+        c.refusal = SlipBook::noLinesText();
+}
+
+// Amounts that are not finite or too large never reach the totals, on either engine: the
+// saved lines' quantities and weights, and the slip's weight where the kind has one.
+void SlipBook::checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &c)
+{
+    for (int i = 0; i < slip.lines.size(); ++i) {
+        const SlipLine &l = slip.lines.at(i);
+        if (l.isEmpty())
+            continue;
+        if (!isValidAmount(l.quantity) || !isValidAmount(l.weight)) {
+            c.refusal = isValidAmount(l.quantity) ? lineWeightText(i + 1) : lineAmountText(i + 1);
+            return;
+        }
+    }
+    if (kind.headCell(SlipHeadCell::Weight, 0) && !isValidAmount(slip.weight))
+        c.refusal = SlipBook::weightAmountText();
+}
+
 SlipBook::SaveCheck SlipBook::check(Slip &slip)
 {
     SaveCheck c;
@@ -209,44 +318,37 @@ SlipBook::SaveCheck SlipBook::check(Slip &slip)
         c.refusal = m_kind.staffMissing;
         return c;
     }
-    bool found = false;
-    for (SlipLine &line : slip.lines) {
-        if (line.isEmpty())
-            continue;
-        if (MaterialCodeExists(m_conn, line.materialCode)) {
-            found = true;
-            c.typeCode = GetMaterialType(m_conn, line.materialCode);
-        } else {
-            line.materialCode.clear(); // dropped from the save without a message
-        }
-    }
-    if (!found) {
-        c.refusal = noLinesText();
-        return c;
-    }
-    // Amounts that are not finite or too large never reach the totals, on either engine.
-    for (int i = 0; i < slip.lines.size(); ++i) {
-        if (!slip.lines.at(i).isEmpty() && !isValidAmount(slip.lines.at(i).quantity)) {
-            c.refusal = lineAmountText(i + 1);
-            return c;
-        }
-    }
-    if (!m_kind.weightColumn.isEmpty() && !isValidAmount(slip.weight)) {
-        c.refusal = weightAmountText();
-        return c;
-    }
-    c.date = GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd"));
-    c.time = GetServerDate(m_conn).toString(QStringLiteral("HHmmss"));
-    c.period = currentPeriod();
-    if (c.date.left(6) != c.period)
-        c.refusal = periodMismatchText();
+    checkLines(m_conn, slip, c);
+    if (c.refusal.isEmpty())
+        checkAmounts(m_kind, slip, c);
+    if (c.refusal.isEmpty())
+        checkDate(m_conn, m_kind, c);
     return c;
+}
+
+void SlipBook::lockNumbering()
+{
+    SlipLocks::lockNumbering(m_conn, m_kind.masterTable, numberHead());
+}
+
+bool SlipBook::lockOrder(const SlipKind *a, const SlipKind *b)
+{
+    return a->masterTable < b->masterTable;
 }
 
 void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
     Transaction tran(m_conn);
+    SlipTotals totals;
+    write(slip, check, isNew, approve, makerCode, operatorCode, totals);
+    applyTotals(m_conn, totals);
+    tran.commit();
+}
+
+void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
+                     const QString &makerCode, const QString &operatorCode, SlipTotals &totals)
+{
     if (isNew) {
         // The number shown was only proposed; draw it again now, under the numbering lock.
         const QString head = numberHead();
@@ -266,7 +368,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
     }
 
     slip.date = check.date;
-    slip.time = check.time;
+    slip.time = m_kind.timeColumn.isEmpty() ? QString() : check.time;
     slip.makerCode = makerCode;
     slip.makerName = GetOperatorName(m_conn, makerCode);
     slip.checkerCode = approve ? operatorCode : QString();
@@ -306,60 +408,38 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
                        {slip.number});
     }
 
-    QStringList lineColumns{QStringLiteral("f_djhm"), QStringLiteral("f_dnxh"),
-                            QStringLiteral("f_clbm"), QStringLiteral("f_gxbm"),
-                            m_kind.quantityColumn};
-    if (m_kind.hasQualified)
-        lineColumns << QStringLiteral("f_hg");
-    lineColumns << QStringLiteral("f_bz");
-    const QString lineInsert = QStringLiteral("insert into %1 (%2) values (%3)")
-                                   .arg(m_kind.lineTable, lineColumns.join(','),
-                                        joinPlaceholders(int(lineColumns.size())));
-    QVector<LineAmount> amounts;
+    const QString lineInsert =
+        QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values (%3)")
+            .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")),
+                 joinPlaceholders(4 + int(m_kind.lineColumns.size())));
     for (int i = 0; i < slip.lines.size(); ++i) {
         const SlipLine &line = slip.lines.at(i);
         if (line.isEmpty())
             continue;
-        QVariantList v{slip.number, i + 1, line.materialCode, line.stepCode, line.quantity};
-        if (m_kind.hasQualified)
-            v << (line.qualified ? 0 : 1);
-        v << line.remark;
-        m_conn.execute(lineInsert, v);
-        amounts.append({line.materialCode, line.stepCode, line.quantity});
+        m_conn.execute(lineInsert,
+                       QVariantList{slip.number, i + 1, line.materialCode, line.stepCode} +
+                           lineValues(m_kind, line));
     }
 
-    if (approve)
-        applyTotals(slip.staffCode, check.date, amounts, check.typeCode, slip.weight);
-    tran.commit();
+    if (approve && m_kind.totals)
+        m_kind.totals(slip, check.date, totals);
 }
 
-void SlipBook::applyTotals(const QString &staff, const QString &date,
-                           const QVector<LineAmount> &lines, const QString &typeCode, double weight)
+void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals)
 {
     // Four lists applied one after the other, each in the canonical order of its rows:
     // every slip transaction takes its totals rows in the same order.
-    TotalsChanges materialQty, staffQty, materialWeight, staffWeight;
-    for (const LineAmount &l : lines) {
-        materialQty.addMaterialQty(date, l.material, l.step, m_kind.kind, l.quantity);
-        if (m_kind.staffTotals)
-            staffQty.addStaffQty(staff, date, l.material, m_kind.kind, l.quantity);
-    }
-    if (!m_kind.weightColumn.isEmpty()) {
-        materialWeight.addMaterialWeight(date, typeCode, m_kind.kind, weight);
-        if (m_kind.staffTotals)
-            staffWeight.addStaffWeight(staff, date, typeCode, m_kind.kind, weight);
-    }
     const std::pair<const TotalsChanges *, const char *> steps[] = {
-        {&materialQty, "保存失败，更新材料数量合计表时错误！"},
-        {&staffQty, "保存失败，更新员工数量合计表时错误！"},
-        {&materialWeight, "保存失败，更新材料重量合计表时错误！"},
-        {&staffWeight, "保存失败，更新员工重量合计表时错误！"},
+        {&totals.materialQty, "保存失败，更新材料数量合计表时错误！"},
+        {&totals.staffQty, "保存失败，更新员工数量合计表时错误！"},
+        {&totals.materialWeight, "保存失败，更新材料重量合计表时错误！"},
+        {&totals.staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
     // The engine's message follows the text, so that a lost connection or an overflow
     // shows its cause.
     for (const auto &[changes, text] : steps) {
         QString error;
-        if (!changes->isEmpty() && changes->apply(m_conn, &error) != 1)
+        if (!changes->isEmpty() && changes->apply(conn, &error) != 1)
             throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
     }
 }
@@ -373,34 +453,38 @@ void SlipBook::withdraw(const QString &number)
     if (!checker || checker->trimmed().isEmpty())
         throw SlipRefused(withdrawRefusedText());
 
+    // The stored slip with its lines' material types as the material table gives them
+    // now: the approval's own rule, negated, takes back what it added.
     Dataset ds = m_conn.query(
         QStringLiteral("select N.%3 as f_rq, N.f_jsrbm, %4 as f_zl, "
                        "coalesce(C.f_lxbm, '') as f_lxbm, coalesce(S.f_clbm, '') as f_clbm, "
-                       "coalesce(S.f_gxbm, '') as f_gxbm, coalesce(S.%5, 0) as f_sl "
+                       "coalesce(S.f_gxbm, '') as f_gxbm%5 "
                        "from %1 N left outer join %2 S on N.f_djhm = S.f_djhm "
                        "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
                        "where N.f_djhm = ? order by S.f_dnxh")
             .arg(m_kind.masterTable, m_kind.lineTable, m_kind.dateColumn,
                  m_kind.weightColumn.isEmpty() ? QStringLiteral("0")
                                                : QStringLiteral("N.") + m_kind.weightColumn,
-                 m_kind.quantityColumn),
+                 lineColumnList(m_kind, QStringLiteral(", S."))),
         {number});
-    if (!ds.eof()) {
+    if (!ds.eof() && m_kind.totals) {
+        Slip slip;
         const QString date = ds.asString(QStringLiteral("f_rq"));
-        const QString staff = ds.asString(QStringLiteral("f_jsrbm"));
-        const double weight = ds.asFloat(QStringLiteral("f_zl"));
-        QVector<LineAmount> amounts;
-        QString typeCode;
-        while (!ds.eof()) {
-            amounts.append({ds.asString(QStringLiteral("f_clbm")),
-                            ds.asString(QStringLiteral("f_gxbm")),
-                            -ds.asFloat(QStringLiteral("f_sl"))});
-            // The approval put the weight under the type of the last line: take it back
-            // from there.
-            typeCode = ds.asString(QStringLiteral("f_lxbm"));
-            ds.next();
+        slip.staffCode = ds.asString(QStringLiteral("f_jsrbm"));
+        slip.weight = -ds.asFloat(QStringLiteral("f_zl"));
+        for (; !ds.eof(); ds.next()) {
+            SlipLine line;
+            line.materialCode = ds.asString(QStringLiteral("f_clbm"));
+            line.stepCode = ds.asString(QStringLiteral("f_gxbm"));
+            line.typeCode = ds.asString(QStringLiteral("f_lxbm"));
+            readLineValues(m_kind, ds, line);
+            line.quantity = -line.quantity;
+            line.weight = -line.weight;
+            slip.lines.append(line);
         }
-        applyTotals(staff, date, amounts, typeCode, -weight);
+        SlipTotals totals;
+        m_kind.totals(slip, date, totals);
+        applyTotals(m_conn, totals);
     }
     m_conn.execute(QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
                        .arg(m_kind.masterTable),
@@ -432,3 +516,53 @@ void SlipBook::remove(const QString &number)
                    {number});
     tran.commit();
 }
+
+// ---- Requisition and return at once ---------------------------------------------------
+
+namespace SlipPair {
+
+SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips)
+{
+    const SlipKind &pair = SlipKind::swap();
+    SlipBook::SaveCheck c;
+    // The returner first, then the requisitioner.
+    for (int i = int(slips.size()) - 1; i >= 0; --i) {
+        const SlipKind &kind = *pair.members.at(i);
+        if (!StaffCodeExists(conn, slips[i].staffCode)) {
+            c.refusal = kind.staffMissing;
+            return c;
+        }
+    }
+    SlipBook::checkLines(conn, slips[0], c);
+    if (c.refusal.isEmpty())
+        SlipBook::checkAmounts(pair, slips[0], c);
+    for (int i = 1; i < slips.size(); ++i)
+        for (int n = 0; n < slips[i].lines.size(); ++n) {
+            slips[i].lines[n].materialCode = slips[0].lines.at(n).materialCode;
+            slips[i].lines[n].typeCode = slips[0].lines.at(n).typeCode;
+        }
+    if (c.refusal.isEmpty())
+        checkDate(conn, pair, c);
+    return c;
+}
+
+void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
+          const QString &makerCode, const QString &operatorCode)
+{
+    const SlipKind &pair = SlipKind::swap();
+    Transaction tran(conn);
+    // Both numbering locks first, in the one order every slip transaction keeps.
+    QVector<const SlipKind *> locks = pair.members;
+    std::sort(locks.begin(), locks.end(), SlipBook::lockOrder);
+    for (const SlipKind *kind : locks)
+        SlipBook(conn, *kind).lockNumbering();
+    // The return slip is written first, then the requisition slip.
+    SlipTotals totals;
+    for (int i = int(slips.size()) - 1; i >= 0; --i)
+        SlipBook(conn, *pair.members.at(i))
+            .write(slips[i], check, true, approve, makerCode, operatorCode, totals);
+    SlipBook::applyTotals(conn, totals);
+    tran.commit();
+}
+
+} // namespace SlipPair

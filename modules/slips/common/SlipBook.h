@@ -66,10 +66,15 @@ public:
         QString typeCode; // material type of the last line whose material exists
     };
     // The checks of a save, in order: the staff code, the lines (a line whose material
-    // is unknown loses its material code and so drops out), the amounts of the saved
-    // lines and the weight (isValidAmount), the server month against the accounting
-    // period. Writes nothing.
+    // is unknown loses its material code and so drops out; the others get their material
+    // type), the amounts of the saved lines and the weight (isValidAmount), the server
+    // month against the accounting period. Writes nothing.
     SaveCheck check(Slip &slip);
+    // The line check alone: refuses when no line's material exists.
+    static void checkLines(Connection &conn, Slip &slip, SaveCheck &check);
+    // The amount check alone: quantities and weights of the saved lines, and the weight
+    // of the head where the kind has one.
+    static void checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &check);
 
     // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
     // A new slip draws its number inside the transaction and gets it in slip.number;
@@ -79,6 +84,15 @@ public:
     // SlipFailure, a failing statement DbError; either way nothing is left behind.
     void save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
               const QString &makerCode, const QString &operatorCode);
+    // The writing part of save() inside the caller's transaction: master and lines, and
+    // when approving the slip's totals changes added to `totals` for the caller to apply.
+    void write(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
+               const QString &makerCode, const QString &operatorCode, SlipTotals &totals);
+
+    // Serialises the numbering of this kind's new slips until the transaction ends.
+    // Callers that number slips of several kinds take the locks in lockOrder().
+    void lockNumbering();
+    static bool lockOrder(const SlipKind *a, const SlipKind *b);
 
     // Withdraws the approval of a slip: subtracts what the approval added, with the
     // slip's stored date, and empties the checker. SlipRefused when the slip is no
@@ -90,10 +104,15 @@ public:
     // Deletes an unapproved slip with its lines; SlipRefused when it is no longer one.
     void remove(const QString &number);
 
+    // Applies a slip's totals changes in their fixed order; SlipFailure names the totals
+    // that could not be updated.
+    static void applyTotals(Connection &conn, const SlipTotals &totals);
+
     // Messages of the commands.
     static QString noLinesText();
     static QString periodMismatchText();
     static QString lineAmountText(int line); // line numbered from 1
+    static QString lineWeightText(int line);
     static QString weightAmountText();
     static QString saveRefusedText();
     static QString headRefusedText();
@@ -104,18 +123,21 @@ public:
 private:
     QString currentPeriod();
     QString browse(const QString &aggregate, const QString &condition, const QString &number);
-    // One line's part of the totals: material, process step, quantity.
-    struct LineAmount
-    {
-        QString material;
-        QString step;
-        double quantity;
-    };
-    // Moves the running totals by the slip's amounts in canonical order; SlipFailure
-    // names the totals that could not be updated, followed by the engine's message.
-    void applyTotals(const QString &staff, const QString &date, const QVector<LineAmount> &lines,
-                     const QString &typeCode, double weight);
 
     Connection &m_conn;
     const SlipKind &m_kind;
 };
+
+// Requisition and return entered at once: one requisition and one return slip of the
+// same lines, checked, numbered and written together in one transaction.
+namespace SlipPair {
+
+// The checks of SlipBook::check for both slips: the returner, the requisitioner, the
+// lines (dropped from both), the period. `slips` in the order of SlipKind::swap().members.
+SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips);
+// Writes both slips as new ones in one transaction, both numbers drawn under their
+// numbering locks; either failing leaves neither.
+void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
+          const QString &makerCode, const QString &operatorCode);
+
+} // namespace SlipPair

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "NumberFormat.h"
+#include "OpeningBook.h"
 #include "PubGetNoteNo.h"
 #include "PubSelectCl.h"
 #include "PubSelectGx.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,6 +128,7 @@ TSlipForm::TSlipForm(const SlipKind &kind, Connection &conn, const QString &oper
     auto *info = new QFrame(Panel);
     info->setObjectName(QStringLiteral("PnlInfomation"));
     info->setFixedHeight(42);
+    info->setVisible(m_kind.showInfomation);
     auto *pi = new QVBoxLayout(info);
     pi->setContentsMargins(0, 8, 0, 8);
     GridInfomation->setParent(info);
@@ -203,20 +206,26 @@ void TSlipForm::buildToolbars()
     };
     SubCl = comboItem("SubCl", TbCl1, "TbCl1", QStringLiteral("材料编码"), TbCl2, "TbCl2",
                       QStringLiteral("材料助记符"), SubClAction);
-    SubGx = comboItem("SubGx", TbGx1, "TbGx1", QStringLiteral("工序编码"), TbGx2, "TbGx2",
-                      QStringLiteral("工序助记符"), SubGxAction);
+    SubGx = nullptr;
+    SubGxAction = TbGx1 = TbGx2 = nullptr;
+    if (m_kind.stepShowMode)
+        SubGx = comboItem("SubGx", TbGx1, "TbGx1", QStringLiteral("工序编码"), TbGx2, "TbGx2",
+                          QStringLiteral("工序助记符"), SubGxAction);
 
     TBToolbar3 = newBar("TBToolbar3", QStringLiteral("操作工具条"));
-    TbNoteNo = addButton(TBToolbar3, "TbNoteNo", QStringLiteral("单号"), 6);
-    TBToolbar3->addSeparator();
-    TbFirst = addButton(TBToolbar3, "TbFirst", QStringLiteral("第一"), 7);
-    TbPrevious = addButton(TBToolbar3, "TbPrevious", QStringLiteral("上一"), 8);
-    TbNext = addButton(TBToolbar3, "TbNext", QStringLiteral("下一"), 9);
-    TbLast = addButton(TBToolbar3, "TbLast", QStringLiteral("最后"), 10);
-    TBToolbar3->addSeparator();
-    TbCheck = addButton(TBToolbar3, "TbCheck", QStringLiteral("审核"), 11);
-    TbDeleteNote = addButton(TBToolbar3, "TbDeleteNote", QStringLiteral("删单"), 13);
-    TBToolbar3->addSeparator();
+    TbNoteNo = TbFirst = TbPrevious = TbNext = TbLast = TbCheck = TbDeleteNote = nullptr;
+    if (m_kind.loadable) {
+        TbNoteNo = addButton(TBToolbar3, "TbNoteNo", QStringLiteral("单号"), 6);
+        TBToolbar3->addSeparator();
+        TbFirst = addButton(TBToolbar3, "TbFirst", QStringLiteral("第一"), 7);
+        TbPrevious = addButton(TBToolbar3, "TbPrevious", QStringLiteral("上一"), 8);
+        TbNext = addButton(TBToolbar3, "TbNext", QStringLiteral("下一"), 9);
+        TbLast = addButton(TBToolbar3, "TbLast", QStringLiteral("最后"), 10);
+        TBToolbar3->addSeparator();
+        TbCheck = addButton(TBToolbar3, "TbCheck", QStringLiteral("审核"), 11);
+        TbDeleteNote = addButton(TBToolbar3, "TbDeleteNote", QStringLiteral("删单"), 13);
+        TBToolbar3->addSeparator();
+    }
     TbHelp = addButton(TBToolbar3, "TbHelp", QStringLiteral("帮助"), 14);
     TbExit = addButton(TBToolbar3, "TbExit", QStringLiteral("关闭"), 15);
     dock->addStretch();
@@ -229,17 +238,23 @@ void TSlipForm::buildToolbars()
     connect(TbCl1, &QAction::triggered, this, [this] { TbCl1Click(); });
     connect(TbCl2, &QAction::triggered, this, [this] { TbCl2Click(); });
     connect(SubCl, &QToolButton::clicked, this, [this] { SubClClick(); });
-    connect(TbGx1, &QAction::triggered, this, [this] { TbGx1Click(); });
-    connect(TbGx2, &QAction::triggered, this, [this] { TbGx2Click(); });
-    connect(SubGx, &QToolButton::clicked, this, [this] { SubGxClick(); });
-    connect(TbNoteNo, &QAction::triggered, this, [this] { guarded([this] { TbNoteNoClick(); }); });
-    connect(TbFirst, &QAction::triggered, this, [this] { guarded([this] { TbFirstClick(); }); });
-    connect(TbPrevious, &QAction::triggered, this,
-            [this] { guarded([this] { TbPreviousClick(); }); });
-    connect(TbNext, &QAction::triggered, this, [this] { guarded([this] { TbNextClick(); }); });
-    connect(TbLast, &QAction::triggered, this, [this] { guarded([this] { TbLastClick(); }); });
-    connect(TbCheck, &QAction::triggered, this, [this] { TbCheckClick(); });
-    connect(TbDeleteNote, &QAction::triggered, this, [this] { TbDeleteNoteClick(); });
+    if (SubGx) {
+        connect(TbGx1, &QAction::triggered, this, [this] { TbGx1Click(); });
+        connect(TbGx2, &QAction::triggered, this, [this] { TbGx2Click(); });
+        connect(SubGx, &QToolButton::clicked, this, [this] { SubGxClick(); });
+    }
+    if (m_kind.loadable) {
+        connect(TbNoteNo, &QAction::triggered, this,
+                [this] { guarded([this] { TbNoteNoClick(); }); });
+        connect(TbFirst, &QAction::triggered, this,
+                [this] { guarded([this] { TbFirstClick(); }); });
+        connect(TbPrevious, &QAction::triggered, this,
+                [this] { guarded([this] { TbPreviousClick(); }); });
+        connect(TbNext, &QAction::triggered, this, [this] { guarded([this] { TbNextClick(); }); });
+        connect(TbLast, &QAction::triggered, this, [this] { guarded([this] { TbLastClick(); }); });
+        connect(TbCheck, &QAction::triggered, this, [this] { TbCheckClick(); });
+        connect(TbDeleteNote, &QAction::triggered, this, [this] { TbDeleteNoteClick(); });
+    }
     connect(TbExit, &QAction::triggered, this, [this] { TbExitClick(); });
 }
 
@@ -265,10 +280,27 @@ void TSlipForm::buildHead()
     Label2->setObjectName(QStringLiteral("Label2"));
     EdtDate = flatEdit(PnlHead, "EdtDate", 80);
     EdtTime = flatEdit(PnlHead, "EdtTime", 64);
-    EdtTime->setVisible(!m_kind.timeColumn.isEmpty());
-    LblNoCaption = new QLabel(m_kind.numberLabel, PnlHead);
-    LblNoCaption->setObjectName(QStringLiteral("LblNoCaption"));
-    EdtNo = flatEdit(PnlHead, "EdtNo", 120);
+    Label2->setVisible(!m_kind.dateLabel.isEmpty());
+    EdtDate->setVisible(!m_kind.dateLabel.isEmpty());
+    EdtTime->setVisible(m_kind.showTime);
+    // The number boxes at the right edge, the last one on the line of the date.
+    const int boxes = int(m_kind.numberBoxes.size());
+    for (int i = 0; i < boxes; ++i) {
+        const SlipKind::NumberBox &box = m_kind.numberBoxes.at(i);
+        auto *label = new QLabel(box.label, PnlHead);
+        label->setObjectName(i == 0 ? QStringLiteral("LblNoCaption")
+                                    : QStringLiteral("LblNoCaption%1").arg(i + 1));
+        label->adjustSize();
+        auto *edit = flatEdit(PnlHead, "", 120);
+        edit->setObjectName(box.name);
+        const int y = 29 - (boxes - 1 - i) * 24;
+        edit->move(0, y);
+        label->move(0, y + 3);
+        NumberLabels << label;
+        NumberBoxes << edit;
+    }
+    EdtNo = NumberBoxes.value(0);
+    LblNoCaption = NumberLabels.value(0);
 
     Label3->move(4, 2);
     Label3->adjustSize();
@@ -276,9 +308,6 @@ void TSlipForm::buildHead()
     Label2->adjustSize();
     EdtDate->move(Label2->x() + Label2->width() + 2, 29);
     EdtTime->move(EdtDate->x() + EdtDate->width() + 4, 29);
-    LblNoCaption->adjustSize();
-    EdtNo->move(0, 29);
-    LblNoCaption->move(0, 32);
 }
 
 void TSlipForm::buildGrids()
@@ -288,7 +317,7 @@ void TSlipForm::buildGrids()
 
     GridHead = makeGrid(FlatPanel2, "GridHead");
     GridHead->setColCount(6);
-    GridHead->setRowCount(2);
+    GridHead->setRowCount(m_kind.headRows);
     GridHead->setFixedCols(1);
     GridHead->setFixedRows(0);
     GridHead->setScrollBars(ssNone);
@@ -299,7 +328,7 @@ void TSlipForm::buildGrids()
     for (int c = 0; c < 6; ++c)
         GridHead->setColWidths(c, headWidths[c]);
     GridHead->setAlignment(taCenter);
-    GridHead->setFixedHeight(2 * 20 + 4);
+    GridHead->setFixedHeight(m_kind.headRows * 20 + 4);
     GridHead->OnGetCellColor = [](QObject *, int, int col, TGridDrawState, QBrush &,
                                   TKvFont &font) {
         font.Color = col % 2 == 0 ? KvColor::clGreen : KvColor::clNavy;
@@ -315,27 +344,45 @@ void TSlipForm::buildGrids()
     GridHead->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
         guarded([&] { GridHeadKeyDown(key); });
     };
+    GridHead->OnKeyPress = [this](QObject *, QChar &key) { GridHeadKeyPress(key); };
+
+    // The material (and step) columns, then the kind's own.
+    QVector<int> lineWidths = m_kind.materialWidths;
+    QStringList captions = {QStringLiteral("材料编码"), QStringLiteral("材料名称")};
+    QStringList tempCaptions = {QStringLiteral("0材料编码"), QStringLiteral("1助记符"),
+                                QStringLiteral("2材料名称")};
+    if (m_kind.lineSteps) {
+        captions << QStringLiteral("工序编码") << QStringLiteral("工序名称");
+        tempCaptions << QStringLiteral("3工序编码") << QStringLiteral("4助记符")
+                     << QStringLiteral("5工序名称");
+    }
+    QSet<int> rightAligned;
+    for (const SlipLineColumn &c : m_kind.lineColumns) {
+        if (c.format != SlipLineColumn::Text)
+            rightAligned << int(captions.size());
+        lineWidths << c.width;
+        captions << c.caption;
+        tempCaptions << c.tempCaption;
+    }
+    const int lineCols = int(lineWidths.size());
 
     Grid = makeGrid(FlatPanel2, "Grid");
-    Grid->setColCount(7);
+    Grid->setColCount(lineCols);
     Grid->setRowCount(30);
     Grid->setFixedRows(1);
     Grid->setFixedCols(0);
     Grid->setDefaultRowHeight(20);
     Grid->setOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect |
                      goColSizing | goEditing | goAlwaysShowEditor);
-    const int lineWidths[] = {103, 130, 95, 123, 71, 70, 64};
-    for (int c = 0; c < 7; ++c)
-        Grid->setColWidths(c, lineWidths[c]);
+    for (int c = 0; c < lineCols; ++c)
+        Grid->setColWidths(c, lineWidths.at(c));
     Grid->setReverseLineColor(KvColor::clWhite);
-    Grid->setHCol({QStringLiteral("材料编码"), QStringLiteral("材料名称"),
-                   QStringLiteral("工序编码"), QStringLiteral("工序名称"),
-                   QStringLiteral("材料数量"), QStringLiteral("合格情况"), QStringLiteral("备注")});
+    Grid->setHCol(captions);
     Grid->OnGetCellColor = [](QObject *, int row, int, TGridDrawState, QBrush &, TKvFont &font) {
         font.Color = row == 0 ? KvColor::clGreen : KvColor::clNavy;
     };
-    Grid->OnGetAlignment = [](QObject *, int row, int col, TAlignment &a) {
-        a = row == 0 ? taCenter : col == 4 ? taRightJustify : taLeftJustify;
+    Grid->OnGetAlignment = [rightAligned](QObject *, int row, int col, TAlignment &a) {
+        a = row == 0 ? taCenter : rightAligned.contains(col) ? taRightJustify : taLeftJustify;
     };
     Grid->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
         guarded([&] { GridKeyDown(key); });
@@ -347,14 +394,14 @@ void TSlipForm::buildGrids()
     Grid->OnExit = [this](QObject *) { GridExit(); };
 
     GridSum = makeGrid(FlatPanel2, "GridSum");
-    GridSum->setColCount(7);
+    GridSum->setColCount(lineCols);
     GridSum->setRowCount(1);
     GridSum->setFixedRows(0);
     GridSum->setFixedCols(0);
     GridSum->setScrollBars(ssNone);
     GridSum->setDefaultRowHeight(25);
-    for (int c = 0; c < 7; ++c)
-        GridSum->setColWidths(c, lineWidths[c]);
+    for (int c = 0; c < lineCols; ++c)
+        GridSum->setColWidths(c, lineWidths.at(c));
     GridSum->setAlignment(taRightJustify);
     GridSum->setHCol({QStringLiteral("合  计：  ")});
     GridSum->setEnabled(false);
@@ -373,6 +420,7 @@ void TSlipForm::buildGrids()
     for (int c = 0; c < 8; ++c)
         GridInfomation->setColWidths(c, infoWidths[c]);
     GridInfomation->setEnabled(false);
+    GridInfomation->setVisible(m_kind.showInfomation);
     GridInfomation->OnGetAlignment = [](QObject *, int, int col, TAlignment &a) {
         a = col % 2 == 0 ? taRightJustify : taLeftJustify;
     };
@@ -384,14 +432,11 @@ void TSlipForm::buildGrids()
     };
 
     GridTemp = makeGrid(this, "GridTemp");
-    GridTemp->setColCount(9);
+    GridTemp->setColCount(int(tempCaptions.size()));
     GridTemp->setRowCount(2);
     GridTemp->setFixedRows(1);
     GridTemp->setFixedCols(0);
-    GridTemp->setHCol(
-        {QStringLiteral("0材料编码"), QStringLiteral("1助记符"), QStringLiteral("2材料名称"),
-         QStringLiteral("3工序编码"), QStringLiteral("4助记符"), QStringLiteral("5工序名称"),
-         QStringLiteral("6材料数量"), QStringLiteral("7合格情况"), QStringLiteral("8备注")});
+    GridTemp->setHCol(tempCaptions);
     GridTemp->setVisible(false);
 }
 
@@ -414,8 +459,7 @@ void TSlipForm::resizeEvent(QResizeEvent *event)
 
 void TSlipForm::FormShow()
 {
-    WriteWorkLog(m_conn, m_operatorCode, m_kind.caption,
-                 QStringLiteral("进入") + m_kind.caption + QStringLiteral("模块"));
+    WriteWorkLog(m_conn, m_operatorCode, m_kind.logModule, m_kind.logContent);
     // The client places module windows at the top left of its work area.
 
     const QString weightDecimals =
@@ -423,15 +467,24 @@ void TSlipForm::FormShow()
     const QString qtyDecimals =
         ReadSysParam(m_conn, QStringLiteral("Jb_sljd"), QStringLiteral("2"));
     const QString s = QStringLiteral("S");
-    GridHead->setColProperty({s, s, s, s, s, weightDecimals});
-    Grid->setColProperty({s, s, s, s, qtyDecimals, s, s});
+    QStringList head(6, s);
+    if (m_kind.headWeightDecimalsCol >= 0)
+        head[m_kind.headWeightDecimalsCol] = weightDecimals;
+    GridHead->setColProperty(head);
+    QStringList grid(m_kind.firstGridColumn(), s), temp(m_kind.firstTempColumn(), s);
+    for (const SlipLineColumn &c : m_kind.lineColumns) {
+        const QString f = c.format == SlipLineColumn::QuantityDecimals ? qtyDecimals
+                          : c.format == SlipLineColumn::WeightDecimals ? weightDecimals
+                                                                       : s;
+        grid << f;
+        temp << f;
+    }
+    Grid->setColProperty(grid);
     GridSum->setColProperty(Grid->ColProperty());
-    GridTemp->setColProperty({s, s, s, s, s, s, qtyDecimals, s, s});
+    GridTemp->setColProperty(temp);
 
-    GridHead->setCells(0, 0, m_kind.headLabels.value(0));
-    GridHead->setCells(2, 0, m_kind.headLabels.value(1));
-    GridHead->setCells(4, 0, m_kind.headLabels.value(2));
-    GridHead->setCells(0, 1, m_kind.headLabels.value(3));
+    for (const SlipHeadCell &c : m_kind.headCells)
+        GridHead->setCells(c.col - 1, c.row, c.label);
     GridInfomation->setCells(0, 0, QStringLiteral("制 单 人:"));
     GridInfomation->setCells(2, 0, QStringLiteral("审 核 人:"));
 
@@ -440,19 +493,24 @@ void TSlipForm::FormShow()
     SetEditState(0);
     SetCheckState(0);
     FlatPanel2Resize();
-    NewNote();
+    if (!m_kind.numberBoxes.isEmpty())
+        NewNote();
     // Typing straight away goes into the first head field.
-    moveHead(1, 0);
+    if (const SlipHeadCell *first = m_kind.headCells.isEmpty() ? nullptr : &m_kind.headCells[0])
+        moveHead(first->col, first->row);
     GridHead->setFocus();
 }
 
 void TSlipForm::FlatPanel2Resize()
 {
-    EdtNo->move(PnlHead->width() - EdtNo->width() - 10, EdtNo->y());
-    LblNoCaption->move(EdtNo->x() - LblNoCaption->width(), LblNoCaption->y());
+    for (int i = 0; i < NumberBoxes.size(); ++i) {
+        QLineEdit *box = NumberBoxes.at(i);
+        box->move(PnlHead->width() - box->width() - 10, box->y());
+        NumberLabels.at(i)->move(box->x() - NumberLabels.at(i)->width(), NumberLabels.at(i)->y());
+    }
     Label1->setGeometry(0, 0, PnlHead->width(), 36);
-    Grid->StretchColumn(6);
-    GridSum->StretchColumn(6);
+    Grid->StretchColumn(m_kind.stretchColumn);
+    GridSum->StretchColumn(m_kind.stretchColumn);
     // Measured inside the grid's frame: with the grid lines the six columns then fit the
     // head exactly, so the head row never scrolls.
     const int labels = GridHead->ColWidths(0) + GridHead->ColWidths(2) + GridHead->ColWidths(4);
@@ -466,14 +524,56 @@ void TSlipForm::FlatPanel2Resize()
 
 void TSlipForm::NewNote()
 {
-    if (const auto number = m_book.nextNumber(m_book.numberHead()))
-        EdtNo->setText(*number);
+    // One number per slip of the entry, each from its kind's own series.
+    for (int i = 0; i < NumberBoxes.size(); ++i) {
+        SlipBook book(m_conn, m_kind.members.isEmpty() ? m_kind : *m_kind.members.at(i));
+        if (const auto number = book.nextNumber(book.numberHead()))
+            NumberBoxes.at(i)->setText(*number);
+    }
     EdtDate->setText(GetServerDate(m_conn).toString(QStringLiteral("yyyy-MM-dd")));
-    if (!m_kind.timeColumn.isEmpty())
+    if (m_kind.showTime)
         EdtTime->setText(GetServerDate(m_conn).toString(QStringLiteral("HH:mm:ss")));
     GridInfomation->setCells(1, 0, m_operatorCode + ' ' + GetOperatorName(m_conn, m_operatorCode));
     SetEditState(0);
     SetCheckState(0);
+}
+
+QString TSlipForm::headValue(SlipHeadCell::Field field, int slip) const
+{
+    const SlipHeadCell *c = m_kind.headCell(field, slip);
+    return c ? GridHead->Cells(c->col, c->row) : QString();
+}
+
+void TSlipForm::setHeadValue(SlipHeadCell::Field field, int slip, const QString &value)
+{
+    if (const SlipHeadCell *c = m_kind.headCell(field, slip))
+        GridHead->setCells(c->col, c->row, value);
+}
+
+// A line's values in the hidden columns after the material (and step) columns.
+static QStringList lineTexts(const SlipKind &kind, const SlipLine &l)
+{
+    QStringList out;
+    for (const SlipLineColumn &c : kind.lineColumns) {
+        switch (c.field) {
+        case SlipLineColumn::Quantity:
+            out << KvGeneralNumber(l.quantity);
+            break;
+        case SlipLineColumn::Weight:
+            out << KvGeneralNumber(l.weight);
+            break;
+        case SlipLineColumn::Qualified:
+            out << c.toggle.at(l.qualified ? 0 : 1);
+            break;
+        case SlipLineColumn::Nature:
+            out << c.toggle.at(l.output ? 1 : 0);
+            break;
+        case SlipLineColumn::Remark:
+            out << l.remark;
+            break;
+        }
+    }
+    return out;
 }
 
 void TSlipForm::LoadNote(const QString &number)
@@ -485,28 +585,23 @@ void TSlipForm::LoadNote(const QString &number)
         EdtNo->setText(slip->number);
         const QString d = slip->date, t = slip->time;
         EdtDate->setText(d.mid(0, 4) + '-' + d.mid(4, 2) + '-' + d.mid(6, 2));
-        if (!m_kind.timeColumn.isEmpty())
+        if (m_kind.showTime)
             EdtTime->setText(t.mid(0, 2) + ':' + t.mid(2, 2) + ':' + t.mid(4, 2));
         GridInfomation->setCells(1, 0, slip->makerCode + ' ' + slip->makerName);
-        GridHead->setCells(1, 0, slip->staffCode);
-        GridHead->setCells(3, 0, slip->staffName);
-        GridHead->setCells(5, 0, KvGeneralNumber(slip->weight));
-        GridHead->setCells(1, 1, slip->remark);
+        setHeadValue(SlipHeadCell::StaffCode, 0, slip->staffCode);
+        setHeadValue(SlipHeadCell::StaffName, 0, slip->staffName);
+        setHeadValue(SlipHeadCell::Weight, 0, KvGeneralNumber(slip->weight));
+        setHeadValue(SlipHeadCell::Remark, 0, slip->remark);
         SetCheckState(slip->isApproved() ? 1 : 0);
         GridInfomation->setCells(3, 0, slip->checkerCode + ' ' + slip->checkerName);
         for (int i = 0; i < slip->lines.size(); ++i) {
             const SlipLine &l = slip->lines.at(i);
             const int n = i + 1;
             GridTemp->setRowCount(n + 1);
-            const QStringList values = {l.materialCode,
-                                        l.materialMnemonic,
-                                        l.materialName,
-                                        l.stepCode,
-                                        l.stepMnemonic,
-                                        l.stepName,
-                                        KvGeneralNumber(l.quantity),
-                                        l.qualified ? Qualified : NotQualified,
-                                        l.remark};
+            const QStringList values =
+                QStringList{l.materialCode, l.materialMnemonic, l.materialName,
+                            l.stepCode,     l.stepMnemonic,     l.stepName} +
+                lineTexts(m_kind, l);
             for (int c = 0; c < values.size(); ++c)
                 GridTemp->setCells(c, n, values.at(c));
         }
@@ -518,10 +613,13 @@ void TSlipForm::LoadNote(const QString &number)
 
 void TSlipForm::ClearNote()
 {
-    EdtNo->clear();
-    for (const QPoint &cell : {QPoint(1, 0), QPoint(3, 0), QPoint(5, 0), QPoint(1, 1)})
-        GridHead->setCells(cell.x(), cell.y(), QString());
-    moveHead(1, 0);
+    for (QLineEdit *box : NumberBoxes)
+        box->clear();
+    for (const SlipHeadCell &c : m_kind.headCells)
+        GridHead->setCells(c.col, c.row, QString());
+    setHeadValue(SlipHeadCell::Qualified, -1, Qualified);
+    if (!m_kind.headCells.isEmpty())
+        moveHead(m_kind.headCells.first().col, m_kind.headCells.first().row);
     GridInfomation->setCells(1, 0, QString());
     GridInfomation->setCells(3, 0, QString());
     Grid->setRow(1);
@@ -533,18 +631,28 @@ void TSlipForm::ClearNote()
     ShowTempRow(-1);
 }
 
+int TSlipForm::tempColumn(int col) const
+{
+    if (col == 0)
+        return m_clShowMode == 1 ? 1 : 0;
+    if (col == 1)
+        return 2;
+    if (m_kind.lineSteps) {
+        if (col == 2)
+            return m_gxShowMode == 1 ? 4 : 3;
+        if (col == 3)
+            return 5;
+    }
+    return col - m_kind.firstGridColumn() + m_kind.firstTempColumn();
+}
+
 void TSlipForm::ShowTempRow(int line)
 {
     auto copy = [this](int r) {
         if (r >= Grid->RowCount())
             return;
-        Grid->setCells(0, r, GridTemp->Cells(m_clShowMode == 1 ? 1 : 0, r));
-        Grid->setCells(1, r, GridTemp->Cells(2, r));
-        Grid->setCells(2, r, GridTemp->Cells(m_gxShowMode == 1 ? 4 : 3, r));
-        Grid->setCells(3, r, GridTemp->Cells(5, r));
-        Grid->setCells(4, r, GridTemp->Cells(6, r));
-        Grid->setCells(5, r, GridTemp->Cells(7, r));
-        Grid->setCells(6, r, GridTemp->Cells(8, r));
+        for (int c = 0; c < Grid->ColCount(); ++c)
+            Grid->setCells(c, r, GridTemp->Cells(tempColumn(c), r));
     };
     if (line >= 0) {
         copy(line);
@@ -560,11 +668,18 @@ void TSlipForm::ShowTempRow(int line)
 
 void TSlipForm::UpdateSum()
 {
-    double sum = 0;
-    for (int r = 1; r < Grid->RowCount(); ++r)
-        if (r < GridTemp->RowCount() && !GridTemp->Cells(0, r).isEmpty())
-            sum += TextToFloat(Grid->Cells(4, r));
-    GridSum->setCells(4, 0, KvGeneralNumber(sum));
+    // The quantity total, and the weight total where the lines carry weights.
+    for (const SlipLineColumn::Field field : {SlipLineColumn::Quantity, SlipLineColumn::Weight}) {
+        const int i = m_kind.lineColumnOf(field);
+        if (i < 0)
+            continue;
+        const int col = m_kind.firstGridColumn() + i;
+        double sum = 0;
+        for (int r = 1; r < Grid->RowCount(); ++r)
+            if (r < GridTemp->RowCount() && !GridTemp->Cells(0, r).isEmpty())
+                sum += TextToFloat(Grid->Cells(col, r));
+        GridSum->setCells(col, 0, KvGeneralNumber(sum));
+    }
 }
 
 double TSlipForm::TextToFloat(const QString &text)
@@ -585,6 +700,8 @@ void TSlipForm::SetClShowMode(int mode)
 
 void TSlipForm::SetGxShowMode(int mode)
 {
+    if (!SubGx)
+        return;
     const bool mnemonic = mode == 1;
     SubGx->setIcon(toolImage(mnemonic ? 5 : 4));
     SubGx->setProperty("ImageIndex", mnemonic ? 5 : 4);
@@ -599,6 +716,8 @@ void TSlipForm::SetEditState(int state)
     if (state != 0 && state != 1)
         return;
     m_editState = state;
+    if (!m_kind.loadable)
+        return;
     TbCheck->setEnabled(state == 1);
     TbDeleteNote->setEnabled(state == 1);
 }
@@ -607,15 +726,19 @@ void TSlipForm::SetCheckState(int state)
 {
     if (state == 1) {
         m_checkState = 1;
-        setImage(TbCheck, 12);
         tbSave->setEnabled(false);
-        TbDeleteNote->setEnabled(false);
+        if (m_kind.loadable) {
+            setImage(TbCheck, 12);
+            TbDeleteNote->setEnabled(false);
+        }
     } else if (state == 0) {
         m_checkState = 0;
-        setImage(TbCheck, 11);
         tbSave->setEnabled(true);
-        if (m_editState == 1)
-            TbDeleteNote->setEnabled(true);
+        if (m_kind.loadable) {
+            setImage(TbCheck, 11);
+            if (m_editState == 1)
+                TbDeleteNote->setEnabled(true);
+        }
     }
 }
 
@@ -627,6 +750,14 @@ void TSlipForm::moveHead(int col, int row)
     GridHead->setCol(col);
 }
 
+int TSlipForm::headIndex(int col, int row) const
+{
+    for (int i = 0; i < m_kind.headCells.size(); ++i)
+        if (m_kind.headCells.at(i).col == col && m_kind.headCells.at(i).row == row)
+            return i;
+    return -1;
+}
+
 void TSlipForm::GridHeadKeyDown(int &key)
 {
     if (key != VK_RETURN && key != VK_UP && key != VK_DOWN)
@@ -634,49 +765,81 @@ void TSlipForm::GridHeadKeyDown(int &key)
     const int k = key;
     key = 0; // the head grid never moves by itself
     GridHead->CommitEditor();
-    const QPoint cell(GridHead->Col(), GridHead->Row());
-    if (cell == QPoint(1, 0)) {
-        if (k == VK_RETURN)
-            headStaffPicker(0);
-        else if (k == VK_DOWN)
-            moveHead(3, 0);
-    } else if (cell == QPoint(3, 0)) {
-        if (k == VK_RETURN)
-            headStaffPicker(1);
-        else
-            moveHead(k == VK_UP ? 1 : 5, 0);
-    } else if (cell == QPoint(5, 0)) {
-        if (k == VK_UP)
-            moveHead(3, 0);
-        else
-            moveHead(1, 1);
-    } else if (cell == QPoint(1, 1)) {
-        if (k == VK_UP)
-            moveHead(5, 0);
-        else
-            Grid->setFocus();
-    }
-}
-
-void TSlipForm::headStaffPicker(int mode)
-{
-    TFrmPubSelectZy picker(this);
-    picker.SetConn(m_conn);
-    QString code = GridHead->Cells(1, 0), name = GridHead->Cells(3, 0);
-    const int answer = picker.CheckInput(m_kind.staffType, code, name, mode);
-    if (answer == 1) {
-        Modal::exec(picker);
-        if (picker.GetSelected(code, name) == 1) {
-            GridHead->setCells(1, 0, code);
-            GridHead->setCells(3, 0, name);
-            moveHead(5, 0);
-        }
+    const int i = headIndex(GridHead->Col(), GridHead->Row());
+    if (i < 0)
+        return;
+    const SlipHeadCell &cell = m_kind.headCells.at(i);
+    if (k == VK_UP) {
+        if (i > 0)
+            moveHead(m_kind.headCells.at(i - 1).col, m_kind.headCells.at(i - 1).row);
         return;
     }
-    GridHead->setCells(1, 0, code);
-    GridHead->setCells(3, 0, name);
-    if (!code.isEmpty())
-        moveHead(5, 0);
+    if (k == VK_RETURN && cell.field != SlipHeadCell::Weight &&
+        cell.field != SlipHeadCell::Remark && cell.field != SlipHeadCell::Qualified) {
+        headPicker(cell);
+        return;
+    }
+    // Enter and Down move on; from the last head field into the lines.
+    if (i + 1 < m_kind.headCells.size())
+        moveHead(m_kind.headCells.at(i + 1).col, m_kind.headCells.at(i + 1).row);
+    else
+        Grid->setFocus();
+}
+
+void TSlipForm::GridHeadKeyPress(QChar &key)
+{
+    // The qualified state of an entry's lines is toggled by a space, never typed.
+    const int i = headIndex(GridHead->Col(), GridHead->Row());
+    if (i < 0 || m_kind.headCells.at(i).field != SlipHeadCell::Qualified)
+        return;
+    const bool space = key == QChar(' ');
+    key = QChar(0);
+    if (!space)
+        return;
+    const SlipHeadCell &c = m_kind.headCells.at(i);
+    GridHead->setCells(c.col, c.row,
+                       GridHead->Cells(c.col, c.row) == Qualified ? NotQualified : Qualified);
+}
+
+// Enter on a staff or process-step cell of the head: the picker works on the pair of
+// code and name cells of the same slip and moves on past the name when a code came back.
+void TSlipForm::headPicker(const SlipHeadCell &cell)
+{
+    const bool staff =
+        cell.field == SlipHeadCell::StaffCode || cell.field == SlipHeadCell::StaffName;
+    const bool byCode =
+        cell.field == SlipHeadCell::StaffCode || cell.field == SlipHeadCell::StepCode;
+    const SlipHeadCell *codeCell =
+        m_kind.headCell(staff ? SlipHeadCell::StaffCode : SlipHeadCell::StepCode, cell.slip);
+    const SlipHeadCell *nameCell =
+        m_kind.headCell(staff ? SlipHeadCell::StaffName : SlipHeadCell::StepName, cell.slip);
+    QString code = GridHead->Cells(codeCell->col, codeCell->row);
+    QString name = GridHead->Cells(nameCell->col, nameCell->row);
+    bool take = true;
+    if (staff) {
+        TFrmPubSelectZy picker(this);
+        picker.SetConn(m_conn);
+        if (picker.CheckInput(cell.staffType, code, name, byCode ? 0 : 1) == 1) {
+            Modal::exec(picker);
+            take = picker.GetSelected(code, name) == 1;
+        }
+    } else {
+        TFrmPubSelectGx picker(this);
+        picker.SetConn(m_conn);
+        QString mnemonic;
+        if (picker.CheckInput(code, mnemonic, name, byCode ? 0 : 2) == 1) {
+            Modal::exec(picker);
+            take = picker.GetSelected(code, mnemonic, name) == 1;
+        }
+    }
+    if (!take)
+        return;
+    GridHead->setCells(codeCell->col, codeCell->row, code);
+    GridHead->setCells(nameCell->col, nameCell->row, name);
+    const int next =
+        qMax(headIndex(codeCell->col, codeCell->row), headIndex(nameCell->col, nameCell->row)) + 1;
+    if (!code.isEmpty() && next < m_kind.headCells.size())
+        moveHead(m_kind.headCells.at(next).col, m_kind.headCells.at(next).row);
 }
 
 void TSlipForm::GridKeyDown(int &key)
@@ -686,26 +849,19 @@ void TSlipForm::GridKeyDown(int &key)
     key = 0;
     Grid->CommitEditor();
     const int r = Grid->Row();
-    switch (Grid->Col()) {
-    case 0:
-    case 1:
-        linePicker<TFrmPubSelectCl>(r, 0, 0, m_clShowMode, Grid->Col() == 0 ? m_clShowMode : 2);
-        break;
-    case 2:
-    case 3:
-        linePicker<TFrmPubSelectGx>(r, 2, 3, m_gxShowMode, Grid->Col() == 2 ? m_gxShowMode : 2);
-        break;
-    case 4:
-        Grid->setCol(5);
-        break;
-    case 5:
-        Grid->setCol(6);
-        break;
-    case 6:
+    const int col = Grid->Col();
+    if (col == 0 || col == 1) {
+        linePicker<TFrmPubSelectCl>(r, 0, 0, m_clShowMode, col == 0 ? m_clShowMode : 2);
+    } else if (m_kind.lineSteps && (col == 2 || col == 3)) {
+        linePicker<TFrmPubSelectGx>(r, 2, 3, m_gxShowMode, col == 2 ? m_gxShowMode : 2);
+    } else if (col < Grid->ColCount() - 1) {
+        Grid->setCol(col + 1);
+    } else {
+        // The last column: on to the next line, adding one after the last.
         if (GridTemp->Cells(0, r).isEmpty()) {
             Messages::showMessage(QStringLiteral("材料编码不能为空！"), this);
             Grid->setCol(0);
-            break;
+            return;
         }
         if (r >= GridTemp->RowCount() - 1) {
             GridTemp->setRowCount(r + 2);
@@ -714,7 +870,6 @@ void TSlipForm::GridKeyDown(int &key)
         }
         Grid->setRow(r + 1);
         Grid->setCol(0);
-        break;
     }
 }
 
@@ -755,13 +910,17 @@ void TSlipForm::GridSelectCell(int, int row, bool &canSelect)
     if (r < 1 || r >= GridTemp->RowCount())
         return;
     Grid->CommitEditor(); // the text being typed in the cell that is left
-    if (GridTemp->Cells(7, r).isEmpty())
-        GridTemp->setCells(7, r, Qualified);
-    if (Grid->Col() == 4) {
-        GridTemp->setCells(6, r, Grid->Cells(4, r));
-        ShowTempRow(r);
-    } else if (Grid->Col() == 6) {
-        GridTemp->setCells(8, r, Grid->Cells(6, r));
+    // A toggled column of the current line takes its default once the cursor was there.
+    for (int i = 0; i < m_kind.lineColumns.size(); ++i) {
+        const SlipLineColumn &c = m_kind.lineColumns.at(i);
+        const int hidden = m_kind.firstTempColumn() + i;
+        if (!c.toggle.isEmpty() && GridTemp->Cells(hidden, r).isEmpty())
+            GridTemp->setCells(hidden, r, c.toggle.first());
+    }
+    // A typed column takes what was typed when the cursor leaves it.
+    const int i = Grid->Col() - m_kind.firstGridColumn();
+    if (i >= 0 && i < m_kind.lineColumns.size() && m_kind.lineColumns.at(i).toggle.isEmpty()) {
+        GridTemp->setCells(m_kind.firstTempColumn() + i, r, Grid->Cells(Grid->Col(), r));
         ShowTempRow(r);
     }
 }
@@ -774,14 +933,21 @@ void TSlipForm::GridExit()
 
 void TSlipForm::GridKeyPress(QChar &key)
 {
-    if (Grid->Col() != 5)
+    const int i = Grid->Col() - m_kind.firstGridColumn();
+    if (i < 0 || i >= m_kind.lineColumns.size() || m_kind.lineColumns.at(i).toggle.isEmpty())
         return;
+    const QStringList &toggle = m_kind.lineColumns.at(i).toggle;
     const bool space = key == QChar(' ');
     key = QChar(0);
     const int r = Grid->Row();
     if (!space || r < 1 || r >= GridTemp->RowCount())
         return;
-    GridTemp->setCells(7, r, GridTemp->Cells(7, r) == Qualified ? NotQualified : Qualified);
+    const int hidden = m_kind.firstTempColumn() + i;
+    const QString now = GridTemp->Cells(hidden, r);
+    GridTemp->setCells(hidden, r,
+                       now == toggle.at(0)   ? toggle.at(1)
+                       : now == toggle.at(1) ? toggle.at(0)
+                                             : toggle.at(2));
     ShowTempRow(r);
 }
 
@@ -820,39 +986,77 @@ void TSlipForm::TbDelLineClick()
 
 // ---- Saving, approving, withdrawing, deleting -----------------------------------------
 
-Slip TSlipForm::slipFromWindow() const
+QVector<Slip> TSlipForm::slipsFromWindow() const
 {
-    Slip s;
-    s.number = EdtNo->text();
-    s.staffCode = GridHead->Cells(1, 0);
-    s.staffName = GridHead->Cells(3, 0);
-    s.weight = TextToFloat(GridHead->Cells(5, 0));
-    s.remark = GridHead->Cells(1, 1);
-    for (int r = 1; r < GridTemp->RowCount(); ++r) {
-        SlipLine l;
-        l.materialCode = GridTemp->Cells(0, r);
-        l.materialMnemonic = GridTemp->Cells(1, r);
-        l.materialName = GridTemp->Cells(2, r);
-        l.stepCode = GridTemp->Cells(3, r);
-        l.stepMnemonic = GridTemp->Cells(4, r);
-        l.stepName = GridTemp->Cells(5, r);
-        l.quantity = TextToFloat(GridTemp->Cells(6, r));
-        l.qualified = GridTemp->Cells(7, r) != NotQualified;
-        l.remark = GridTemp->Cells(8, r);
-        s.lines.append(l);
+    const int slips = qMax(1, int(m_kind.numberBoxes.size()));
+    QVector<Slip> out;
+    for (int n = 0; n < slips; ++n) {
+        Slip s;
+        s.number = NumberBoxes.isEmpty() ? QString() : NumberBoxes.at(n)->text();
+        s.staffCode = headValue(SlipHeadCell::StaffCode, n);
+        s.staffName = headValue(SlipHeadCell::StaffName, n);
+        s.weight = TextToFloat(headValue(SlipHeadCell::Weight, n));
+        s.remark = headValue(SlipHeadCell::Remark, n);
+        const SlipHeadCell *step = m_kind.headCell(SlipHeadCell::StepCode, n);
+        const bool notQualified = headValue(SlipHeadCell::Qualified, n) == NotQualified;
+        const int first = m_kind.firstTempColumn();
+        for (int r = 1; r < GridTemp->RowCount(); ++r) {
+            SlipLine l;
+            l.materialCode = GridTemp->Cells(0, r);
+            l.materialMnemonic = GridTemp->Cells(1, r);
+            l.materialName = GridTemp->Cells(2, r);
+            if (m_kind.lineSteps) {
+                l.stepCode = GridTemp->Cells(3, r);
+                l.stepMnemonic = GridTemp->Cells(4, r);
+                l.stepName = GridTemp->Cells(5, r);
+            } else if (step) {
+                l.stepCode = GridHead->Cells(step->col, step->row);
+            }
+            l.qualified = !notQualified;
+            for (int i = 0; i < m_kind.lineColumns.size(); ++i) {
+                const SlipLineColumn &c = m_kind.lineColumns.at(i);
+                const QString text = GridTemp->Cells(first + i, r);
+                switch (c.field) {
+                case SlipLineColumn::Quantity:
+                    l.quantity = TextToFloat(text);
+                    break;
+                case SlipLineColumn::Weight:
+                    l.weight = TextToFloat(text);
+                    break;
+                case SlipLineColumn::Qualified:
+                    l.qualified = text != c.toggle.at(1);
+                    break;
+                case SlipLineColumn::Nature:
+                    l.output = text == c.toggle.at(1);
+                    break;
+                case SlipLineColumn::Remark:
+                    l.remark = text;
+                    break;
+                }
+            }
+            s.lines.append(l);
+        }
+        out.append(s);
     }
-    return s;
+    return out;
+}
+
+void TSlipForm::dropUnknownLines(const Slip &checked)
+{
+    for (int i = 0; i < checked.lines.size(); ++i)
+        if (checked.lines.at(i).isEmpty() && !GridTemp->Cells(0, i + 1).isEmpty())
+            GridTemp->setCells(0, i + 1, QString());
 }
 
 int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool ApproveWithoutAsking,
                         const QString &Question)
 {
-    Slip slip = slipFromWindow();
-    const SlipBook::SaveCheck check = m_book.check(slip);
-    // A line whose material is unknown loses its code in the hidden grid.
-    for (int i = 0; i < slip.lines.size(); ++i)
-        if (slip.lines.at(i).isEmpty() && !GridTemp->Cells(0, i + 1).isEmpty())
-            GridTemp->setCells(0, i + 1, QString());
+    if (m_kind.family == SlipKind::Opening)
+        return SaveOpening();
+    QVector<Slip> slips = slipsFromWindow();
+    const SlipBook::SaveCheck check =
+        m_kind.family == SlipKind::Pair ? SlipPair::check(m_conn, slips) : m_book.check(slips[0]);
+    dropUnknownLines(slips[0]);
     if (!check.refusal.isEmpty()) {
         Messages::showMessage(check.refusal, this);
         return -1;
@@ -862,12 +1066,16 @@ int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool App
         approve = Messages::messageBox(Question, QStringLiteral("提示"), Messages::MbYesNo,
                                        Messages::IconQuestion, this) == Messages::IdYes;
     try {
-        m_book.save(slip, check, m_editState == 0, approve, MakerCode, m_operatorCode);
+        if (m_kind.family == SlipKind::Pair)
+            SlipPair::save(m_conn, slips, check, approve, MakerCode, m_operatorCode);
+        else
+            m_book.save(slips[0], check, m_editState == 0, approve, MakerCode, m_operatorCode);
     } catch (const SlipRefused &refused) {
         Messages::showMessage(refused.text(), this);
         return -1;
     }
-    EdtNo->setText(slip.number);
+    for (int i = 0; i < NumberBoxes.size(); ++i)
+        NumberBoxes.at(i)->setText(slips.at(i).number);
     if (ReloadAfterSave) {
         ClearNote();
         NewNote();
@@ -876,11 +1084,34 @@ int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool App
     return 1;
 }
 
+int TSlipForm::SaveOpening()
+{
+    OpeningBook book(m_conn, m_kind);
+    Slip entry = slipsFromWindow().first();
+    const SlipBook::SaveCheck check = book.check(entry);
+    dropUnknownLines(entry);
+    if (!check.refusal.isEmpty()) {
+        Messages::showMessage(check.refusal, this);
+        return -1;
+    }
+    // Only Yes saves: No, Esc and the close box leave everything unwritten.
+    if (Messages::messageBox(m_kind.question, QStringLiteral("提示"), Messages::MbYesNo,
+                             Messages::IconQuestion, this) != Messages::IdYes)
+        return -1;
+    book.save(entry, check);
+    const QString remark = headValue(SlipHeadCell::Remark);
+    ClearNote();
+    if (m_kind.keepRemark)
+        setHeadValue(SlipHeadCell::Remark, 0, remark);
+    GridHead->setFocus();
+    return 1;
+}
+
 void TSlipForm::tbSaveClick()
 {
     guarded([this] {
         takeTypedValues();
-        SaveNote(m_operatorCode, true, false, QStringLiteral("是否现在就审核该单据？"));
+        SaveNote(m_operatorCode, true, false, m_kind.question);
     });
 }
 

@@ -15,8 +15,9 @@ class TKvStringGrid;
 
 // The slip window frame every slip kind shares: toolbars, head fields, the line grid over
 // the hidden grid that holds every value of every line, the totals line, maker and
-// checker. It shows one slip and forwards the commands to SlipBook; what differs between
-// kinds comes from the SlipKind. The window deletes itself when closed.
+// checker. It shows one entry and forwards the commands to SlipBook (or SlipPair,
+// OpeningBook); everything that differs between kinds is read from the SlipKind. The
+// window deletes itself when closed.
 class TSlipForm : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,9 @@ public:
     void NewNote();
     void LoadNote(const QString &number);
     // 1 when saved, -1 when a check or the slip's state refused it (a message was shown).
-    // A failure inside the transaction is raised to the caller.
+    // A failure inside the transaction is raised to the caller. Openings save through
+    // SaveOpening.
+    int SaveOpening();
     int SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool ApproveWithoutAsking,
                  const QString &Question);
     static double TextToFloat(const QString &text);
@@ -79,17 +82,27 @@ private:
     void setImage(QAction *action, int image);
 
     void GridHeadKeyDown(int &key);
+    void GridHeadKeyPress(QChar &key);
     void GridKeyDown(int &key);
     void GridKeyPress(QChar &key);
     void GridSelectCell(int col, int row, bool &canSelect);
     void GridExit();
-    void headStaffPicker(int mode);
+    void headPicker(const SlipHeadCell &cell);
+    int headIndex(int col, int row) const;
+    QString headValue(SlipHeadCell::Field field, int slip = 0) const;
+    void setHeadValue(SlipHeadCell::Field field, int slip, const QString &value);
+    // Hidden column of the visible column `col`, by the show modes.
+    int tempColumn(int col) const;
     template <class Picker>
     void linePicker(int row, int visible, int hidden, int showMode, int mode);
     void moveHead(int col, int row);
     // Takes what is still being typed in the head or a line before a command saves.
     void takeTypedValues();
-    Slip slipFromWindow() const;
+    // The entry as slips: one per number box (one for openings), line i from hidden row
+    // i + 1.
+    QVector<Slip> slipsFromWindow() const;
+    // A line that lost its unknown material in the checks loses it in the hidden grid.
+    void dropUnknownLines(const Slip &checked);
     void approve();
     void withdraw();
     // Runs a command; a failure goes to the default error box.
@@ -113,14 +126,17 @@ public:
     QWidget *TBDock1;
     QToolBar *TBToolbar1, *TBToolbar2, *TBToolbar3;
     QAction *TbInsertLine, *TbDelLine, *tbSave, *TbNote;
-    QToolButton *SubCl, *SubGx;
+    QToolButton *SubCl, *SubGx; // SubGx null where the kind has no step show mode
     QAction *SubClAction, *SubGxAction;
     QAction *TbCl1, *TbCl2, *TbGx1, *TbGx2;
+    // The commands of loadable kinds; null where the kind has none.
     QAction *TbNoteNo, *TbFirst, *TbPrevious, *TbNext, *TbLast, *TbCheck, *TbDeleteNote, *TbHelp,
         *TbExit;
     QFrame *PnlHead;
     QLabel *Label1, *Label2, *Label3, *LblNoCaption;
+    QVector<QLabel *> NumberLabels;
     QLineEdit *EdtDate, *EdtTime, *EdtNo;
+    QVector<QLineEdit *> NumberBoxes; // EdtNo, or EdtLlNo and EdtTlNo
     QFrame *FlatPanel2;
     TKvStringGrid *GridHead, *Grid, *GridSum, *GridInfomation, *GridTemp;
 };

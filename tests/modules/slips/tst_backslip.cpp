@@ -1,4 +1,4 @@
-#include "KvInplaceEdit.h"
+#include "GridDriver.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -38,26 +38,11 @@ struct Window
 
     Connection &conn() { return db.conn(); }
 
-    // Types text into a cell as the user does: the cell becomes current, the text goes
-    // into the in-cell editor.
     void type(TKvStringGrid *grid, int col, int row, const QString &text)
     {
-        grid->setFocus();
-        grid->setRow(row);
-        grid->setCol(col);
-        QCOMPARE_EQ(grid->Col(), col);
-        grid->setEditingActive(true);
-        TInplaceEdit *editor = grid->InplaceEditor();
-        QVERIFY(editor);
-        editor->setText(text);
+        GridDriver::type(grid, col, row, text);
     }
-    void key(TKvStringGrid *grid, Qt::Key k)
-    {
-        QWidget *target = grid->InplaceEditor() && grid->InplaceEditor()->isVisible()
-                              ? static_cast<QWidget *>(grid->InplaceEditor())
-                              : grid;
-        QTest::keyClick(target, k);
-    }
+    void key(TKvStringGrid *grid, Qt::Key k) { GridDriver::key(grid, k); }
     // Enters one line through the keyboard: codes looked up with Enter, the quantity typed.
     void line(int row, const QString &material, const QString &step, const QString &quantity,
               bool notQualified = false, const QString &remark = QString())

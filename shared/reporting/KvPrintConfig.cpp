@@ -1,0 +1,1355 @@
+#include "KvPrintConfig.h"
+
+#include "KvStringGrid.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "NumberBox.h"
+#include "NumberFormat.h"
+#include "PageEngine.h"
+#include "Print.h"
+#include "Printers.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+// A sample line drawn in a pen width and colour code (the table's grid lines, a free line).
+class TLineSample : public QWidget
+{
+public:
+    explicit TLineSample(QWidget *parent) : QWidget(parent) { setMinimumSize(80, 24); }
+    int LineColor = 0;
+    int LineWidth = 1;
+    void set(int color, int width)
+    {
+        LineColor = color;
+        LineWidth = width;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(colorFromCode(LineColor), LineWidth));
+        p.drawLine(4, height() / 2, width() - 4, height() / 2);
+    }
+};
+
+namespace {
+
+// A sheet of paper with lines of text, upright or turned, beside the orientation choice.
+class TOrientationPicture : public QWidget
+{
+public:
+    TOrientationPicture(bool landscape, QWidget *parent) : QWidget(parent), m_landscape(landscape)
+    {
+        setFixedSize(40, 40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect sheet = m_landscape ? QRect(2, 8, 35, 25) : QRect(8, 2, 25, 35);
+        p.fillRect(sheet, Qt::white);
+        p.setPen(Qt::black);
+        p.drawRect(sheet);
+        for (int y = sheet.top() + 5; y < sheet.bottom() - 3; y += 4)
+            p.drawLine(sheet.left() + 4, y, sheet.right() - 4, y);
+    }
+
+private:
+    bool m_landscape;
+};
+
+QFont dialogFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    return font;
+}
+
+// A real value as the boxes show it: rounded to one decimal, without a trailing ".0".
+QString oneDecimal(double value)
+{
+    QString text = formatNumber(value, 1);
+    if (text.endsWith(QStringLiteral(".0")))
+        text.chop(2);
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+int wholeNumber(double value)
+{
+    return int(std::lround(qBound(-1e9, value, 1e9)));
+}
+
+// The alignment box's items stand for the codes 0 (left), 2 (centre) and 1 (right).
+const QStringList AlignItems = {QStringLiteral("0 - 左对齐"), QStringLiteral("1 - 居中"),
+                                QStringLiteral("2 - 右对齐")};
+int alignOfItem(int item)
+{
+    return item == 1 ? AlignCenter : item == 2 ? AlignRight : AlignLeft;
+}
+int itemOfAlign(int align)
+{
+    return align == AlignCenter ? 1 : align == AlignRight ? 2 : 0;
+}
+Qt::Alignment qtAlign(int align)
+{
+    return align == AlignCenter  ? Qt::AlignHCenter
+           : align == AlignRight ? Qt::AlignRight
+                                 : Qt::AlignLeft;
+}
+
+// The column grid's texts.
+const QString LeftText = QStringLiteral("左对齐");
+const QString CenterText = QStringLiteral("居中");
+const QString RightText = QStringLiteral("右对齐");
+const QString MergeRightText = QStringLiteral("向右合并");
+const QString MergeDownText = QStringLiteral("向下合并");
+const QString YesText = QStringLiteral("是");
+const QString NoText = QStringLiteral("否");
+enum GridColumn
+{
+    ColNo,
+    ColCaption,
+    ColWidth,
+    ColAlignCol,
+    ColCapAlign,
+    ColMerge,
+    ColPageSum,
+    ColPrecision
+};
+
+QString alignText(int align)
+{
+    return align == AlignCenter ? CenterText : align == AlignRight ? RightText : LeftText;
+}
+int alignFromText(const QString &text)
+{
+    return text == RightText ? AlignRight : text == CenterText ? AlignCenter : AlignLeft;
+}
+int cellNumber(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+QFont dialogFontOf(const ReportFont &font)
+{
+    QFont f(font.Name);
+    f.setPointSize(qMax(1, font.Size));
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
+    return f;
+}
+
+// The chosen font keeps the colour it had: the font dialog has no colour.
+ReportFont reportFontOf(const QFont &f, int color)
+{
+    ReportFont font;
+    font.Name = f.family();
+    font.Size = f.pointSize() > 0 ? f.pointSize() : 10;
+    font.Color = color;
+    font.Bold = f.bold();
+    font.Italic = f.italic();
+    font.Underline = f.underline();
+    font.StrikeOut = f.strikeOut();
+    return font;
+}
+
+void styleSample(QWidget *sample, const ReportFont &font)
+{
+    sample->setFont(dialogFontOf(font));
+    QPalette palette = sample->palette();
+    palette.setColor(QPalette::Text, font.color());
+    palette.setColor(QPalette::WindowText, font.color());
+    sample->setPalette(palette);
+}
+
+void showSample(QTextEdit *sample, const ReportFont &font, int align, const QString &text)
+{
+    styleSample(sample, font);
+    sample->setPlainText(text);
+    sample->selectAll();
+    sample->setAlignment(qtAlign(align));
+    QTextCursor cursor = sample->textCursor();
+    cursor.clearSelection();
+    sample->setTextCursor(cursor);
+}
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QCheckBox *checkBox(const QString &text, const char *name, QWidget *parent)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+} // namespace
+
+TFrmKvPrintConfig::TFrmKvPrintConfig(TFrmPrint *report, QWidget *parent)
+    : QDialog(parent), ReportWindow(report), m_second(report->edition() == ReportEdition::Second),
+      m_printer(new THPrinter)
+{
+    setObjectName(QStringLiteral("FrmKvPrintConfig"));
+    setWindowTitle(QStringLiteral("打印参数设置"));
+    setFont(dialogFont());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *main = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PgCtrlMain"));
+    m_tabs->addTab(buildPageTab(), QStringLiteral("页面"));
+    m_tabs->addTab(buildHeadTab(m_head, &heads, QStringLiteral("Head"), false),
+                   QStringLiteral("标题"));
+    m_tabs->addTab(buildHeadTab(m_foot, &feet, QStringLiteral("Foot"), true),
+                   QStringLiteral("页尾"));
+    m_tabs->addTab(buildTableTab(), QStringLiteral("表格"));
+    m_tabs->addTab(buildColumnTab(), QStringLiteral("列属性"));
+    m_tabs->addTab(buildLineTab(), QStringLiteral("线条"));
+    m_tabs->addTab(buildTextTab(), QStringLiteral("文字"));
+    main->addWidget(m_tabs);
+
+    auto *bottom = new QHBoxLayout;
+    ChkDefaultWay = checkBox(QStringLiteral("默认方案"), "ChkDefaultWay", this);
+    ChkOverPrint = checkBox(QStringLiteral("套打"), "ChkOverPrint", this);
+    BtnOk = button(QStringLiteral("确定"), "BtnOk", this);
+    BtnCancal = button(QStringLiteral("取消"), "BtnCancal", this);
+    BtnApply = button(QStringLiteral("应用"), "BtnApply", this);
+    bottom->addWidget(ChkDefaultWay);
+    bottom->addWidget(ChkOverPrint);
+    bottom->addStretch(1);
+    bottom->addWidget(BtnOk);
+    bottom->addWidget(BtnCancal);
+    bottom->addWidget(BtnApply);
+    main->addLayout(bottom);
+    connect(BtnOk, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnOkClick);
+    connect(BtnCancal, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnApply, &QPushButton::clicked, this, [this] { BtnApplyClick(); });
+
+    // The paper box: the current printer's forms, the user-defined paper chosen.
+    if (m_printer->Printers().isEmpty()) {
+        CmbPaperName->addItem(UserPaperName);
+    } else {
+        m_printer->PrinterIndex();
+        for (const TPaperFormItem &form : m_printer->PaperForms())
+            CmbPaperName->addItem(form.Name);
+    }
+    CmbPaperName->setCurrentIndex(CmbPaperName->findText(UserPaperName));
+    connect(CmbPaperName, &QComboBox::activated, this, &TFrmKvPrintConfig::CmbPaperNameChange);
+
+    FormShow();
+}
+
+TFrmKvPrintConfig::~TFrmKvPrintConfig()
+{
+    delete m_printer;
+}
+
+NumberBox *TFrmKvPrintConfig::numberBox(const QString &name, int minimum, int maximum,
+                                        QWidget *parent)
+{
+    auto *box = new NumberBox(name, minimum, maximum, minimum, parent);
+    connect(box, &NumberBox::edited, this, [this, box] { m_kept.remove(box); });
+    return box;
+}
+
+void TFrmKvPrintConfig::showReal(NumberBox *box, double value, bool keep)
+{
+    box->setValue(wholeNumber(value));
+    box->edit()->setText(oneDecimal(value));
+    if (keep)
+        m_kept.insert(box, value);
+}
+
+double TFrmKvPrintConfig::real(NumberBox *box) const
+{
+    return m_kept.value(box, double(box->value()));
+}
+
+void TFrmKvPrintConfig::ring(const QVector<QWidget *> &edits)
+{
+    for (QWidget *edit : edits) {
+        m_rings.insert(edit, edits);
+        edit->installEventFilter(this);
+    }
+}
+
+bool TFrmKvPrintConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (watched == m_widthBox) {
+        // Up and Down carry the width box to the row above or below.
+        if (m_second || (key != Qt::Key_Up && key != Qt::Key_Down))
+            return false;
+        const int row = GridCol->Row();
+        const int target = key == Qt::Key_Up ? row - 1 : row + 1;
+        if (target < 1 || target >= GridCol->RowCount() || target > ReportWindow->cols().size())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            GridCol->setRow(target);
+            placeWidthBox();
+        }
+        event->accept();
+        return true;
+    }
+    const auto found = m_rings.constFind(watched);
+    if (found == m_rings.constEnd())
+        return QDialog::eventFilter(watched, event);
+    const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    if (!forward && key != Qt::Key_Up)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const QVector<QWidget *> &edits = *found;
+        const int at = int(edits.indexOf(static_cast<QWidget *>(watched)));
+        const int n = int(edits.size());
+        edits[(at + (forward ? 1 : n - 1)) % n]->setFocus();
+    }
+    event->accept();
+    return true;
+}
+
+// ---- "页面" ----
+
+QWidget *TFrmKvPrintConfig::buildPageTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+
+    auto *paper = new QGroupBox(QStringLiteral("纸张"), page);
+    auto *paperGrid = new QGridLayout(paper);
+    CmbPaperName = new QComboBox(paper);
+    CmbPaperName->setObjectName(QStringLiteral("CmbPaperName"));
+    EdtPaperWidth = numberBox(QStringLiteral("EdtPaperWidth"), 1, 5000, paper);
+    EdtPaperHeight = numberBox(QStringLiteral("EdtPaperHeight"), 1, 5000, paper);
+    paperGrid->addWidget(new QLabel(QStringLiteral("名  称："), paper), 0, 0);
+    paperGrid->addWidget(CmbPaperName, 0, 1, 1, 2);
+    paperGrid->addWidget(new QLabel(QStringLiteral("宽  度："), paper), 1, 0);
+    paperGrid->addWidget(EdtPaperWidth, 1, 1);
+    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 1, 2);
+    paperGrid->addWidget(new QLabel(QStringLiteral("高  度："), paper), 2, 0);
+    paperGrid->addWidget(EdtPaperHeight, 2, 1);
+    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 2, 2);
+    layout->addWidget(paper);
+
+    auto *orientation = new QGroupBox(QStringLiteral("方向"), page);
+    auto *orientationRow = new QHBoxLayout(orientation);
+    RdoVertical = new QRadioButton(QStringLiteral("纵向"), orientation);
+    RdoVertical->setObjectName(QStringLiteral("RdoVertical"));
+    RdoVertical->setChecked(true);
+    RdoHorizontal = new QRadioButton(QStringLiteral("横向"), orientation);
+    RdoHorizontal->setObjectName(QStringLiteral("RdoHorizontal"));
+    orientationRow->addWidget(new TOrientationPicture(false, orientation));
+    orientationRow->addWidget(RdoVertical);
+    orientationRow->addWidget(new TOrientationPicture(true, orientation));
+    orientationRow->addWidget(RdoHorizontal);
+    layout->addWidget(orientation);
+
+    auto *margins = new QGroupBox(QStringLiteral("页边距"), page);
+    auto *marginGrid = new QGridLayout(margins);
+    EdtLeftMargin = numberBox(QStringLiteral("EdtLeftMargin"), 0, 500, margins);
+    EdtRightMargin = numberBox(QStringLiteral("EdtRightMargin"), 0, 500, margins);
+    EdtTopMargin = numberBox(QStringLiteral("EdtTopMargin"), 0, 500, margins);
+    EdtButtomMargin = numberBox(QStringLiteral("EdtButtomMargin"), 0, 500, margins);
+    marginGrid->addWidget(new QLabel(QStringLiteral("左边距："), margins), 0, 0);
+    marginGrid->addWidget(EdtLeftMargin, 0, 1);
+    marginGrid->addWidget(new QLabel(QStringLiteral("右边距："), margins), 0, 2);
+    marginGrid->addWidget(EdtRightMargin, 0, 3);
+    marginGrid->addWidget(new QLabel(QStringLiteral("上边距："), margins), 1, 0);
+    marginGrid->addWidget(EdtTopMargin, 1, 1);
+    marginGrid->addWidget(new QLabel(QStringLiteral("下边距："), margins), 1, 2);
+    marginGrid->addWidget(EdtButtomMargin, 1, 3);
+    layout->addWidget(margins);
+    layout->addStretch(1);
+    ring({EdtLeftMargin->edit(), EdtTopMargin->edit(), EdtRightMargin->edit(),
+          EdtButtomMargin->edit()});
+    return page;
+}
+
+void TFrmKvPrintConfig::CmbPaperNameChange()
+{
+    if (m_printer->Printers().isEmpty())
+        return;
+    const TPaperFormItem *form = m_printer->formByName(CmbPaperName->currentText());
+    if (!form)
+        return;
+    EdtPaperWidth->setValue(form->Width / 10);
+    EdtPaperHeight->setValue(form->Height / 10);
+    m_kept.remove(EdtPaperWidth);
+    m_kept.remove(EdtPaperHeight);
+}
+
+// ---- "标题", "页尾" ----
+
+QWidget *TFrmKvPrintConfig::buildHeadTab(HeadTab &tab, QVector<HeadRec> *list,
+                                         const QString &prefix, bool foot)
+{
+    tab.list = list;
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    tab.index = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("Index"), 0, 0, page);
+    tab.visible = new QCheckBox(QStringLiteral("可见"), page);
+    tab.visible->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("Visible"));
+    tab.overPrint = new QCheckBox(QStringLiteral("套打时打印"), page);
+    tab.overPrint->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("OverPrint"));
+    top->addWidget(new QLabel(QStringLiteral("索引："), page));
+    top->addWidget(tab.index);
+    top->addWidget(tab.visible);
+    top->addWidget(tab.overPrint);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    tab.fontGroup = new QGroupBox(QStringLiteral("字体示例"), page);
+    auto *fontLayout = new QVBoxLayout(tab.fontGroup);
+    if (!m_second) {
+        tab.remark = new QLabel(tab.fontGroup);
+        tab.remark->setObjectName(QStringLiteral("Lbl") + prefix + QStringLiteral("Remark"));
+        fontLayout->addWidget(tab.remark);
+    }
+    tab.sample = new QTextEdit(tab.fontGroup);
+    tab.sample->setObjectName(QStringLiteral("Mem") + prefix + QStringLiteral("Sample"));
+    tab.sample->setReadOnly(true);
+    tab.sample->setPlainText(QStringLiteral("示例文字"));
+    fontLayout->addWidget(tab.sample);
+    auto *fontButton = new QPushButton(QStringLiteral("字体"), tab.fontGroup);
+    fontButton->setObjectName(QStringLiteral("Btn") + prefix + QStringLiteral("Font"));
+    fontLayout->addWidget(fontButton, 0, Qt::AlignRight);
+    layout->addWidget(tab.fontGroup);
+
+    tab.spaceGroup = new QGroupBox(QStringLiteral("设置距离"), page);
+    auto *space = new QGridLayout(tab.spaceGroup);
+    tab.align = new QComboBox(tab.spaceGroup);
+    tab.align->setObjectName(QStringLiteral("Cmb") + prefix + QStringLiteral("Align"));
+    tab.align->addItems(AlignItems);
+    tab.lrSpace = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("LrSpace"), 0, 500,
+                            tab.spaceGroup);
+    tab.topSpace = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("TopSpace"),
+                             m_second ? 0 : -500, 500, tab.spaceGroup);
+    tab.topSpace->setAcceptMinus(!m_second);
+    space->addWidget(new QLabel(QStringLiteral("对齐方式："), tab.spaceGroup), 0, 0);
+    space->addWidget(tab.align, 0, 1);
+    space->addWidget(new QLabel(QStringLiteral("距左/右边线距离："), tab.spaceGroup), 1, 0);
+    space->addWidget(tab.lrSpace, 1, 1);
+    space->addWidget(new QLabel(QStringLiteral("毫米"), tab.spaceGroup), 1, 2);
+    space->addWidget(
+        new QLabel(foot ? QStringLiteral("距下边线距离：") : QStringLiteral("距上边线距离："),
+                   tab.spaceGroup),
+        2, 0);
+    space->addWidget(tab.topSpace, 2, 1);
+    space->addWidget(new QLabel(QStringLiteral("毫米"), tab.spaceGroup), 2, 2);
+    layout->addWidget(tab.spaceGroup);
+    layout->addStretch(1);
+
+    HeadTab *t = &tab;
+    const auto current = [t]() -> HeadRec * {
+        const int k = t->index->value();
+        return k >= 0 && k < t->list->size() ? &(*t->list)[k] : nullptr;
+    };
+    connect(tab.index, &NumberBox::edited, this, [this, t] { showHead(*t); });
+    connect(tab.visible, &QCheckBox::clicked, this, [current](bool on) {
+        if (HeadRec *r = current())
+            r->Visible = on;
+    });
+    connect(tab.overPrint, &QCheckBox::clicked, this, [current](bool on) {
+        if (HeadRec *r = current())
+            r->OverPrint = on;
+    });
+    connect(tab.align, &QComboBox::activated, this, [current, t](int item) {
+        if (HeadRec *r = current()) {
+            r->Align = alignOfItem(item);
+            showSample(t->sample, r->Font, r->Align, t->sample->toPlainText());
+        }
+    });
+    connect(tab.lrSpace, &NumberBox::edited, this, [current](int v) {
+        if (HeadRec *r = current())
+            r->LrSpace = v;
+    });
+    connect(tab.topSpace, &NumberBox::edited, this, [current](int v) {
+        if (HeadRec *r = current())
+            r->TopSpace = v;
+    });
+    connect(fontButton, &QPushButton::clicked, this, [this, current, t] {
+        if (HeadRec *r = current())
+            chooseFont(t->sample, r->Font);
+    });
+    return page;
+}
+
+void TFrmKvPrintConfig::enableHeadTab(HeadTab &tab, bool on)
+{
+    tab.index->setEnabled(on);
+    tab.visible->setEnabled(on);
+    tab.overPrint->setEnabled(on);
+    tab.fontGroup->setEnabled(on);
+    tab.spaceGroup->setEnabled(on);
+}
+
+void TFrmKvPrintConfig::showHead(HeadTab &tab)
+{
+    const int k = tab.index->value();
+    if (k < 0 || k >= tab.list->size())
+        return;
+    const HeadRec &r = (*tab.list)[k];
+    tab.visible->setChecked(r.Visible);
+    tab.overPrint->setChecked(r.OverPrint);
+    showSample(tab.sample, r.Font, r.Align, r.Text);
+    if (tab.remark)
+        tab.remark->setText(r.Remark);
+    tab.align->setCurrentIndex(itemOfAlign(r.Align));
+    showReal(tab.lrSpace, r.LrSpace);
+    showReal(tab.topSpace, r.TopSpace);
+}
+
+// ---- "表格" ----
+
+QWidget *TFrmKvPrintConfig::buildTableTab()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    int row = 0;
+    EdtLineNumber = numberBox(QStringLiteral("EdtLineNumber"), 1, 200, page);
+    grid->addWidget(new QLabel(QStringLiteral("每页打印数据行数："), page), row, 0);
+    grid->addWidget(EdtLineNumber, row++, 1);
+    if (!m_second) {
+        EdtPageGridNum = numberBox(QStringLiteral("EdtPageGridNum"), 1, 20, page);
+        grid->addWidget(new QLabel(QStringLiteral("每页表格数："), page), row, 0);
+        grid->addWidget(EdtPageGridNum, row++, 1);
+        EdtPageGridSpace = numberBox(QStringLiteral("EdtPageGridSpace"), 0, 200, page);
+        grid->addWidget(new QLabel(QStringLiteral("表间距："), page), row, 0);
+        grid->addWidget(EdtPageGridSpace, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("毫米"), page), row++, 2);
+    }
+    ChkNullLine = checkBox(QStringLiteral("不足数据行数补空行"), "ChkNullLine", page);
+    grid->addWidget(ChkNullLine, row++, 0, 1, 3);
+    if (!m_second) {
+        ChkColPrecition = checkBox(QStringLiteral("启用列精度"), "ChkColPrecition", page);
+        grid->addWidget(ChkColPrecition, row++, 0, 1, 3);
+    }
+    // Shown as designed; the page engine has no use for it, so it is neither filled nor taken.
+    ChkCapLineHeight = checkBox(QStringLiteral("标题行行高"), "ChkCapLineHeight", page);
+    EdtCapLineHeight = numberBox(QStringLiteral("EdtCapLineHeight"), 0, 500, page);
+    grid->addWidget(ChkCapLineHeight, row, 0);
+    grid->addWidget(EdtCapLineHeight, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("毫米"), page), row++, 2);
+
+    ChkContinue = checkBox(QStringLiteral("打印\"承前页\"、\"过次页\"  在"), "ChkContinue", page);
+    EdtContinue = numberBox(QStringLiteral("EdtContinue"), 1, 1, page);
+    grid->addWidget(ChkContinue, row, 0);
+    grid->addWidget(EdtContinue, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("列"), page), row++, 2);
+
+    ChkPageSum = checkBox(QStringLiteral("页尾小计"), "ChkPageSum", page);
+    EdtPageSumText = new QLineEdit(page);
+    EdtPageSumText->setObjectName(QStringLiteral("EdtPageSumText"));
+    EdtPageSumText->setMaxLength(25);
+    grid->addWidget(ChkPageSum, row, 0);
+    grid->addWidget(EdtPageSumText, row++, 1, 1, 2);
+    EdtPageSumTextCol = numberBox(QStringLiteral("EdtPageSumTextCol"), 1, 1, page);
+    grid->addWidget(new QLabel(m_second ? QStringLiteral("打印在") : QStringLiteral("在"), page),
+                    row, 0);
+    grid->addWidget(EdtPageSumTextCol, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("列"), page), row++, 2);
+    ChkEndPageShowSum = checkBox(m_second ? QStringLiteral("末页打印") : QStringLiteral("末页小计"),
+                                 "ChkEndPageShowSum", page);
+    grid->addWidget(ChkEndPageShowSum, row++, 0, 1, 3);
+    if (!m_second) {
+        ChkPrintZero = checkBox(QStringLiteral("零打印"), "ChkPrintZero", page);
+        ChkPrintSection = checkBox(QStringLiteral("打印分节符"), "ChkPrintSection", page);
+        grid->addWidget(ChkPrintZero, row++, 0, 1, 3);
+        grid->addWidget(ChkPrintSection, row++, 0, 1, 3);
+    }
+    ChkEveryPrintHead = checkBox(QStringLiteral("每页都打印报表标题"), "ChkEveryPrintHead", page);
+    ChkEveryPrintFoot = checkBox(QStringLiteral("每页都打印报表页尾"), "ChkEveryPrintFoot", page);
+    ChkOverPrintColCap = checkBox(QStringLiteral("套打时打印列标题"), "ChkOverPrintColCap", page);
+    grid->addWidget(ChkEveryPrintHead, row++, 0, 1, 3);
+    grid->addWidget(ChkEveryPrintFoot, row++, 0, 1, 3);
+    grid->addWidget(ChkOverPrintColCap, row++, 0, 1, 3);
+
+    auto *lineGroup = new QGroupBox(QStringLiteral("线条"), page);
+    auto *lineRow = new QHBoxLayout(lineGroup);
+    m_tableLine = new TLineSample(lineGroup);
+    m_tableLine->setObjectName(QStringLiteral("ShpLine"));
+    auto *color = button(QStringLiteral("颜色"), "BtnLineColorTable", lineGroup);
+    EdtLineWidth = numberBox(QStringLiteral("EdtLineWidth"), 1, 10, lineGroup);
+    lineRow->addWidget(m_tableLine, 1);
+    lineRow->addWidget(color);
+    lineRow->addWidget(new QLabel(QStringLiteral("宽度："), lineGroup));
+    lineRow->addWidget(EdtLineWidth);
+    grid->addWidget(lineGroup, 0, 3, 3, 2);
+    connect(color, &QPushButton::clicked, this, [this] {
+        int code = m_tableLine->LineColor;
+        if (chooseColor(code))
+            m_tableLine->set(code, m_tableLine->LineWidth);
+    });
+    connect(EdtLineWidth, &NumberBox::edited, this,
+            [this](int v) { m_tableLine->set(m_tableLine->LineColor, v); });
+
+    const auto fontGroup = [this, page, grid](const QString &title, const char *label,
+                                              const char *name, QLabel *&sample, ReportFont &font,
+                                              int at) {
+        auto *group = new QGroupBox(title, page);
+        auto *groupRow = new QHBoxLayout(group);
+        sample = new QLabel(QStringLiteral("示例字体"), group);
+        sample->setObjectName(QString::fromLatin1(label));
+        auto *fontButton = button(QStringLiteral("字体"), name, group);
+        groupRow->addWidget(sample, 1);
+        groupRow->addWidget(fontButton);
+        grid->addWidget(group, at, 3, 3, 2);
+        QLabel **s = &sample;
+        connect(fontButton, &QPushButton::clicked, this,
+                [this, s, &font] { chooseFont(*s, font); });
+    };
+    fontGroup(QStringLiteral("列标题字体"), "LblHeadFont", "BtnHeadFontTable", LblHeadFont,
+              m_headFont, 3);
+    fontGroup(QStringLiteral("数据字体"), "LblFootFont", "BtnFootFontTable", LblFootFont,
+              m_footFont, 6);
+
+    connect(ChkContinue, &QCheckBox::toggled, this, [this] { updateTableEnables(); });
+    connect(ChkPageSum, &QCheckBox::toggled, this, [this] { updateTableEnables(); });
+    return page;
+}
+
+void TFrmKvPrintConfig::updateTableEnables()
+{
+    EdtContinue->setEnabled(ChkContinue->isChecked());
+    const bool sum = ChkPageSum->isChecked();
+    EdtPageSumText->setEnabled(sum);
+    ChkEndPageShowSum->setEnabled(sum);
+    EdtPageSumTextCol->setEnabled(sum);
+}
+
+// ---- "列属性" ----
+
+QWidget *TFrmKvPrintConfig::buildColumnTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    GridCol = new TKvStringGrid(page);
+    GridCol->setObjectName(QStringLiteral("GridCol"));
+    GridCol->setColCount(8);
+    GridCol->setRowCount(2);
+    GridCol->setFixedCols(2);
+    GridCol->setFixedRows(1);
+    GridCol->setDefaultRowHeight(20);
+    GridCol->setScrollBars(ssVertical);
+    const QStringList captions = {QStringLiteral("序号"),     QStringLiteral("内容"),
+                                  QStringLiteral("宽度(mm)"), QStringLiteral("列对齐"),
+                                  QStringLiteral("列标题"),   QStringLiteral("合并方式"),
+                                  QStringLiteral("小计"),     QStringLiteral("精度")};
+    for (int c = 0; c < captions.size(); ++c)
+        GridCol->setCells(c, 0, captions[c]);
+    layout->addWidget(GridCol);
+
+    m_widthBox = new QLineEdit(GridCol);
+    m_widthBox->setObjectName(QStringLiteral("EdtColWidth"));
+    m_widthBox->setFrame(false);
+    m_widthBox->setStyleSheet(QStringLiteral("background-color: #FFFBF0; border: none;"));
+    m_widthBox->hide();
+    m_widthBox->installEventFilter(this);
+    connect(m_widthBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+        bool ok = false;
+        const double v = parseNumber(text, &ok);
+        GridCol->setCells(ColWidth, GridCol->Row(), generalNumber(ok ? v : 0));
+    });
+    connect(m_widthBox, &QLineEdit::editingFinished, m_widthBox, &QWidget::hide);
+
+    GridCol->OnClick = [this](QObject *) { GridColClick(); };
+    GridCol->OnDblClick = [this](QObject *) { GridColDblClick(); };
+    GridCol->OnMouseDown = [this](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+        if (b == Qt::RightButton)
+            GridColRightClick();
+    };
+    return page;
+}
+
+void TFrmKvPrintConfig::fillColumnGrid()
+{
+    const QVector<TableColRec> &cols = ReportWindow->cols();
+    GridCol->setRowCount(qMax(2, int(cols.size()) + 1));
+    for (int k = 0; k < cols.size(); ++k) {
+        const TableColRec &c = cols[k];
+        const int row = k + 1;
+        GridCol->setCells(ColNo, row, QString::number(row));
+        GridCol->setCells(ColCaption, row, c.Caption);
+        GridCol->setCells(ColWidth, row, oneDecimal(c.Width));
+        GridCol->setCells(ColAlignCol, row, alignText(c.ColAlign));
+        GridCol->setCells(ColCapAlign, row, alignText(c.CapAlign));
+        GridCol->setCells(ColMerge, row,
+                          c.Merge == 1   ? MergeRightText
+                          : c.Merge == 2 ? MergeDownText
+                                         : QString());
+        GridCol->setCells(ColPageSum, row, c.PageSum ? YesText : NoText);
+        GridCol->setCells(ColPrecision, row, QString::number(c.Precision));
+    }
+}
+
+void TFrmKvPrintConfig::placeWidthBox()
+{
+    const int row = GridCol->Row();
+    m_widthBox->setGeometry(GridCol->CellRect(ColWidth, row));
+    m_widthBox->setText(GridCol->Cells(ColWidth, row));
+    m_widthBox->show();
+    m_widthBox->raise();
+    m_widthBox->setFocus();
+}
+
+void TFrmKvPrintConfig::GridColClick()
+{
+    const int row = GridCol->Row();
+    if (row < 1 || row > ReportWindow->cols().size())
+        return;
+    if (GridCol->Col() == ColWidth && !m_second)
+        placeWidthBox();
+    if (GridCol->Col() == ColPrecision) {
+        const int v = cellNumber(GridCol->Cells(ColPrecision, row));
+        GridCol->setCells(ColPrecision, row, QString::number(v >= -1 && v <= 8 ? v + 1 : -1));
+    }
+}
+
+void TFrmKvPrintConfig::GridColDblClick()
+{
+    const int row = GridCol->Row();
+    if (row < 1 || row > ReportWindow->cols().size())
+        return;
+    const int col = GridCol->Col();
+    const QString text = GridCol->Cells(col, row);
+    switch (col) {
+    case ColWidth:
+        placeWidthBox();
+        break;
+    case ColAlignCol:
+    case ColCapAlign:
+        GridCol->setCells(col, row,
+                          text == LeftText     ? CenterText
+                          : text == CenterText ? RightText
+                                               : LeftText);
+        break;
+    case ColMerge:
+        GridCol->setCells(col, row,
+                          text.isEmpty()           ? MergeRightText
+                          : text == MergeRightText ? MergeDownText
+                                                   : QString());
+        break;
+    case ColPageSum:
+        GridCol->setCells(col, row, text == YesText ? NoText : YesText);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmKvPrintConfig::GridColRightClick()
+{
+    const int row = GridCol->Row();
+    if (row < 1 || row > ReportWindow->cols().size() || GridCol->Col() != ColPrecision)
+        return;
+    const int v = cellNumber(GridCol->Cells(ColPrecision, row));
+    GridCol->setCells(ColPrecision, row, QString::number(v >= 0 && v <= 9 ? v - 1 : 9));
+}
+
+// ---- "线条" ----
+
+QWidget *TFrmKvPrintConfig::buildLineTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    EdtLineIndex = numberBox(QStringLiteral("EdtLineIndex"), 0, 0, page);
+    BtnInsertLine = button(QStringLiteral("插入线条"), "BtnInsertLine", page);
+    BtnDeleteLine = button(QStringLiteral("删除线条"), "BtnDeleteLine", page);
+    ChkLineVisible = checkBox(QStringLiteral("可见"), "ChkLineVisible", page);
+    ChkLineOverPrint = checkBox(QStringLiteral("套打时打印"), "ChkLineOverPrint", page);
+    top->addWidget(new QLabel(QStringLiteral("索引："), page));
+    top->addWidget(EdtLineIndex);
+    top->addWidget(BtnInsertLine);
+    top->addWidget(BtnDeleteLine);
+    top->addWidget(ChkLineVisible);
+    top->addWidget(ChkLineOverPrint);
+    layout->addLayout(top);
+
+    auto *position = new QGroupBox(QStringLiteral("位置"), page);
+    auto *grid = new QGridLayout(position);
+    EdtBeginX = numberBox(QStringLiteral("EdtBeginX"), 0, 1000, position);
+    EdtBeginY = numberBox(QStringLiteral("EdtBeginY"), 0, 1000, position);
+    EdtEndX = numberBox(QStringLiteral("EdtEndX"), 0, 1000, position);
+    EdtEndY = numberBox(QStringLiteral("EdtEndY"), 0, 1000, position);
+    grid->addWidget(new QLabel(QStringLiteral("起始位置："), position), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 0, 1);
+    grid->addWidget(EdtBeginX, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("毫米"), position), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 0, 4);
+    grid->addWidget(EdtBeginY, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("终点位置："), position), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 1, 1);
+    grid->addWidget(EdtEndX, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 1, 4);
+    grid->addWidget(EdtEndY, 1, 5);
+    layout->addWidget(position);
+    ring({EdtBeginX->edit(), EdtBeginY->edit(), EdtEndX->edit(), EdtEndY->edit()});
+
+    auto *feature = new QGroupBox(QStringLiteral("线条特征"), page);
+    auto *row = new QHBoxLayout(feature);
+    EdtLnWidth = numberBox(QStringLiteral("EdtLnWidth"), 1, 10, feature);
+    BtnLineColor = button(QStringLiteral("线条颜色"), "BtnLineColor", feature);
+    m_lineSample = new TLineSample(feature);
+    m_lineSample->setObjectName(QStringLiteral("ShpLineSample"));
+    row->addWidget(new QLabel(QStringLiteral("线粗："), feature));
+    row->addWidget(EdtLnWidth);
+    row->addWidget(BtnLineColor);
+    row->addWidget(new QLabel(QStringLiteral("示例："), feature));
+    row->addWidget(m_lineSample, 1);
+    layout->addWidget(feature);
+    layout->addStretch(1);
+
+    const auto current = [this]() -> LineRec * {
+        const int k = EdtLineIndex->value();
+        return k >= 0 && k < lines.size() ? &lines[k] : nullptr;
+    };
+    connect(EdtLineIndex, &NumberBox::edited, this, [this] { showLine(); });
+    connect(BtnInsertLine, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertLineClick);
+    connect(BtnDeleteLine, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteLineClick);
+    connect(ChkLineVisible, &QCheckBox::clicked, this, [current](bool on) {
+        if (LineRec *r = current())
+            r->Visible = on;
+    });
+    connect(ChkLineOverPrint, &QCheckBox::clicked, this, [current](bool on) {
+        if (LineRec *r = current())
+            r->OverPrint = on;
+    });
+    const QVector<QPair<NumberBox *, double LineRec::*>> ends = {{EdtBeginX, &LineRec::BeginX},
+                                                                 {EdtBeginY, &LineRec::BeginY},
+                                                                 {EdtEndX, &LineRec::EndX},
+                                                                 {EdtEndY, &LineRec::EndY}};
+    for (const auto &[box, field] : ends) {
+        connect(box, &NumberBox::edited, this, [current, field = field](int v) {
+            if (LineRec *r = current())
+                r->*field = v;
+        });
+    }
+    connect(EdtLnWidth, &NumberBox::edited, this, [this, current](int v) {
+        if (LineRec *r = current()) {
+            r->LineWidth = v;
+            m_lineSample->set(r->LineColor, v);
+        }
+    });
+    connect(BtnLineColor, &QPushButton::clicked, this, [this, current] {
+        LineRec *r = current();
+        if (!r)
+            return;
+        int code = m_lineSample->LineColor;
+        if (chooseColor(code))
+            m_lineSample->set(code, m_lineSample->LineWidth);
+        r->LineColor = m_lineSample->LineColor;
+    });
+    return page;
+}
+
+void TFrmKvPrintConfig::showLine()
+{
+    const int k = EdtLineIndex->value();
+    if (k < 0 || k >= lines.size())
+        return;
+    const LineRec &r = lines[k];
+    ChkLineVisible->setChecked(r.Visible);
+    ChkLineOverPrint->setChecked(r.OverPrint);
+    showReal(EdtBeginX, r.BeginX);
+    showReal(EdtBeginY, r.BeginY);
+    showReal(EdtEndX, r.EndX);
+    showReal(EdtEndY, r.EndY);
+    EdtLnWidth->setValue(r.LineWidth);
+    m_lineSample->set(r.LineColor, r.LineWidth);
+}
+
+void TFrmKvPrintConfig::enableLineTab(bool on)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(EdtLineIndex), static_cast<QWidget *>(BtnDeleteLine),
+          static_cast<QWidget *>(ChkLineVisible), static_cast<QWidget *>(ChkLineOverPrint),
+          static_cast<QWidget *>(EdtBeginX), static_cast<QWidget *>(EdtBeginY),
+          static_cast<QWidget *>(EdtEndX), static_cast<QWidget *>(EdtEndY),
+          static_cast<QWidget *>(EdtLnWidth), static_cast<QWidget *>(BtnLineColor)})
+        w->setEnabled(on);
+}
+
+void TFrmKvPrintConfig::BtnInsertLineClick()
+{
+    const bool wasEmpty = lines.isEmpty();
+    if (wasEmpty)
+        enableLineTab(true);
+    const int at = wasEmpty ? 0 : EdtLineIndex->value() + 1;
+    lines.insert(at, LineRec{true, false, 0, 0, 0, 0, 1, 0});
+    EdtLineIndex->setRange(0, int(lines.size()) - 1);
+    EdtLineIndex->setValue(at);
+    showLine();
+}
+
+void TFrmKvPrintConfig::BtnDeleteLineClick()
+{
+    const int k = EdtLineIndex->value();
+    if (k < 0 || k >= lines.size())
+        return;
+    lines.removeAt(k);
+    if (lines.isEmpty()) {
+        EdtLineIndex->setRange(0, 0);
+        enableLineTab(false);
+        return;
+    }
+    EdtLineIndex->setRange(0, int(lines.size()) - 1);
+    EdtLineIndex->setValue(qMin(k, int(lines.size()) - 1));
+    showLine();
+}
+
+// ---- "文字" ----
+
+QWidget *TFrmKvPrintConfig::buildTextTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *top = new QHBoxLayout;
+    EdtTextIndex = numberBox(QStringLiteral("EdtTextIndex"), 0, 0, page);
+    BtnInsertText = button(QStringLiteral("插入文字"), "BtnInsertText", page);
+    BtnDeleteText = button(QStringLiteral("删除文字"), "BtnDeleteText", page);
+    ChkTextVisible = checkBox(QStringLiteral("可见"), "ChkTextVisible", page);
+    ChkTextOverPrint = checkBox(QStringLiteral("套打时打印"), "ChkTextOverPrint", page);
+    top->addWidget(new QLabel(QStringLiteral("索引："), page));
+    top->addWidget(EdtTextIndex);
+    top->addWidget(BtnInsertText);
+    top->addWidget(BtnDeleteText);
+    top->addWidget(ChkTextVisible);
+    top->addWidget(ChkTextOverPrint);
+    layout->addLayout(top);
+
+    auto *position = new QGroupBox(QStringLiteral("位置"), page);
+    auto *grid = new QGridLayout(position);
+    EdtTextLeft = numberBox(QStringLiteral("EdtTextLeft"), 0, 1000, position);
+    EdtTextTop = numberBox(QStringLiteral("EdtTextTop"), 0, 1000, position);
+    EdtTextRight = numberBox(QStringLiteral("EdtTextRight"), 0, 1000, position);
+    EdtTextButtom = numberBox(QStringLiteral("EdtTextButtom"), 0, 1000, position);
+    grid->addWidget(new QLabel(QStringLiteral("左上角位置："), position), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 0, 1);
+    grid->addWidget(EdtTextLeft, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 0, 3);
+    grid->addWidget(EdtTextTop, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("右下角位置："), position), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 1, 1);
+    grid->addWidget(EdtTextRight, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 1, 3);
+    grid->addWidget(EdtTextButtom, 1, 4);
+    layout->addWidget(position);
+    ring({EdtTextLeft->edit(), EdtTextTop->edit(), EdtTextRight->edit(), EdtTextButtom->edit()});
+
+    auto *body = new QGridLayout;
+    MemText = new QPlainTextEdit(page);
+    MemText->setObjectName(QStringLiteral("MemText"));
+    BtnTextFont = button(QStringLiteral("字体"), "BtnTextFont", page);
+    ChkTextBack = checkBox(QStringLiteral("背景透明"), "ChkTextBack", page);
+    CmbTextAlign = new QComboBox(page);
+    CmbTextAlign->setObjectName(QStringLiteral("CmbTextAlign"));
+    CmbTextAlign->addItems(AlignItems);
+    MemTextSample = new QTextEdit(page);
+    MemTextSample->setObjectName(QStringLiteral("MemTextSample"));
+    MemTextSample->setReadOnly(true);
+    MemTextSample->setPlainText(QStringLiteral("字体示例"));
+    body->addWidget(new QLabel(QStringLiteral("内容："), page), 0, 0);
+    body->addWidget(MemText, 0, 1, 1, 3);
+    body->addWidget(BtnTextFont, 1, 0);
+    body->addWidget(ChkTextBack, 1, 1);
+    body->addWidget(new QLabel(QStringLiteral("对齐方式："), page), 1, 2);
+    body->addWidget(CmbTextAlign, 1, 3);
+    body->addWidget(new QLabel(QStringLiteral("示例："), page), 2, 0);
+    body->addWidget(MemTextSample, 2, 1, 1, 3);
+    layout->addLayout(body);
+
+    const auto current = [this]() -> TextRec * {
+        const int k = EdtTextIndex->value();
+        return k >= 0 && k < texts.size() ? &texts[k] : nullptr;
+    };
+    connect(EdtTextIndex, &NumberBox::edited, this, [this] { showText(); });
+    connect(BtnInsertText, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertTextClick);
+    connect(BtnDeleteText, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteTextClick);
+    connect(ChkTextVisible, &QCheckBox::clicked, this, [current](bool on) {
+        if (TextRec *r = current())
+            r->Visible = on;
+    });
+    connect(ChkTextOverPrint, &QCheckBox::clicked, this, [current](bool on) {
+        if (TextRec *r = current())
+            r->OverPrint = on;
+    });
+    connect(ChkTextBack, &QCheckBox::clicked, this, [current](bool on) {
+        if (TextRec *r = current())
+            r->Back = on;
+    });
+    // Showing an entry fills the memo with its signals blocked.
+    connect(MemText, &QPlainTextEdit::textChanged, this, [this, current] {
+        TextRec *r = current();
+        if (!r)
+            return;
+        QString text = MemText->toPlainText();
+        if (text.size() > 100) {
+            text.truncate(100);
+            const QSignalBlocker block(MemText);
+            MemText->setPlainText(text);
+            MemText->moveCursor(QTextCursor::End);
+        }
+        r->Text = text;
+    });
+    const QVector<QPair<NumberBox *, double TextRec::*>> edges = {
+        {EdtTextLeft, &TextRec::Left},
+        {EdtTextTop, &TextRec::Top},
+        {EdtTextRight, &TextRec::Right},
+        {EdtTextButtom, &TextRec::Buttom}};
+    for (const auto &[box, field] : edges) {
+        connect(box, &NumberBox::edited, this, [current, field = field](int v) {
+            if (TextRec *r = current())
+                r->*field = v;
+        });
+    }
+    connect(CmbTextAlign, &QComboBox::activated, this, [this, current](int item) {
+        if (TextRec *r = current()) {
+            r->Align = alignOfItem(item);
+            showSample(MemTextSample, r->Font, r->Align, MemTextSample->toPlainText());
+        }
+    });
+    connect(BtnTextFont, &QPushButton::clicked, this, [this, current] {
+        if (TextRec *r = current())
+            chooseFont(MemTextSample, r->Font);
+    });
+    return page;
+}
+
+void TFrmKvPrintConfig::showText()
+{
+    const int k = EdtTextIndex->value();
+    if (k < 0 || k >= texts.size())
+        return;
+    const TextRec &r = texts[k];
+    ChkTextVisible->setChecked(r.Visible);
+    ChkTextOverPrint->setChecked(r.OverPrint);
+    showReal(EdtTextLeft, r.Left);
+    showReal(EdtTextTop, r.Top);
+    showReal(EdtTextRight, r.Right);
+    showReal(EdtTextButtom, r.Buttom);
+    {
+        const QSignalBlocker block(MemText);
+        MemText->setPlainText(r.Text);
+    }
+    ChkTextBack->setChecked(r.Back);
+    CmbTextAlign->setCurrentIndex(itemOfAlign(r.Align));
+    showSample(MemTextSample, r.Font, r.Align, MemTextSample->toPlainText());
+}
+
+void TFrmKvPrintConfig::enableTextTab(bool on)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(EdtTextIndex), static_cast<QWidget *>(BtnDeleteText),
+          static_cast<QWidget *>(ChkTextVisible), static_cast<QWidget *>(ChkTextOverPrint),
+          static_cast<QWidget *>(EdtTextLeft), static_cast<QWidget *>(EdtTextTop),
+          static_cast<QWidget *>(EdtTextRight), static_cast<QWidget *>(EdtTextButtom),
+          static_cast<QWidget *>(MemText), static_cast<QWidget *>(BtnTextFont),
+          static_cast<QWidget *>(ChkTextBack), static_cast<QWidget *>(CmbTextAlign)})
+        w->setEnabled(on);
+}
+
+void TFrmKvPrintConfig::BtnInsertTextClick()
+{
+    const bool wasEmpty = texts.isEmpty();
+    if (wasEmpty)
+        enableTextTab(true);
+    const int at = wasEmpty ? 0 : EdtTextIndex->value() + 1;
+    TextRec text;
+    text.Visible = true;
+    text.OverPrint = true;
+    text.Back = false;
+    text.Align = AlignLeft;
+    text.Font = ReportFont();
+    texts.insert(at, text);
+    EdtTextIndex->setRange(0, int(texts.size()) - 1);
+    EdtTextIndex->setValue(at);
+    showText();
+}
+
+void TFrmKvPrintConfig::BtnDeleteTextClick()
+{
+    const int k = EdtTextIndex->value();
+    if (k < 0 || k >= texts.size())
+        return;
+    texts.removeAt(k);
+    if (texts.isEmpty()) {
+        EdtTextIndex->setRange(0, 0);
+        enableTextTab(false);
+        return;
+    }
+    EdtTextIndex->setRange(0, int(texts.size()) - 1);
+    EdtTextIndex->setValue(qMin(k, int(texts.size()) - 1));
+    showText();
+}
+
+// ---- font and colour dialogs ----
+
+bool TFrmKvPrintConfig::chooseFont(QTextEdit *sample, ReportFont &font)
+{
+    QFontDialog dialog(dialogFontOf(font), this);
+    if (Modal::exec(dialog) != QDialog::Accepted)
+        return false;
+    font = reportFontOf(dialog.currentFont(), font.Color);
+    styleSample(sample, font);
+    return true;
+}
+
+bool TFrmKvPrintConfig::chooseFont(QLabel *sample, ReportFont &font)
+{
+    QFontDialog dialog(dialogFontOf(font), this);
+    if (Modal::exec(dialog) != QDialog::Accepted)
+        return false;
+    font = reportFontOf(dialog.currentFont(), font.Color);
+    styleSample(sample, font);
+    return true;
+}
+
+// Colours are kept as the layout keeps them: 0x00BBGGRR.
+bool TFrmKvPrintConfig::chooseColor(int &code)
+{
+    QColorDialog dialog(colorFromCode(code), this);
+    if (Modal::exec(dialog) != QDialog::Accepted)
+        return false;
+    const QColor c = dialog.currentColor();
+    code = c.red() | (c.green() << 8) | (c.blue() << 16);
+    return true;
+}
+
+// ---- showing and applying ----
+
+void TFrmKvPrintConfig::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void TFrmKvPrintConfig::FormShow()
+{
+    const ReportLayout &layout = ReportWindow->reportLayout();
+    const ReportSettings &s = layout.settings;
+    heads = layout.heads;
+    feet = layout.feet;
+    lines = layout.lines;
+    texts = layout.texts;
+    m_kept.clear();
+
+    ChkOverPrint->setChecked(s.OverPrint);
+    ChkDefaultWay->setChecked(s.DefaultWay);
+    ChkDefaultWay->setEnabled(!s.DefaultWay);
+
+    showReal(EdtPaperWidth, s.PaperWidth, true);
+    showReal(EdtPaperHeight, s.PaperHeight, true);
+    if (!m_printer->Printers().isEmpty()) {
+        const QVector<TPaperFormItem> &forms = m_printer->PaperForms();
+        for (const TPaperFormItem &form : forms) {
+            if (form.Width / 10 == EdtPaperWidth->value() &&
+                form.Height / 10 == EdtPaperHeight->value()) {
+                CmbPaperName->setCurrentIndex(CmbPaperName->findText(form.Name));
+                break;
+            }
+        }
+    }
+    (s.Orientation == 1 ? RdoHorizontal : RdoVertical)->setChecked(true);
+    showReal(EdtLeftMargin, s.LeftMargin, true);
+    showReal(EdtRightMargin, s.RightMargin, true);
+    showReal(EdtTopMargin, s.TopMargin, true);
+    showReal(EdtButtomMargin, s.ButtomMargin, true);
+
+    for (HeadTab *tab : {&m_head, &m_foot}) {
+        const int n = int(tab->list->size());
+        enableHeadTab(*tab, n > 0);
+        tab->index->setRange(0, qMax(0, n - 1));
+        tab->index->setValue(0);
+        showHead(*tab);
+    }
+    enableLineTab(!lines.isEmpty());
+    EdtLineIndex->setRange(0, qMax(0, int(lines.size()) - 1));
+    EdtLineIndex->setValue(0);
+    showLine();
+    enableTextTab(!texts.isEmpty());
+    EdtTextIndex->setRange(0, qMax(0, int(texts.size()) - 1));
+    EdtTextIndex->setValue(0);
+    showText();
+
+    const int columns = qMax(1, int(layout.cols.size()));
+    EdtLineNumber->setValue(s.LineNumber);
+    if (!m_second) {
+        EdtPageGridNum->setValue(s.PageGridNum);
+        showReal(EdtPageGridSpace, s.PageGridSpace, true);
+        ChkColPrecition->setChecked(s.ColPrecition);
+        ChkPrintZero->setChecked(s.PrintZero);
+        ChkPrintSection->setChecked(s.PrintSection);
+    }
+    ChkNullLine->setChecked(s.NullLine);
+    ChkContinue->setChecked(s.PageContinue);
+    EdtContinue->setRange(1, columns);
+    EdtContinue->setValue(s.PageContinueCol);
+    ChkPageSum->setChecked(s.PageSum);
+    EdtPageSumText->setText(s.PageSumText);
+    EdtPageSumTextCol->setRange(1, columns);
+    EdtPageSumTextCol->setValue(s.PageSumTextCol);
+    ChkEndPageShowSum->setChecked(s.EndPageShowSum);
+    ChkEveryPrintHead->setChecked(s.EveryPrintHead);
+    ChkEveryPrintFoot->setChecked(s.EveryPrintFoot);
+    ChkOverPrintColCap->setChecked(s.OverPrintColCap);
+    m_tableLine->set(s.LineColor, s.LineWidth);
+    EdtLineWidth->setValue(s.LineWidth);
+    m_headFont = s.HeadFont;
+    m_footFont = s.FootFont;
+    styleSample(LblHeadFont, m_headFont);
+    styleSample(LblFootFont, m_footFont);
+    updateTableEnables();
+
+    fillColumnGrid();
+}
+
+bool TFrmKvPrintConfig::BtnApplyClick()
+{
+    if (m_widthBox->isVisible())
+        m_widthBox->hide();
+    ReportLayout next = ReportWindow->reportLayout();
+    ReportSettings &s = next.settings;
+    s.OverPrint = ChkOverPrint->isChecked();
+    s.DefaultWay = ChkDefaultWay->isChecked();
+    const int orientation = RdoVertical->isChecked() ? 0 : 1;
+    const double width = real(EdtPaperWidth), height = real(EdtPaperHeight);
+    const bool paperChanged =
+        width != s.PaperWidth || height != s.PaperHeight || orientation != s.Orientation;
+    s.Orientation = orientation;
+    s.PaperWidth = width;
+    s.PaperHeight = height;
+    s.LeftMargin = real(EdtLeftMargin);
+    s.RightMargin = real(EdtRightMargin);
+    s.TopMargin = real(EdtTopMargin);
+    s.ButtomMargin = real(EdtButtomMargin);
+
+    // Head and foot lines keep the caller's Text and Remark.
+    for (int k = 0; k < next.heads.size() && k < heads.size(); ++k) {
+        HeadRec &r = next.heads[k];
+        const HeadRec &w = heads[k];
+        r.Visible = w.Visible;
+        r.OverPrint = w.OverPrint;
+        r.Font = w.Font;
+        r.TopSpace = w.TopSpace;
+        r.LrSpace = w.LrSpace;
+        r.Align = w.Align;
+    }
+    for (int k = 0; k < next.feet.size() && k < feet.size(); ++k) {
+        HeadRec &r = next.feet[k];
+        const HeadRec &w = feet[k];
+        r.Visible = w.Visible;
+        r.OverPrint = w.OverPrint;
+        r.Font = w.Font;
+        r.TopSpace = w.TopSpace;
+        r.LrSpace = w.LrSpace;
+        r.Align = w.Align;
+    }
+
+    s.LineNumber = EdtLineNumber->value();
+    s.NullLine = ChkNullLine->isChecked();
+    s.PageContinue = ChkContinue->isChecked();
+    s.PageContinueCol = EdtContinue->value();
+    s.PageSum = ChkPageSum->isChecked();
+    s.PageSumText = EdtPageSumText->text();
+    s.PageSumTextCol = EdtPageSumTextCol->value();
+    s.EndPageShowSum = ChkEndPageShowSum->isChecked();
+    if (!m_second) {
+        s.ColPrecition = ChkColPrecition->isChecked();
+        s.PageGridNum = EdtPageGridNum->value();
+        s.PageGridSpace = real(EdtPageGridSpace);
+        s.PrintZero = ChkPrintZero->isChecked();
+        s.PrintSection = ChkPrintSection->isChecked();
+    }
+    s.EveryPrintHead = ChkEveryPrintHead->isChecked();
+    s.EveryPrintFoot = ChkEveryPrintFoot->isChecked();
+    s.OverPrintColCap = ChkOverPrintColCap->isChecked();
+    s.LineWidth = m_tableLine->LineWidth;
+    s.LineColor = m_tableLine->LineColor;
+    s.HeadFont = m_headFont;
+    s.FootFont = m_footFont;
+
+    for (int k = 0; k < next.cols.size(); ++k) {
+        TableColRec &c = next.cols[k];
+        const int row = k + 1;
+        // A width shown as loaded keeps its exact value.
+        const QString widthText = GridCol->Cells(ColWidth, row);
+        if (widthText != oneDecimal(c.Width)) {
+            bool ok = false;
+            const double w = parseNumber(widthText, &ok);
+            c.Width = ok ? w : 0;
+        }
+        c.ColAlign = alignFromText(GridCol->Cells(ColAlignCol, row));
+        c.CapAlign = alignFromText(GridCol->Cells(ColCapAlign, row));
+        const QString merge = GridCol->Cells(ColMerge, row);
+        c.Merge = merge == MergeRightText ? 1 : merge == MergeDownText ? 2 : 0;
+        c.PageSum = GridCol->Cells(ColPageSum, row) == YesText;
+        c.Precision = cellNumber(GridCol->Cells(ColPrecision, row));
+    }
+    next.lines = lines;
+    next.texts = texts;
+
+    // A layout the page engine cannot print never reaches the report window.
+    for (const TableColRec &c : next.cols) {
+        if (!isValidAmount(c.Width) || c.Width < 0) {
+            Messages::messageBox(QStringLiteral("列宽度必须是0到1000000000000之间的数值。"),
+                                 QStringLiteral("提示"), Messages::MbOk, Messages::IconWarning,
+                                 this);
+            return false;
+        }
+    }
+    PageEngine probe(next, ReportWindow->edition());
+    probe.setGrid(ReportWindow->engine().grid());
+    if (const QString problem = probe.layoutProblem(); !problem.isEmpty()) {
+        Messages::messageBox(problem, QStringLiteral("提示"), Messages::MbOk, Messages::IconWarning,
+                             this);
+        return false;
+    }
+
+    ReportWindow->reportLayout() = next;
+    ReportWindow->configApplied(paperChanged);
+    return true;
+}
+
+void TFrmKvPrintConfig::BtnOkClick()
+{
+    if (BtnApplyClick())
+        accept();
+}

@@ -1,0 +1,99 @@
+#include "ShellFixture.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+using namespace ShellFixture;
+
+// Every plug-in of the client's module table that is built, opened as the user opens
+// it: from its menu entry, through the loader, over a connected database with an
+// operator logged in.
+class TstModules : public QObject
+{
+    Q_OBJECT
+
+    // The module table's entries whose plug-in file lies in the loader's dll folder.
+    static QVector<TFrmMain::Module> builtModules()
+    {
+        QVector<TFrmMain::Module> out;
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/dll/");
+        for (const TFrmMain::Module &m : TFrmMain::moduleTable()) {
+            const QString stem = m.file.left(m.file.lastIndexOf('.'));
+            if (QFileInfo::exists(dir + stem + QStringLiteral(".so")))
+                out << m;
+        }
+        return out;
+    }
+
+private slots:
+    void init() { clearSettings(); }
+
+    void opensFromMenu_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("formClass");
+        const QVector<TFrmMain::Module> modules = builtModules();
+        QVERIFY(!modules.isEmpty());
+        for (const QString &e : TestDatabase::engines())
+            for (const TFrmMain::Module &m : modules)
+                QTest::newRow(qPrintable(e + ':' + m.file))
+                    << e << m.entry << m.file << m.formClass;
+    }
+    void opensFromMenu()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, entry);
+        QFETCH(QString, file);
+        QFETCH(QString, formClass);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        addStaff(db.conn(), "A01", QStringLiteral("张三"), "pw", 1);
+        writeServerConfig(db.config());
+        MessageHook messages;
+        TFrmMain frm;
+        withDialogs([](QDialog *d) { return d->result(); },
+                    [&] {
+                        frm.show();
+                        QCoreApplication::processEvents(); // connects once shown
+                    });
+        QVERIFY(MainConnectionOpen());
+        loginAs(frm, "A01", "pw");
+        QCOMPARE(OperatorCode, QStringLiteral("A01"));
+        const int logRows = db.conn().scalar("select count(*) from Tb_WorkLog").toInt();
+        messages.clear();
+
+        // Opening asks nothing: any dialog would be rejected and recorded.
+        QAction *menu = frm.action(QStringLiteral("Mnu") + file.left(file.lastIndexOf('.')));
+        QVERIFY(menu);
+        const int dialogs =
+            withDialogs([](QDialog *) { return int(QDialog::Rejected); }, [&] { menu->trigger(); });
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(messages.texts(), QStringList());
+        QWidget *form = frm.findModuleWindow(formClass);
+        QVERIFY(form);
+        // Class names compare without regard to case, as the loader compares them.
+        QVERIFY2(QString::fromLatin1(form->metaObject()->className())
+                         .compare(formClass, Qt::CaseInsensitive) == 0,
+                 form->metaObject()->className());
+        QCOMPARE(form->windowTitle(), entry);
+
+        // One log row of the operator entering the module.
+        QCOMPARE(db.conn().scalar("select count(*) from Tb_WorkLog").toInt(), logRows + 1);
+        QCOMPARE(db.conn()
+                     .scalar("select count(*) from Tb_WorkLog where f_zybm = ? and f_cznr like ?",
+                             {"A01", QStringLiteral("进入%模块")})
+                     .toInt(),
+                 1);
+
+        // The menu entry again shows the open window instead of a second one.
+        menu->trigger();
+        QCOMPARE(frm.MdiArea->subWindowList().size(), 1);
+        form->close();
+        QTRY_VERIFY(!frm.findModuleWindow(formClass));
+    }
+};
+
+QUENDAL_SHELL_TEST_MAIN(TstModules)
+#include "tst_modules.moc"
