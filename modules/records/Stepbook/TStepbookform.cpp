@@ -69,8 +69,13 @@ const RecordsTable &TStepbookform::records()
         .proposal = RecordsTable::Proposal::FourDigits,
         .query = false,
         .refreshClearsQuery = false,
+        .querySelect = {},
+        .queryGroup = {},
+        .queryNodeSeparator = " ",
         .printTitle = "工  序  档  案",
         .printDate = RecordsTable::PrintDate::Workstation,
+        .fullReport = false,
+        .reportMode = 1,
         .helpLines = {"快捷键:", " ", "      F2  存盘", "      F3  删除", "      F4  新增",
                       "      F8  预览", "      F9  打印", "      Esc 关闭"},
     };

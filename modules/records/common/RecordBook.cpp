@@ -40,8 +40,11 @@ QVector<RecordNode> RecordBook::query(const QString &condition, const QString &o
 {
     // The condition comes whole from the query dialog; the parentheses keep its OR terms
     // inside it.
-    QString sql = QStringLiteral("select * from ") + m_table.table + QStringLiteral(" where (") +
-                  condition + QLatin1Char(')');
+    const QString select = m_table.querySelect.isEmpty()
+                               ? QStringLiteral("select * from ") + m_table.table
+                               : m_table.querySelect;
+    QString sql =
+        select + QStringLiteral(" where (") + condition + QLatin1Char(')') + m_table.queryGroup;
     if (!order.trimmed().isEmpty())
         sql += QStringLiteral(" Order by ") + order;
     return nodes(sql);
@@ -84,6 +87,8 @@ RecordsPrint RecordBook::printList(const QString &condition, const QString &orde
 {
     RecordsPrint p;
     p.moduleName = m_table.moduleName;
+    p.fullReport = m_table.fullReport;
+    p.reportMode = m_table.reportMode;
     const QString song = QStringLiteral("宋体");
     p.heads << RecordsPrintLine{m_table.printTitle, song, 20, true, true, Qt::red, 2, 20, 0};
     const QString dateText = m_table.printDate == RecordsTable::PrintDate::Server

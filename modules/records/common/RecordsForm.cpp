@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "Modal.h"
+#include "Print.h"
 #include "PubOption.h"
 #include "PubQuery.h"
 #include "PubUnitModule.h"
@@ -31,6 +32,46 @@ QFrame *greenPanel(QWidget *parent, const char *name)
     panel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }")
                              .arg(QString::fromLatin1(name), QString::fromLatin1(greenFrame)));
     return panel;
+}
+
+// A print line's font as the report window keeps it (colour as 0x00BBGGRR).
+ReportFont reportFont(const RecordsPrintLine &line)
+{
+    ReportFont font;
+    font.Name = line.fontFamily;
+    font.Size = line.pointSize;
+    font.Color = line.color.red() | line.color.green() << 8 | line.color.blue() << 16;
+    font.Bold = line.bold;
+    font.Underline = line.underline;
+    return font;
+}
+
+// Previews or prints the list through the report window: head and foot lines, the grid
+// (row 0 the captions, a column of width 0 left out), the module name before Initialize so
+// that the module's saved layouts are listed.
+void showReport(const RecordsPrint &list, bool preview, QWidget *owner)
+{
+    TFrmPrint report(owner, list.fullReport ? ReportEdition::Full : ReportEdition::Second);
+    for (const RecordsPrintLine &h : list.heads)
+        report.AddHead(true, reportFont(h), h.topSpace, h.lrSpace, h.align, h.text);
+    for (const RecordsPrintLine &f : list.foots)
+        report.AddFoot(true, reportFont(f), f.topSpace, f.lrSpace, f.align, f.text);
+    QVector<QStringList> rows{list.captions};
+    rows += list.rows;
+    ReportGrid grid(rows, 1);
+    for (int c = 0; c < list.captions.size(); ++c)
+        grid.setShown(c, list.widths.value(c) > 0);
+    report.SetDataSource(grid);
+    report.LastShowTotal = list.lastShowTotal;
+    report.ModuleName = list.moduleName;
+    if (list.fullReport)
+        report.Initialize(list.reportMode);
+    else
+        report.Initialize();
+    if (preview)
+        report.ShowModal();
+    else
+        report.OnlyPrint();
 }
 
 } // namespace
@@ -354,7 +395,7 @@ void TRecordsForm::TbQueryClick()
     QTreeWidgetItem *root = addNode(nullptr, QString(), m_table.queryRoot);
     TrVw->setCurrentItem(root);
     for (const RecordNode &r : rows)
-        addNode(root, r.code, nodeText(r.code.trimmed(), r.name.trimmed()));
+        addNode(root, r.code, r.code.trimmed() + m_table.queryNodeSeparator + r.name.trimmed());
     root->setExpanded(true);
 }
 
@@ -418,6 +459,8 @@ void TRecordsForm::PrintReport(bool preview)
     }
     if (const auto &report = reportWindow())
         report(list, preview, this);
+    else
+        showReport(list, preview, this);
 }
 
 void TRecordsForm::TbHelpClick()

@@ -66,8 +66,8 @@ public:
     QTreeWidgetItem *rootNode() const;
     QString nodeText(const QString &code, const QString &name) const;
 
-    // The report window's entry: takes the print list and shows the preview (true) or
-    // prints directly. Set by whoever provides the report window; unset, nothing is shown.
+    // Takes the print list instead of the report window when set (tests); unset, the list
+    // is previewed (true) or printed directly through the report window TFrmPrint.
     static std::function<void(const RecordsPrint &, bool preview, QWidget *owner)> &reportWindow();
 
     const RecordsTable &table() const { return m_table; }

@@ -67,9 +67,19 @@ struct RecordsTable
     Proposal proposal = Proposal::SameLength;
     bool query = true;              // F5 and "查询" run the query dialog
     bool refreshClearsQuery = true; // refresh forgets the query condition and order
+    // The query's statement: querySelect + " where (" + condition + ")" + queryGroup, then
+    // the order; an empty querySelect selects every column of the table. Its nodes read
+    // trimmed code + queryNodeSeparator + trimmed name.
+    QString querySelect;
+    QString queryGroup;
+    QString queryNodeSeparator = QStringLiteral(" ");
 
     QString printTitle;
     PrintDate printDate = PrintDate::Server;
+    // The full edition of the report window, initialised with reportMode; otherwise the
+    // second edition (its maker line on every page).
+    bool fullReport = false;
+    int reportMode = 1;
 
     QStringList helpLines;
 };
@@ -97,6 +107,8 @@ struct RecordsPrint
 {
     QString moduleName;
     bool lastShowTotal = false;
+    bool fullReport = false; // the full edition, Initialize(reportMode)
+    int reportMode = 1;
     QVector<RecordsPrintLine> heads;
     QVector<RecordsPrintLine> foots;
     QStringList captions;

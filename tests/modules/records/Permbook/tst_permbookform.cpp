@@ -1,5 +1,7 @@
 #include "Messages.h"
 #include "PermBook.h"
+#include "RecordsFixture.h"
+#include "RecordsQuery.h"
 #include "TPermbookform.h"
 #include "TestDb.h"
 
@@ -190,6 +192,31 @@ private slots:
         messages.answers << Messages::IdNo;
         w.form->TbDelete->trigger();
         QCOMPARE(w.count("select count(*) from tbqx where f_qxbm='01'"), 1);
+    }
+
+    // F5: the permission window's own statement (the two columns, grouped) lists the codes
+    // the condition selects under "查询权限", each as code, one blank, name.
+    void query_data() { TestDatabase::addEngineRows(); }
+    void query()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        MessageHook messages;
+        StrictModal modal;
+        QString module;
+        modal.handler = [&](QDialog *d) {
+            module = static_cast<TFrmPubQuery *>(d)->ModuleName();
+            return RecordsQuery::query(
+                d, {{"", "权限名称", "=", "n0101", "", "OR"}, {"", "权限编码", "=", "02", "", ""}},
+                {{"权限编码", "降序"}});
+        };
+        QTest::keyClick(w.form->TrVw, Qt::Key_F5);
+        QCOMPARE(modal.seen, QStringList{"TFrmPubQuery"});
+        QCOMPARE(module, QStringLiteral("权限"));
+        QTreeWidgetItem *root = w.form->TrVw->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("查询权限"));
+        QCOMPARE(w.children(root), (QStringList{"0101 n0101", "02 n02"}));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     }
 
     void output_data() { TestDatabase::addEngineRows(); }
