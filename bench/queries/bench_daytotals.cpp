@@ -52,8 +52,12 @@ long fill(Connection &c)
                   {QStringLiteral("L%1").arg(l), QStringLiteral("类型%1").arg(l)});
     QVector<QVariantList> rows;
     for (int m = 1; m <= Materials; ++m)
-        rows << QVariantList{material(m), QStringLiteral("材料%1").arg(m),
-                             QStringLiteral("Z%1").arg(m), QStringLiteral("L%1").arg(m % 5)};
+        rows << QVariantList{material(m),
+                             QStringLiteral("材料%1").arg(m),
+                             QStringLiteral("Z%1").arg(m),
+                             QStringLiteral("L%1").arg(m % 5),
+                             0.75,
+                             QString()};
     insertRows(c, "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values ", 6, rows);
     for (int g = 1; g <= Steps; ++g)
         c.execute("insert into tbda_gx (f_gxbm,f_gxmc,f_zjf,f_shjsff,f_shl,f_gzdj,f_bz) "
