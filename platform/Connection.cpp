@@ -482,28 +482,44 @@ void Connection::checkStatementWidths(const QString &sql, const QVariantList &va
     if (const auto m = insertRe.match(sql); m.hasMatch()) {
         const QString table = m.captured(1);
         const QStringList cols = splitTopLevel(m.captured(2));
-        // The values list ends at its matching bracket; what follows (ON CONFLICT ...)
-        // holds no placeholders of these columns.
-        QString rest = m.captured(3);
-        int depth = 1, end = 0;
-        bool quoted = false;
-        for (; end < rest.size(); ++end) {
-            const QChar c = rest.at(end);
-            if (c == '\'')
-                quoted = !quoted;
-            if (quoted)
-                continue;
-            if (c == '(')
-                ++depth;
-            else if (c == ')' && --depth == 0)
-                break;
-        }
-        const QStringList items = splitTopLevel(rest.left(end));
+        // Each values list ends at its matching bracket; a further list may follow after a
+        // comma. What follows the last (ON CONFLICT ...) holds no placeholders of these
+        // columns.
+        const QString rest = m.captured(3);
         int placeholder = 0;
-        for (int i = 0; i < items.size(); ++i) {
-            if (items.at(i) == QLatin1String("?") && i < cols.size() && placeholder < values.size())
-                checkWidth(table, cols.at(i).trimmed(), values.at(placeholder));
-            placeholder += countPlaceholders(items.at(i));
+        for (int start = 0; start < rest.size();) {
+            int depth = 1, end = start;
+            bool quoted = false;
+            for (; end < rest.size(); ++end) {
+                const QChar c = rest.at(end);
+                if (c == '\'')
+                    quoted = !quoted;
+                if (quoted)
+                    continue;
+                if (c == '(')
+                    ++depth;
+                else if (c == ')' && --depth == 0)
+                    break;
+            }
+            const QStringList items = splitTopLevel(rest.mid(start, end - start));
+            for (int i = 0; i < items.size(); ++i) {
+                if (items.at(i) == QLatin1String("?") && i < cols.size() &&
+                    placeholder < values.size())
+                    checkWidth(table, cols.at(i).trimmed(), values.at(placeholder));
+                placeholder += countPlaceholders(items.at(i));
+            }
+            // The next list: ", (" after this one's bracket.
+            int next = end + 1;
+            while (next < rest.size() && rest.at(next).isSpace())
+                ++next;
+            if (next >= rest.size() || rest.at(next) != ',')
+                break;
+            ++next;
+            while (next < rest.size() && rest.at(next).isSpace())
+                ++next;
+            if (next >= rest.size() || rest.at(next) != '(')
+                break;
+            start = next + 1;
         }
         return;
     }

@@ -6,50 +6,64 @@
 
 namespace {
 
-// One totals table: the statement that creates a missing row with zero amounts, and the
-// condition that names one row. Both take the key values in key-column order.
+// One totals table: its name, its key columns (the period first) and its amount columns.
 struct TotalsTable
 {
     const char *name;
-    const char *insert;
-    const char *where;
+    const char *keys;
+    const char *amounts;
 };
 
 // In the order the rows of one transaction are touched (the canonical order of tables).
 const TotalsTable kTables[] = {
-    {"tbhj_staffdaycount",
-     "insert into tbhj_staffdaycount (f_zq,f_zdrq,f_ygbm,f_clbm,f_llsl,f_tlsl) "
-     "values (?,?,?,?,0,0) on conflict do nothing",
-     "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_clbm = ?"},
-    {"tbhj_staffdayweight",
-     "insert into tbhj_staffdayweight (f_zq,f_zdrq,f_ygbm,f_lxbm,f_llzl,f_tlzl,f_shzl) "
-     "values (?,?,?,?,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_zdrq = ? and f_ygbm = ? and f_lxbm = ?"},
-    {"tbhj_staffmonthcount",
-     "insert into tbhj_staffmonthcount (f_zq,f_ygbm,f_clbm,f_qcsl,f_llsl,f_tlsl) "
-     "values (?,?,?,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_ygbm = ? and f_clbm = ?"},
-    {"tbhj_staffmonthweight",
-     "insert into tbhj_staffmonthweight (f_zq,f_ygbm,f_lxbm,f_qczl,f_llzl,f_tlzl,f_shzl) "
-     "values (?,?,?,0,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_ygbm = ? and f_lxbm = ?"},
-    {"tbhj_matdaycount",
-     "insert into tbhj_matdaycount (f_zq,f_zdrq,f_clbm,f_gxbm,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
-     "f_llsl) values (?,?,?,?,0,0,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_zdrq = ? and f_clbm = ? and f_gxbm = ?"},
-    {"tbhj_matdayweight",
-     "insert into tbhj_matdayweight (f_zq,f_zdrq,f_lxbm,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
-     "values (?,?,?,0,0,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_zdrq = ? and f_lxbm = ?"},
-    {"tbhj_matmonthcount",
-     "insert into tbhj_matmonthcount (f_zq,f_clbm,f_gxbm,f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,"
-     "f_llsl) values (?,?,?,0,0,0,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_clbm = ? and f_gxbm = ?"},
-    {"tbhj_matmonthweight",
-     "insert into tbhj_matmonthweight (f_zq,f_lxbm,f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl) "
-     "values (?,?,0,0,0,0,0,0) on conflict do nothing",
-     "f_zq = ? and f_lxbm = ?"},
+    {"tbhj_staffdaycount", "f_zq,f_zdrq,f_ygbm,f_clbm", "f_llsl,f_tlsl"},
+    {"tbhj_staffdayweight", "f_zq,f_zdrq,f_ygbm,f_lxbm", "f_llzl,f_tlzl,f_shzl"},
+    {"tbhj_staffmonthcount", "f_zq,f_ygbm,f_clbm", "f_qcsl,f_llsl,f_tlsl"},
+    {"tbhj_staffmonthweight", "f_zq,f_ygbm,f_lxbm", "f_qczl,f_llzl,f_tlzl,f_shzl"},
+    {"tbhj_matdaycount", "f_zq,f_zdrq,f_clbm,f_gxbm", "f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl"},
+    {"tbhj_matdayweight", "f_zq,f_zdrq,f_lxbm", "f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl"},
+    {"tbhj_matmonthcount", "f_zq,f_clbm,f_gxbm", "f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl"},
+    {"tbhj_matmonthweight", "f_zq,f_lxbm", "f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl"},
 };
+
+QStringList keyColumns(const TotalsTable &t)
+{
+    return QString::fromLatin1(t.keys).split(',');
+}
+
+QStringList amountColumns(const TotalsTable &t)
+{
+    return QString::fromLatin1(t.amounts).split(',');
+}
+
+QString placeholders(int n)
+{
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return out;
+}
+
+// Creates a missing row with zero amounts; takes the key values in key-column order.
+QString insertSql(const TotalsTable &t)
+{
+    const QStringList keys = keyColumns(t);
+    QString zeros;
+    for (int i = 0; i < amountColumns(t).size(); ++i)
+        zeros += QStringLiteral(",0");
+    return QStringLiteral("insert into %1 (%2,%3) values (%4%5) on conflict do nothing")
+        .arg(QLatin1String(t.name), QLatin1String(t.keys), QLatin1String(t.amounts),
+             placeholders(int(keys.size())), zeros);
+}
+
+// The condition that names one row; takes the key values in key-column order.
+QString whereSql(const TotalsTable &t)
+{
+    QStringList parts;
+    for (const QString &k : keyColumns(t))
+        parts << k + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(" and "));
+}
 
 enum TableIndex
 {
@@ -172,16 +186,22 @@ void addRows(QVector<RowChange> &rows, const QString &period, const TotalsChange
     }
 }
 
-// The statements for the rows, taken in canonical order: a row's creation when it may be
-// missing, then the addition of its amount. The order is total (folded key, then the key as
-// given), so that every transaction meets the same rows in the same order.
-QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
+// Sorts the rows into canonical order: table, then folded key, then the key as given. The
+// order is total, so that every transaction meets the same rows in the same order.
+void sortRows(QVector<RowChange> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const RowChange &a, const RowChange &b) {
         if (a.table != b.table)
             return a.table < b.table;
         return a.order != b.order ? a.order < b.order : a.exact < b.exact;
     });
+}
+
+// The statements for the rows one by one, in canonical order: a row's creation when it may
+// be missing, then the addition of its amount.
+QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
+{
+    sortRows(rows);
     QVector<TotalsStatement> out;
     out.reserve(rows.size() * 2);
     const RowChange *previous = nullptr;
@@ -191,14 +211,107 @@ QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
         // whether two spellings of a code name one row is the engine's to say (SQLite folds
         // only ASCII letters), and a skipped creation would lose the amount.
         if (!previous || previous->table != row.table || previous->exact != row.exact)
-            out.append({QString::fromLatin1(t.insert), row.key});
+            out.append({insertSql(t), row.key});
         if (*row.column) {
             out.append(
                 {QStringLiteral("update %1 set %2 = %2 + ? where %3")
-                     .arg(QLatin1String(t.name), QLatin1String(row.column), QLatin1String(t.where)),
+                     .arg(QLatin1String(t.name), QLatin1String(row.column), whereSql(t)),
                  QVariantList{row.amount} + row.key});
         }
         previous = &row;
+    }
+    return out;
+}
+
+// Rows of one batched statement at most; a slip's rows fit in one, a longer list goes out in
+// several, still in canonical order.
+constexpr int MaxRowsPerStatement = 200;
+
+// The rows of one table merged by exact key: one amount per amount column of the table.
+struct MergedRow
+{
+    QVariantList key;
+    QStringList order;
+    QVector<double> amounts;
+    bool changes = false; // some amount column is named
+};
+
+TotalsStatement upsertFor(const TotalsTable &t, const QVector<const MergedRow *> &rows)
+{
+    const QStringList keys = keyColumns(t);
+    const QStringList amounts = amountColumns(t);
+    const QString tuple =
+        QLatin1Char('(') + placeholders(int(keys.size() + amounts.size())) + QLatin1Char(')');
+    QStringList tuples;
+    QVariantList values;
+    values.reserve(rows.size() * (keys.size() + amounts.size()));
+    bool changes = false;
+    for (const MergedRow *row : rows) {
+        tuples << tuple;
+        values += row->key;
+        for (double a : row->amounts)
+            values << a;
+        changes = changes || row->changes;
+    }
+    QString sql = QStringLiteral("insert into %1 (%2,%3) values %4 on conflict (%2) ")
+                      .arg(QLatin1String(t.name), QLatin1String(t.keys), QLatin1String(t.amounts),
+                           tuples.join(','));
+    if (!changes) {
+        sql += QStringLiteral("do nothing");
+    } else {
+        // Every amount column is added; a row adds zero to the columns it does not change.
+        QStringList sets;
+        for (const QString &c : amounts)
+            sets << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(c, QLatin1String(t.name));
+        sql += QStringLiteral("do update set ") + sets.join(QStringLiteral(", "));
+    }
+    return {sql, values};
+}
+
+// The rows as one multi-row upsert per table, in canonical order. Rows of the same exact key
+// are merged. Keys that fold alike but are spelled differently may name one row (the engine
+// decides), and one statement must not reach a row twice: each such spelling goes to a
+// later statement than the one before it.
+QVector<TotalsStatement> batchedStatementsFor(QVector<RowChange> rows)
+{
+    sortRows(rows);
+    QVector<TotalsStatement> out;
+    for (int begin = 0; begin < rows.size();) {
+        const int table = rows.at(begin).table;
+        const TotalsTable &t = kTables[table];
+        const QStringList amountNames = amountColumns(t);
+        QVector<MergedRow> merged;
+        QVector<int> layer;
+        int end = begin;
+        for (; end < rows.size() && rows.at(end).table == table; ++end) {
+            const RowChange &row = rows.at(end);
+            if (end == begin || rows.at(end - 1).exact != row.exact) {
+                const bool sameFold = !merged.isEmpty() && merged.constLast().order == row.order;
+                layer << (sameFold ? layer.constLast() + 1 : 0);
+                merged.append({row.key, row.order, QVector<double>(amountNames.size(), 0.0)});
+            }
+            if (*row.column) {
+                MergedRow &m = merged.last();
+                m.amounts[amountNames.indexOf(QLatin1String(row.column))] += row.amount;
+                m.changes = true;
+            }
+        }
+        const int layers = *std::max_element(layer.cbegin(), layer.cend()) + 1;
+        for (int l = 0; l < layers; ++l) {
+            QVector<const MergedRow *> batch;
+            for (int i = 0; i < merged.size(); ++i) {
+                if (layer.at(i) != l)
+                    continue;
+                batch << &merged.at(i);
+                if (batch.size() == MaxRowsPerStatement) {
+                    out.append(upsertFor(t, batch));
+                    batch.clear();
+                }
+            }
+            if (!batch.isEmpty())
+                out.append(upsertFor(t, batch));
+        }
+        begin = end;
     }
     return out;
 }
@@ -294,18 +407,20 @@ TotalsChanges TotalsChanges::negated() const
     return out;
 }
 
-QVector<TotalsStatement> TotalsChanges::statements(const QString &period) const
+QVector<TotalsStatement> TotalsChanges::statements(const QString &period,
+                                                  TotalsSending sending) const
 {
     QVector<RowChange> rows;
     rows.reserve(m_changes.size() * 2);
     for (const Change &c : m_changes)
         addRows(rows, period, c);
-    return statementsFor(std::move(rows));
+    return sending == TotalsSending::Batched ? batchedStatementsFor(std::move(rows))
+                                             : statementsFor(std::move(rows));
 }
 
-int TotalsChanges::apply(Connection &conn, QString *error) const
+int TotalsChanges::apply(Connection &conn, QString *error, TotalsSending sending) const
 {
     if (m_changes.isEmpty())
         return 1;
-    return execute(conn, statements(currentPeriod(conn)), error);
+    return execute(conn, statements(currentPeriod(conn), sending), error);
 }

@@ -36,6 +36,17 @@ int AddStaffQtyTotals(Connection &conn, const QString &staff, const QString &dat
 int AddStaffWeightTotals(Connection &conn, const QString &staff, const QString &date,
                          const QString &materialType, TotalKind kind, double weight);
 
+// How a list of changes reaches the server. PerStatement: the updaters' own statements,
+// per row a creation when missing and an addition. Batched: one multi-row upsert per
+// totals table ("insert ... on conflict (key) do update set c = t.c + excluded.c"), the
+// rows merged by exact key and sent in the same canonical order, so that the rows are
+// locked in the same order and every amount lands.
+enum class TotalsSending
+{
+    PerStatement,
+    Batched
+};
+
 // One statement of a totals change, with its bound values.
 struct TotalsStatement
 {
@@ -82,9 +93,11 @@ public:
     // Reads the current period once and applies every change. Answers 1, or -1 when an
     // insert or update fails, with the engine's message in `error` when given; a failing
     // read of the period raises DbError.
-    int apply(Connection &conn, QString *error = nullptr) const;
+    int apply(Connection &conn, QString *error = nullptr,
+              TotalsSending sending = TotalsSending::PerStatement) const;
     // The statements apply() sends after reading the period, in the order it sends them.
-    QVector<TotalsStatement> statements(const QString &period) const;
+    QVector<TotalsStatement> statements(const QString &period,
+                                        TotalsSending sending = TotalsSending::PerStatement) const;
 
     struct Change
     {

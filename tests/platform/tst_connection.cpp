@@ -171,6 +171,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             WidthError,
             c.execute("insert into tbZyda(f_Zybm,f_Zylx,f_Zymc) values (?, 1, ?)", {"3", eight}));
+        // every row of a multi-row insert, also before an ON CONFLICT clause
+        QVERIFY_THROWS_EXCEPTION(WidthError,
+                                 c.execute("insert into tbZyda(f_Zybm,f_Zymc,f_Zykl,f_Zylx) values "
+                                           "(?,?,?,?), (?,?,?,?) on conflict (f_zybm) do nothing",
+                                           {"4", seven, "", 1, "5", eight, "", 1}));
+        QCOMPARE(c.scalar("select count(*) from tbzyda where f_zybm in (?, ?)", {"4", "5"}).toInt(),
+                 0);
     }
 
     // Exactly at the limit and one over it, in a column counting GBK bytes (a Chinese

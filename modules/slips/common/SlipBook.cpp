@@ -342,7 +342,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
     Transaction tran(m_conn);
     SlipTotals totals;
     write(slip, check, isNew, approve, makerCode, operatorCode, totals);
-    applyTotals(m_conn, totals);
+    applyTotals(m_conn, totals, m_sending);
     tran.commit();
 }
 
@@ -408,24 +408,45 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
                        {slip.number});
     }
 
-    const QString lineInsert =
-        QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values (%3)")
-            .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")),
-                 joinPlaceholders(4 + int(m_kind.lineColumns.size())));
-    for (int i = 0; i < slip.lines.size(); ++i) {
-        const SlipLine &line = slip.lines.at(i);
-        if (line.isEmpty())
-            continue;
-        m_conn.execute(lineInsert,
-                       QVariantList{slip.number, i + 1, line.materialCode, line.stepCode} +
-                           lineValues(m_kind, line));
-    }
+    insertLines(slip);
 
     if (approve && m_kind.totals)
         m_kind.totals(slip, check.date, totals);
 }
 
-void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals)
+// The slip's lines that are not empty, numbered by their place in the grid.
+void SlipBook::insertLines(const Slip &slip)
+{
+    const int columns = 4 + int(m_kind.lineColumns.size());
+    const QString head = QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values ")
+                             .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")));
+    const QString tuple = QLatin1Char('(') + joinPlaceholders(columns) + QLatin1Char(')');
+    // Batched: as many lines per statement as keep the bound values well within what
+    // either engine takes; a slip of ordinary length is one statement.
+    const int perStatement = m_sending == TotalsSending::Batched ? 200 : 1;
+    QStringList tuples;
+    QVariantList values;
+    auto flush = [&] {
+        if (tuples.isEmpty())
+            return;
+        m_conn.execute(head + tuples.join(','), values);
+        tuples.clear();
+        values.clear();
+    };
+    for (int i = 0; i < slip.lines.size(); ++i) {
+        const SlipLine &line = slip.lines.at(i);
+        if (line.isEmpty())
+            continue;
+        tuples << tuple;
+        values << slip.number << i + 1 << line.materialCode << line.stepCode;
+        values += lineValues(m_kind, line);
+        if (tuples.size() == perStatement)
+            flush();
+    }
+    flush();
+}
+
+void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals, TotalsSending sending)
 {
     // Four lists applied one after the other, each in the canonical order of its rows:
     // every slip transaction takes its totals rows in the same order.
@@ -439,7 +460,7 @@ void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals)
     // shows its cause.
     for (const auto &[changes, text] : steps) {
         QString error;
-        if (!changes->isEmpty() && changes->apply(conn, &error) != 1)
+        if (!changes->isEmpty() && changes->apply(conn, &error, sending) != 1)
             throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
     }
 }
@@ -484,7 +505,7 @@ void SlipBook::withdraw(const QString &number)
         }
         SlipTotals totals;
         m_kind.totals(slip, date, totals);
-        applyTotals(m_conn, totals);
+        applyTotals(m_conn, totals, m_sending);
     }
     m_conn.execute(QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
                        .arg(m_kind.masterTable),
@@ -547,7 +568,7 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips)
 }
 
 void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
-          const QString &makerCode, const QString &operatorCode)
+          const QString &makerCode, const QString &operatorCode, TotalsSending sending)
 {
     const SlipKind &pair = SlipKind::swap();
     Transaction tran(conn);
@@ -558,10 +579,12 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
         SlipBook(conn, *kind).lockNumbering();
     // The return slip is written first, then the requisition slip.
     SlipTotals totals;
-    for (int i = int(slips.size()) - 1; i >= 0; --i)
-        SlipBook(conn, *pair.members.at(i))
-            .write(slips[i], check, true, approve, makerCode, operatorCode, totals);
-    SlipBook::applyTotals(conn, totals);
+    for (int i = int(slips.size()) - 1; i >= 0; --i) {
+        SlipBook book(conn, *pair.members.at(i));
+        book.setSending(sending);
+        book.write(slips[i], check, true, approve, makerCode, operatorCode, totals);
+    }
+    SlipBook::applyTotals(conn, totals, sending);
     tran.commit();
 }
 

@@ -39,6 +39,12 @@ public:
 
     const SlipKind &kind() const { return m_kind; }
 
+    // How saves, approvals and withdrawals send a slip's lines and totals: batched (the
+    // default: the lines as one multi-row insert, the totals as one upsert per totals
+    // table) or one statement per line and per totals row, as the updaters do.
+    void setSending(TotalsSending sending) { m_sending = sending; }
+    TotalsSending sending() const { return m_sending; }
+
     // The first seven characters of this period's numbers: the billing-point code and
     // the last four characters of the accounting period.
     QString numberHead();
@@ -106,7 +112,8 @@ public:
 
     // Applies a slip's totals changes in their fixed order; SlipFailure names the totals
     // that could not be updated.
-    static void applyTotals(Connection &conn, const SlipTotals &totals);
+    static void applyTotals(Connection &conn, const SlipTotals &totals,
+                            TotalsSending sending = TotalsSending::Batched);
 
     // Messages of the commands.
     static QString noLinesText();
@@ -124,8 +131,11 @@ private:
     QString currentPeriod();
     QString browse(const QString &aggregate, const QString &condition, const QString &number);
 
+    void insertLines(const Slip &slip);
+
     Connection &m_conn;
     const SlipKind &m_kind;
+    TotalsSending m_sending = TotalsSending::Batched;
 };
 
 // Requisition and return entered at once: one requisition and one return slip of the
@@ -138,6 +148,7 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips);
 // Writes both slips as new ones in one transaction, both numbers drawn under their
 // numbering locks; either failing leaves neither.
 void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
-          const QString &makerCode, const QString &operatorCode);
+          const QString &makerCode, const QString &operatorCode,
+          TotalsSending sending = TotalsSending::Batched);
 
 } // namespace SlipPair

@@ -180,7 +180,20 @@ void addUpdaterRows()
             QTest::newRow(qPrintable(e + ": " + updaterCases()[i].name)) << e << i;
 }
 
+// Both ways of sending a list: the updaters' statements one by one, and one upsert per table.
+void addSendingRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<TotalsSending>("sending");
+    for (const QString &e : TestDatabase::engines()) {
+        QTest::newRow(qPrintable(e + ": per statement")) << e << TotalsSending::PerStatement;
+        QTest::newRow(qPrintable(e + ": batched")) << e << TotalsSending::Batched;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TotalsSending)
 
 // The running-total updaters and the per-slip change list, on both engines.
 class TstTotals : public QObject
@@ -272,10 +285,11 @@ private slots:
 
     // A slip's list: lines in any order and letter case of their codes, applied in one
     // transaction; its negation takes every total back to 0 and keeps the rows.
-    void changesListAppliesAndNegates_data() { TestDatabase::addEngineRows(); }
+    void changesListAppliesAndNegates_data() { addSendingRows(); }
     void changesListAppliesAndNegates()
     {
         QUENDAL_ENGINE(e);
+        QFETCH(TotalsSending, sending);
         TestDatabase db(e);
         Connection &c = db.conn();
         const QString p = ReadSysParam(c, "JB_DQNY");
@@ -289,9 +303,14 @@ private slots:
         slip.addMaterialWeight("20240301", "T1", TotalKinds::Return, 3.5);
         slip.addStaffWeight("E1", "20240301", "T1", TotalKinds::Return, 3.5);
         QCOMPARE(slip.size(), 7);
+        if (sending == TotalsSending::Batched) {
+            // One upsert per table, and one more for the second spelling of "m1"/"M1" in
+            // each material-quantity table: a statement never reaches one row twice.
+            QCOMPARE(slip.statements(p, sending).size(), 8 + 2);
+        }
         {
             Transaction t(c);
-            QCOMPARE(slip.apply(c), 1);
+            QCOMPARE(slip.apply(c, nullptr, sending), 1);
             t.commit();
         }
         const UpdaterCase &mq = updaterCases()[0], &mw = updaterCases()[1], &sq = updaterCases()[2],
@@ -308,7 +327,7 @@ private slots:
 
         {
             Transaction t(c);
-            QCOMPARE(slip.negated().apply(c), 1);
+            QCOMPARE(slip.negated().apply(c, nullptr, sending), 1);
             t.commit();
         }
         QCOMPARE(totalsRowCount(c), rows);
@@ -336,19 +355,22 @@ private slots:
         QFETCH(int, updater);
         const UpdaterCase &s = updaterCases()[updater];
         const QString col = s.columns.value(TotalKinds::Return);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        TotalsChanges slip;
-        s.add(slip, "20240301", keyOf(s, QStringLiteral("É")), TotalKinds::Return, 1);
-        s.add(slip, "20240301", keyOf(s, QStringLiteral("é")), TotalKinds::Return, 2);
-        {
-            Transaction t(c);
-            QCOMPARE(slip.apply(c), 1);
-            t.commit();
+        for (TotalsSending sending : {TotalsSending::PerStatement, TotalsSending::Batched}) {
+            TestDatabase db(e);
+            Connection &c = db.conn();
+            TotalsChanges slip;
+            s.add(slip, "20240301", keyOf(s, QStringLiteral("É")), TotalKinds::Return, 1);
+            s.add(slip, "20240301", keyOf(s, QStringLiteral("é")), TotalKinds::Return, 2);
+            {
+                Transaction t(c);
+                QCOMPARE(slip.apply(c, nullptr, sending), 1);
+                t.commit();
+            }
+            for (const QString &table : {s.dayTable, s.monthTable})
+                QCOMPARE(
+                    c.scalar(QStringLiteral("select sum(%1) from %2").arg(col, table)).toDouble(),
+                    3.0);
         }
-        for (const QString &table : {s.dayTable, s.monthTable})
-            QCOMPARE(c.scalar(QStringLiteral("select sum(%1) from %2").arg(col, table)).toDouble(),
-                     3.0);
     }
 
     // A failing insert or update answers -1 (never raises); the caller's rollback then
@@ -357,19 +379,19 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("cause");
-        QTest::addColumn<bool>("asList");
+        QTest::addColumn<QString>("path");
         for (const QString &e : TestDatabase::engines())
             for (const char *cause : {"missing table", "over-wide code"})
-                for (bool asList : {false, true})
-                    QTest::newRow(qPrintable(
-                        QStringLiteral("%1: %2, %3").arg(e, cause, asList ? "list" : "updaters")))
-                        << e << cause << asList;
+                for (const char *path : {"updaters", "list", "batched list"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3").arg(e, cause, path)))
+                        << e << cause << path;
     }
     void failureLeavesNothingAfterRollback()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, cause);
-        QFETCH(bool, asList);
+        QFETCH(QString, path);
+        const bool asList = path != QLatin1String("updaters");
         TestDatabase db(e);
         Connection &c = db.conn();
         QString type = "T1";
@@ -385,7 +407,11 @@ private slots:
                 slip.addMaterialQty("20240301", "M1", "S1", TotalKinds::Requisition, 1);
                 slip.addMaterialWeight("20240301", type, TotalKinds::Requisition, 1);
                 QString error;
-                QCOMPARE(slip.apply(c, &error), -1);
+                QCOMPARE(slip.apply(c, &error,
+                                    path == QLatin1String("batched list")
+                                        ? TotalsSending::Batched
+                                        : TotalsSending::PerStatement),
+                         -1);
                 // The engine's message comes back for the caller to show.
                 QVERIFY(!error.isEmpty());
                 if (cause == QLatin1String("missing table"))
@@ -429,10 +455,11 @@ private slots:
 
     // Eight workstations approve and withdraw at once on shared keys: every total ends as
     // the sum of what was applied, and no transaction fails (no deadlock, no lost row).
-    void concurrentSlipsStayExact_data() { TestDatabase::addEngineRows(); }
+    void concurrentSlipsStayExact_data() { addSendingRows(); }
     void concurrentSlipsStayExact()
     {
         QUENDAL_ENGINE(e);
+        QFETCH(TotalsSending, sending);
         TestDatabase db(e);
         const QString period = ReadSysParam(db.conn(), "JB_DQNY");
         constexpr int workstations = 8, slips = 60, lines = 5;
@@ -489,7 +516,7 @@ private slots:
                             batch.push_back({si, date, key, kind, amount});
                         }
                         Transaction t(conn);
-                        if (slip.apply(conn) != 1) {
+                        if (slip.apply(conn, nullptr, sending) != 1) {
                             fail(QStringLiteral("slip %1 answered -1").arg(i));
                             continue;
                         }
@@ -539,6 +566,35 @@ private slots:
             }
         }
         QCOMPARE(rows, int(expected.size()));
+    }
+
+    // A list longer than one statement takes goes out in several, and every amount lands.
+    void longBatchedListsKeepEveryAmount_data() { TestDatabase::addEngineRows(); }
+    void longBatchedListsKeepEveryAmount()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        TotalsChanges slip;
+        for (int i = 0; i < 450; ++i)
+            slip.addMaterialQty("20240301", QStringLiteral("M%1").arg(i), "S1",
+                                TotalKinds::StockIn, 1 + i % 3);
+        slip.addMaterialQty("20240301", "M7", "S1", TotalKinds::Requisition, 0.5);
+        QCOMPARE(slip.statements("202403", TotalsSending::Batched).size(), 2 * 3);
+        {
+            Transaction t(c);
+            QCOMPARE(slip.apply(c, nullptr, TotalsSending::Batched), 1);
+            t.commit();
+        }
+        for (const char *table : {"tbhj_matdaycount", "tbhj_matmonthcount"}) {
+            QCOMPARE(c.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 450);
+            QCOMPARE(c.scalar(QStringLiteral("select sum(f_rksl) from %1").arg(table)).toDouble(),
+                     900.0);
+            QCOMPARE(c.scalar(QStringLiteral("select f_llsl from %1 where f_clbm = ?").arg(table),
+                              {"M7"})
+                         .toDouble(),
+                     0.5);
+        }
     }
 };
 
