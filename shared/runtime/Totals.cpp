@@ -422,5 +422,13 @@ int TotalsChanges::apply(Connection &conn, QString *error, TotalsSending sending
 {
     if (m_changes.isEmpty())
         return 1;
-    return execute(conn, statements(currentPeriod(conn), sending), error);
+    return applyInPeriod(conn, currentPeriod(conn), error, sending);
+}
+
+int TotalsChanges::applyInPeriod(Connection &conn, const QString &period, QString *error,
+                                 TotalsSending sending) const
+{
+    if (m_changes.isEmpty())
+        return 1;
+    return execute(conn, statements(period, sending), error);
 }

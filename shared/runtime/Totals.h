@@ -95,6 +95,9 @@ public:
     // read of the period raises DbError.
     int apply(Connection &conn, QString *error = nullptr,
               TotalsSending sending = TotalsSending::PerStatement) const;
+    // apply() with the current period read already: one read serves several lists.
+    int applyInPeriod(Connection &conn, const QString &period, QString *error = nullptr,
+                      TotalsSending sending = TotalsSending::PerStatement) const;
     // The statements apply() sends after reading the period, in the order it sends them.
     QVector<TotalsStatement> statements(const QString &period,
                                         TotalsSending sending = TotalsSending::PerStatement) const;

@@ -5,6 +5,8 @@
 #include "SlipLocks.h"
 #include "Totals.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -80,9 +82,11 @@ void readLineValues(const SlipKind &kind, const Dataset &ds, SlipLine &line)
 // The server's date and time of the save, and its month against the accounting period.
 void checkDate(Connection &conn, const SlipKind &kind, SlipBook::SaveCheck &c)
 {
-    c.date = GetServerDate(conn).toString(QStringLiteral("yyyyMMdd"));
+    // Date and time of one reading of the server's clock.
+    const QDateTime now = GetServerDate(conn);
+    c.date = now.toString(QStringLiteral("yyyyMMdd"));
     if (kind.showTime)
-        c.time = GetServerDate(conn).toString(QStringLiteral("HHmmss"));
+        c.time = now.toString(QStringLiteral("HHmmss"));
     c.period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
     if (kind.checkPeriod && c.date.left(6) != c.period)
         c.refusal = SlipBook::periodMismatchText();
@@ -274,20 +278,83 @@ QString SlipBook::lastNumber()
 
 // ---- Saving -------------------------------------------------------------------------
 
+// Codes looked up in one statement at most; a slip of ordinary length is one statement.
+constexpr int MaxLookupsPerStatement = 200;
+
+// The material type of each code, or no value where the material does not exist. The
+// materials are read with one "in" list; each code then finds its row as the engine
+// compares codes: the row spelled alike, else the one row that matches without regard to
+// case (the key admits no second one).
+QVector<std::optional<QString>> materialTypes(Connection &conn, const QStringList &codes)
+{
+    QStringList distinct = codes;
+    distinct.removeDuplicates();
+    QHash<QString, QString> typeOf;      // stored code -> its type
+    QMultiHash<QString, QString> folded; // lower-case code -> stored codes
+    for (qsizetype begin = 0; begin < distinct.size(); begin += MaxLookupsPerStatement) {
+        const QStringList part = distinct.mid(begin, MaxLookupsPerStatement);
+        QStringList marks;
+        QVariantList values;
+        for (const QString &code : part) {
+            marks << QStringLiteral("?");
+            values << code;
+        }
+        for (Dataset ds = conn.query(
+                 QStringLiteral("select f_clbm, f_lxbm from tbda_cl where f_clbm in (%1)")
+                     .arg(marks.join(',')),
+                 values);
+             !ds.eof(); ds.next()) {
+            const QString stored = ds.asString(QStringLiteral("f_clbm"));
+            if (!typeOf.contains(stored))
+                folded.insert(stored.toLower(), stored);
+            typeOf.insert(stored, ds.asString(QStringLiteral("f_lxbm")));
+        }
+    }
+    QVector<std::optional<QString>> out;
+    out.reserve(codes.size());
+    for (const QString &code : codes) {
+        std::optional<QString> type;
+        if (const auto exact = typeOf.constFind(code); exact != typeOf.cend()) {
+            type = *exact;
+        } else {
+            for (auto it = folded.constFind(code.toLower());
+                 it != folded.cend() && it.key() == code.toLower(); ++it)
+                if (conn.sameCode(*it, code))
+                    type = typeOf.value(*it);
+        }
+        out << type;
+    }
+    return out;
+}
+
 // The line check of a save: a line whose material is unknown loses its code (and so
 // drops out without a message); the others get their material type.
-void SlipBook::checkLines(Connection &conn, Slip &slip, SaveCheck &c)
+void SlipBook::checkLines(Connection &conn, Slip &slip, SaveCheck &c, TotalsSending sending)
 {
+    QVector<SlipLine *> lines;
+    for (SlipLine &line : slip.lines)
+        if (!line.isEmpty())
+            lines << &line;
+    QVector<std::optional<QString>> types;
+    if (sending == TotalsSending::Batched) {
+        QStringList codes;
+        for (const SlipLine *line : lines)
+            codes << line->materialCode;
+        types = materialTypes(conn, codes);
+    } else {
+        for (const SlipLine *line : lines)
+            types << (MaterialCodeExists(conn, line->materialCode)
+                          ? std::optional<QString>(GetMaterialType(conn, line->materialCode))
+                          : std::nullopt);
+    }
     bool found = false;
-    for (SlipLine &line : slip.lines) {
-        if (line.isEmpty())
-            continue;
-        if (MaterialCodeExists(conn, line.materialCode)) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (types.at(i)) {
             found = true;
-            line.typeCode = GetMaterialType(conn, line.materialCode);
-            c.typeCode = line.typeCode;
+            lines[i]->typeCode = *types.at(i);
+            c.typeCode = lines[i]->typeCode;
         } else {
-            line.materialCode.clear();
+            lines[i]->materialCode.clear();
         }
     }
     if (!found)
@@ -318,7 +385,7 @@ SlipBook::SaveCheck SlipBook::check(Slip &slip)
         c.refusal = m_kind.staffMissing;
         return c;
     }
-    checkLines(m_conn, slip, c);
+    checkLines(m_conn, slip, c, m_sending);
     if (c.refusal.isEmpty())
         checkAmounts(m_kind, slip, c);
     if (c.refusal.isEmpty())
@@ -372,7 +439,7 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     slip.makerCode = makerCode;
     slip.makerName = GetOperatorName(m_conn, makerCode);
     slip.checkerCode = approve ? operatorCode : QString();
-    slip.checkerName = GetOperatorName(m_conn, slip.checkerCode);
+    slip.checkerName = approve ? GetOperatorName(m_conn, slip.checkerCode) : QString();
 
     QStringList columns{QStringLiteral("f_zq"), QStringLiteral("f_zdrq"), m_kind.dateColumn};
     QVariantList values{check.period, check.date, check.date};
@@ -458,9 +525,14 @@ void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals, TotalsSen
     };
     // The engine's message follows the text, so that a lost connection or an overflow
     // shows its cause.
+    if (totals.materialQty.isEmpty() && totals.staffQty.isEmpty() &&
+        totals.materialWeight.isEmpty() && totals.staffWeight.isEmpty())
+        return;
+    // The current period, read once for the four lists.
+    const QString period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
     for (const auto &[changes, text] : steps) {
         QString error;
-        if (!changes->isEmpty() && changes->apply(conn, &error, sending) != 1)
+        if (!changes->isEmpty() && changes->applyInPeriod(conn, period, &error, sending) != 1)
             throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
     }
 }
@@ -542,7 +614,7 @@ void SlipBook::remove(const QString &number)
 
 namespace SlipPair {
 
-SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips)
+SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips, TotalsSending sending)
 {
     const SlipKind &pair = SlipKind::swap();
     SlipBook::SaveCheck c;
@@ -554,7 +626,7 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips)
             return c;
         }
     }
-    SlipBook::checkLines(conn, slips[0], c);
+    SlipBook::checkLines(conn, slips[0], c, sending);
     if (c.refusal.isEmpty())
         SlipBook::checkAmounts(pair, slips[0], c);
     for (int i = 1; i < slips.size(); ++i)

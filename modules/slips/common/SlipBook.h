@@ -76,8 +76,10 @@ public:
     // type), the amounts of the saved lines and the weight (isValidAmount), the server
     // month against the accounting period. Writes nothing.
     SaveCheck check(Slip &slip);
-    // The line check alone: refuses when no line's material exists.
-    static void checkLines(Connection &conn, Slip &slip, SaveCheck &check);
+    // The line check alone: refuses when no line's material exists. Batched, the lines'
+    // materials are looked up together in one statement instead of two per line.
+    static void checkLines(Connection &conn, Slip &slip, SaveCheck &check,
+                           TotalsSending sending = TotalsSending::Batched);
     // The amount check alone: quantities and weights of the saved lines, and the weight
     // of the head where the kind has one.
     static void checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &check);
@@ -144,7 +146,8 @@ namespace SlipPair {
 
 // The checks of SlipBook::check for both slips: the returner, the requisitioner, the
 // lines (dropped from both), the period. `slips` in the order of SlipKind::swap().members.
-SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips);
+SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips,
+                         TotalsSending sending = TotalsSending::Batched);
 // Writes both slips as new ones in one transaction, both numbers drawn under their
 // numbering locks; either failing leaves neither.
 void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
