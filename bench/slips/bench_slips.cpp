@@ -10,7 +10,8 @@
 // the same totals rows. After each run the day and month totals are compared with what
 // the run approved, column by column.
 //
-//   bench_slips [scale]        (default 1: about two minutes with PostgreSQL)
+//   bench_slips [scale]   (default 1: 250 slips by one workstation, 40 by each of eight;
+//                          about two minutes with PostgreSQL)
 //
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
 // provides): `pg_virtualenv -t build/bin/bench_slips`; otherwise it is skipped.
@@ -280,8 +281,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double scale = argc > 1 ? std::max(0.01, std::atof(argv[1])) : 1.0;
     // Slips per workstation: one workstation alone, and each of eight.
-    const int alone = std::max(1, int(std::lround(40 * scale)));
-    const int shared = std::max(1, int(std::lround(8 * scale)));
+    const int alone = std::max(1, int(std::lround(250 * scale)));
+    const int shared = std::max(1, int(std::lround(40 * scale)));
 
     std::printf("Slips of %d lines per second, per-statement beside batched sending;\n"
                 "single kinds saved, loaded and approved, pairs saved approved at once\n\n",
