@@ -429,19 +429,6 @@ QString Connection::rowLockClause() const
     return m_engine == Engine::Postgres ? QStringLiteral(" for update") : QString();
 }
 
-bool Connection::sameCode(const QString &a, const QString &b) const
-{
-    if (m_engine == Engine::Postgres)
-        return a.toLower() == b.toLower();
-    if (a.size() != b.size())
-        return false;
-    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (fold(a.at(i).unicode()) != fold(b.at(i).unicode()))
-            return false;
-    return true;
-}
-
 QString Connection::likePattern(Engine engine, const QString &text, LikeMatch match)
 {
     QString t = text;

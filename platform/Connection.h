@@ -119,10 +119,6 @@ public:
     // The clock of record: the database server's local time, to the second.
     QDateTime serverNow();
 
-    // Whether the engine takes two codes for one: code columns compare without regard to
-    // case as the engine folds it (SQLite: ASCII letters only; PostgreSQL: lower()).
-    bool sameCode(const QString &a, const QString &b) const;
-
     // The bound value of "column like ?" for a typed text. "%" and "_" typed stay
     // wildcards, as the windows have always treated them; a backslash stays an ordinary
     // character on both engines (PostgreSQL alone reads it as the escape of LIKE).

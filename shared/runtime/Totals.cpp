@@ -213,10 +213,9 @@ QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
         if (!previous || previous->table != row.table || previous->exact != row.exact)
             out.append({insertSql(t), row.key});
         if (*row.column) {
-            out.append(
-                {QStringLiteral("update %1 set %2 = %2 + ? where %3")
-                     .arg(QLatin1String(t.name), QLatin1String(row.column), whereSql(t)),
-                 QVariantList{row.amount} + row.key});
+            out.append({QStringLiteral("update %1 set %2 = %2 + ? where %3")
+                            .arg(QLatin1String(t.name), QLatin1String(row.column), whereSql(t)),
+                        QVariantList{row.amount} + row.key});
         }
         previous = &row;
     }
@@ -408,7 +407,7 @@ TotalsChanges TotalsChanges::negated() const
 }
 
 QVector<TotalsStatement> TotalsChanges::statements(const QString &period,
-                                                  TotalsSending sending) const
+                                                   TotalsSending sending) const
 {
     QVector<RowChange> rows;
     rows.reserve(m_changes.size() * 2);

@@ -282,15 +282,14 @@ QString SlipBook::lastNumber()
 constexpr int MaxLookupsPerStatement = 200;
 
 // The material type of each code, or no value where the material does not exist. The
-// materials are read with one "in" list; each code then finds its row as the engine
-// compares codes: the row spelled alike, else the one row that matches without regard to
-// case (the key admits no second one).
+// materials are read with one "in" list. A code spelled as stored takes that row; any other
+// (typed in another case, or unknown) is looked up alone, so that the engine decides, as
+// for a single line, which row it names.
 QVector<std::optional<QString>> materialTypes(Connection &conn, const QStringList &codes)
 {
     QStringList distinct = codes;
     distinct.removeDuplicates();
-    QHash<QString, QString> typeOf;      // stored code -> its type
-    QMultiHash<QString, QString> folded; // lower-case code -> stored codes
+    QHash<QString, std::optional<QString>> typeOf; // code -> its material's type
     for (qsizetype begin = 0; begin < distinct.size(); begin += MaxLookupsPerStatement) {
         const QStringList part = distinct.mid(begin, MaxLookupsPerStatement);
         QStringList marks;
@@ -303,27 +302,23 @@ QVector<std::optional<QString>> materialTypes(Connection &conn, const QStringLis
                  QStringLiteral("select f_clbm, f_lxbm from tbda_cl where f_clbm in (%1)")
                      .arg(marks.join(',')),
                  values);
-             !ds.eof(); ds.next()) {
-            const QString stored = ds.asString(QStringLiteral("f_clbm"));
-            if (!typeOf.contains(stored))
-                folded.insert(stored.toLower(), stored);
-            typeOf.insert(stored, ds.asString(QStringLiteral("f_lxbm")));
-        }
+             !ds.eof(); ds.next())
+            typeOf.insert(ds.asString(QStringLiteral("f_clbm")),
+                          ds.asString(QStringLiteral("f_lxbm")));
+    }
+    for (const QString &code : distinct) {
+        if (typeOf.contains(code))
+            continue;
+        const Dataset ds =
+            conn.query(QStringLiteral("select f_lxbm from tbda_cl where f_clbm = ?"), {code});
+        typeOf.insert(code, ds.eof()
+                                ? std::nullopt
+                                : std::optional<QString>(ds.asString(QStringLiteral("f_lxbm"))));
     }
     QVector<std::optional<QString>> out;
     out.reserve(codes.size());
-    for (const QString &code : codes) {
-        std::optional<QString> type;
-        if (const auto exact = typeOf.constFind(code); exact != typeOf.cend()) {
-            type = *exact;
-        } else {
-            for (auto it = folded.constFind(code.toLower());
-                 it != folded.cend() && it.key() == code.toLower(); ++it)
-                if (conn.sameCode(*it, code))
-                    type = typeOf.value(*it);
-        }
-        out << type;
-    }
+    for (const QString &code : codes)
+        out << typeOf.value(code);
     return out;
 }
 

@@ -147,7 +147,7 @@ namespace SlipPair {
 // The checks of SlipBook::check for both slips: the returner, the requisitioner, the
 // lines (dropped from both), the period. `slips` in the order of SlipKind::swap().members.
 SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips,
-                         TotalsSending sending = TotalsSending::Batched);
+                          TotalsSending sending = TotalsSending::Batched);
 // Writes both slips as new ones in one transaction, both numbers drawn under their
 // numbering locks; either failing leaves neither.
 void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,

@@ -76,13 +76,33 @@ QVector<Slip> pairSlips(const QVector<LineSpec> &lines, double weight, bool notQ
     return {req, ret}; // in the order of the pair's members
 }
 
-QStringList savePair(Connection &c, QVector<Slip> slips, bool approve)
+QStringList savePair(Connection &c, QVector<Slip> slips, bool approve,
+                     TotalsSending sending = TotalsSending::Batched)
 {
-    const auto check = SlipPair::check(c, slips);
+    const auto check = SlipPair::check(c, slips, sending);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    SlipPair::save(c, slips, check, approve, "0001", "0001");
+    SlipPair::save(c, slips, check, approve, "0001", "0001", sending);
     return {slips[0].number, slips[1].number};
+}
+
+// Every row of the kind's tables, its line table and the running totals, as text.
+QStringList contents(Connection &c, const SlipKind &k)
+{
+    QStringList rows;
+    for (const QString &table : {k.masterTable, k.lineTable}) {
+        for (Dataset ds = c.query("select * from " + table + " order by 1, 2"); !ds.eof();
+             ds.next()) {
+            QStringList values{table};
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                values << ds.value(i).toString();
+            rows << values.join('|');
+        }
+    }
+    const Totals t = totals(c);
+    for (auto it = t.cbegin(); it != t.cend(); ++it)
+        rows << it.key() + '=' + QString::number(it.value(), 'g', 17);
+    return rows;
 }
 
 QStringList together(const ServerConfig &config, int n,
@@ -214,6 +234,51 @@ private slots:
             QCOMPARE(amount(c, "tbhj_staffmonthcount", qty, {"S01", "M1"}), 3.0);
             QCOMPARE(amount(c, "tbhj_staffmonthweight", wt, {"S01", "L1"}), 5.3);
         }
+    }
+
+    // The lines sent as one insert and the totals as one upsert per table leave the very
+    // rows that one statement per line and per totals row leaves: codes in two spellings
+    // (also outside ASCII), a line of an unknown material, a material and step twice, approval on
+    // save and of a loaded slip, a withdrawal.
+    void sendingPathsAgree_data() { addKindRows(); }
+    void sendingPathsAgree()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        const SlipKind &k = *kindNamed(kind);
+        QStringList result[2];
+        for (int path = 0; path < 2; ++path) {
+            TestDatabase db(e);
+            Connection &c = db.conn();
+            seed(c);
+            // Whether "é1" names this material is the engine's to say, alike on both paths.
+            c.execute("insert into tbda_cl (f_clbm, f_clmc, f_zjf, f_lxbm, f_clcd, f_bz) "
+                      "values (?, ?, ?, ?, 0, '')",
+                      {"É1", "耳环", "EH", "L2"});
+            SlipBook book(c, k);
+            book.setSending(path ? TotalsSending::Batched : TotalsSending::PerStatement);
+            Slip s = slip({{"M1", "G1", 1.25},
+                           {"m1", "g1", 2},
+                           {"é1", "G1", 1},
+                           {"X9", "G1", 7},
+                           {"M2", "G2", 0.5},
+                           {"M1", "G1", 3}},
+                          4.75);
+            for (int i = 0; i < s.lines.size(); ++i) {
+                s.lines[i].weight = 0.25 + i;
+                s.lines[i].output = i % 2 == 0;
+            }
+            const QString first = saveNew(book, s, true);
+            approveLoaded(book, saveNew(book, mixedSlip("S02"), false));
+            saveNew(book, mixedSlip(), true);
+            book.withdraw(first);
+            QStringList rows = contents(c, k);
+            // Times of the day differ between the runs; the rest must not.
+            for (QString &r : rows)
+                r.replace(QRegularExpression("\\|\\d{6}\\|"), "|time|");
+            result[path] = rows;
+        }
+        QCOMPARE(result[1], result[0]);
     }
 
     // The staff check where the kind has one; stock-in and processing store the head's

@@ -577,8 +577,8 @@ private slots:
         Connection &c = db.conn();
         TotalsChanges slip;
         for (int i = 0; i < 450; ++i)
-            slip.addMaterialQty("20240301", QStringLiteral("M%1").arg(i), "S1",
-                                TotalKinds::StockIn, 1 + i % 3);
+            slip.addMaterialQty("20240301", QStringLiteral("M%1").arg(i), "S1", TotalKinds::StockIn,
+                                1 + i % 3);
         slip.addMaterialQty("20240301", "M7", "S1", TotalKinds::Requisition, 0.5);
         QCOMPARE(slip.statements("202403", TotalsSending::Batched).size(), 2 * 3);
         {
