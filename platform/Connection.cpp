@@ -269,17 +269,20 @@ DbError Connection::failure(const QSqlError &error)
                    text);
 }
 
-QSqlQuery &Connection::run(const QString &sql, const QVariantList &values, QSqlQuery &plain)
+QSqlQuery &Connection::run(const QString &sql, const QVariantList &values,
+                           std::optional<QSqlQuery> &plain, bool forwardOnly)
 {
     if (values.isEmpty()) {
+        plain.emplace(QSqlDatabase::database(m_name, false));
+        plain->setForwardOnly(forwardOnly);
         // Sent as it stands: PostgreSQL prepares only statements that read or change rows
         // (not CREATE, PRAGMA and the like).
-        if (!plain.exec(sql)) {
-            const QSqlError error = plain.lastError();
-            plain.finish();
+        if (!plain->exec(sql)) {
+            const QSqlError error = plain->lastError();
+            plain->finish();
             throw failure(error);
         }
-        return plain;
+        return *plain;
     }
     // Statements with values are prepared once per text and kept: the system runs the
     // same few texts again and again, and preparing costs a round trip to the server.
@@ -308,8 +311,8 @@ int Connection::execute(const QString &sql, const QVariantList &values)
 {
     requireOpen();
     checkStatementWidths(sql, values);
-    QSqlQuery plain(QSqlDatabase::database(m_name, false));
-    QSqlQuery &q = run(sql, values, plain);
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(sql, values, plain, false);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -318,9 +321,8 @@ int Connection::execute(const QString &sql, const QVariantList &values)
 Dataset Connection::query(const QString &sql, const QVariantList &values)
 {
     requireOpen();
-    QSqlQuery plain(QSqlDatabase::database(m_name, false));
-    plain.setForwardOnly(true);
-    QSqlQuery &q = run(sql, values, plain);
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(sql, values, plain, true);
     Dataset ds;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {

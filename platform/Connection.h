@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <optional>
 
 // The four server settings that choose and reach the database.
 struct ServerConfig
@@ -152,7 +153,9 @@ private:
     DbError failure(const QSqlError &error);
     // Runs a statement: one with values through a statement prepared once per text and
     // kept, one without values as it stands. Answers the query to read from.
-    QSqlQuery &run(const QString &sql, const QVariantList &values, QSqlQuery &plain);
+    // A statement without values runs on `plain`, made here (forward-only when asked).
+    QSqlQuery &run(const QString &sql, const QVariantList &values, std::optional<QSqlQuery> &plain,
+                   bool forwardOnly);
 
     QString m_name; // Qt's connection name, unique per object
     Engine m_engine = Engine::Sqlite;

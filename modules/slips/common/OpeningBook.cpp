@@ -44,10 +44,11 @@ void OpeningBook::save(const Slip &entry, const SlipBook::SaveCheck &check)
     else
         weight.addOpening(Updater::StaffWeight, entry.staffCode, check.typeCode, {}, entry.weight);
 
+    // Sent as the slips send their totals: one upsert per totals table.
     Transaction tran(m_conn);
-    if (qty.apply(m_conn) != 1)
+    if (qty.apply(m_conn, nullptr, TotalsSending::Batched) != 1)
         throw SlipFailure(m_kind.openingQtyFailure);
-    if (weight.apply(m_conn) != 1)
+    if (weight.apply(m_conn, nullptr, TotalsSending::Batched) != 1)
         throw SlipFailure(m_kind.openingWeightFailure);
     tran.commit();
 }
