@@ -1,5 +1,9 @@
 // Approvals per second through the running-total updaters, on each engine, beside the
-// same statements sent bare through the engine's own C client library.
+// same statements sent bare through the engine's own C client library; both ways of
+// sending a change list (one statement per totals row, and one multi-row upsert per
+// totals table), each measured against the bare client sending the same statements.
+// The bare clients prepare each distinct statement text once and reuse it, as the best
+// hand-written client would.
 //
 //   bench_totals [approvals] [lines]        (defaults: 200 approvals of 20-line slips)
 //
@@ -17,6 +21,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +111,8 @@ public:
             throw std::runtime_error("cannot load libsqlite3.so.0");
         load(open_v2, "sqlite3_open_v2");
         load(prepare_v2, "sqlite3_prepare_v2");
+        load(reset, "sqlite3_reset");
+        load(clear_bindings, "sqlite3_clear_bindings");
         load(bind_text, "sqlite3_bind_text");
         load(bind_double, "sqlite3_bind_double");
         load(step, "sqlite3_step");
@@ -119,16 +127,25 @@ public:
     }
     ~BareSqlite()
     {
+        for (sqlite3_stmt *st : std::as_const(m_prepared))
+            finalize(st);
         if (m_db)
             close_v2(m_db);
     }
 
-    // Runs one statement; answers the first row's column `column` as text (for reads).
+    // Runs one statement, prepared on its text's first use and reused after that;
+    // answers the first row's column `column` as text (for reads).
     QByteArray run(const QByteArray &sql, const QVariantList &values = {}, int column = -1)
     {
-        sqlite3_stmt *st = nullptr;
-        if (prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != 0)
-            fail(sql);
+        sqlite3_stmt *st = m_prepared.value(sql);
+        if (!st) {
+            if (prepare_v2(m_db, sql.constData(), int(sql.size()), &st, nullptr) != 0)
+                fail(sql);
+            m_prepared.insert(sql, st);
+        } else {
+            reset(st);
+            clear_bindings(st);
+        }
         QVector<QByteArray> texts; // kept alive until the step
         texts.reserve(values.size());
         for (int i = 0; i < values.size(); ++i) {
@@ -146,7 +163,6 @@ public:
             result = reinterpret_cast<const char *>(column_text(st, column));
         while (rc == 100)
             rc = step(st);
-        finalize(st);
         if (rc != 101 /* DONE */)
             fail(sql);
         return result;
@@ -166,8 +182,11 @@ private:
 
     void *m_lib = nullptr;
     sqlite3 *m_db = nullptr;
+    QHash<QByteArray, sqlite3_stmt *> m_prepared;
     int (*open_v2)(const char *, sqlite3 **, int, const char *) = nullptr;
     int (*prepare_v2)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
+    int (*reset)(sqlite3_stmt *) = nullptr;
+    int (*clear_bindings)(sqlite3_stmt *) = nullptr;
     int (*bind_text)(sqlite3_stmt *, int, const char *, int, void (*)(void *)) = nullptr;
     int (*bind_double)(sqlite3_stmt *, int, double) = nullptr;
     int (*step)(sqlite3_stmt *) = nullptr;
@@ -194,8 +213,8 @@ public:
         load(connectdb, "PQconnectdb");
         load(status, "PQstatus");
         load(errorMessage, "PQerrorMessage");
-        load(exec, "PQexec");
-        load(execParams, "PQexecParams");
+        load(prepare, "PQprepare");
+        load(execPrepared, "PQexecPrepared");
         load(resultStatus, "PQresultStatus");
         load(ntuples, "PQntuples");
         load(getvalue, "PQgetvalue");
@@ -212,16 +231,24 @@ public:
             finish(m_conn);
     }
 
+    // Runs one statement, prepared under a generated name on its text's first use and
+    // executed by that name after that; answers the first row's column `column` as text.
     QByteArray run(const QByteArray &sql, const QVariantList &values = {}, int column = -1)
     {
-        // ? placeholders become $1, $2, ...
-        QByteArray text;
-        int n = 0;
-        for (char ch : sql) {
-            if (ch == '?')
-                text += '$' + QByteArray::number(++n);
-            else
-                text += ch;
+        QByteArray name = m_prepared.value(sql);
+        if (name.isEmpty()) {
+            // ? placeholders become $1, $2, ...
+            QByteArray text;
+            int n = 0;
+            for (char ch : sql) {
+                if (ch == '?')
+                    text += '$' + QByteArray::number(++n);
+                else
+                    text += ch;
+            }
+            name = "s" + QByteArray::number(m_prepared.size() + 1);
+            check(prepare(m_conn, name.constData(), text.constData(), n, nullptr), sql);
+            m_prepared.insert(sql, name);
         }
         QVector<QByteArray> texts;
         QVector<const char *> params;
@@ -232,16 +259,9 @@ public:
                           : v.toString().toUtf8());
             params << texts.last().constData();
         }
-        pg_result *res = values.isEmpty()
-                             ? exec(m_conn, text.constData())
-                             : execParams(m_conn, text.constData(), int(params.size()), nullptr,
-                                          params.constData(), nullptr, nullptr, 0);
-        const int st = resultStatus(res);
-        if (st != 1 /* COMMAND_OK */ && st != 2 /* TUPLES_OK */) {
-            clear(res);
-            throw std::runtime_error(std::string(errorMessage(m_conn)) +
-                                     " in: " + sql.toStdString());
-        }
+        pg_result *res = execPrepared(m_conn, name.constData(), int(params.size()),
+                                      params.constData(), nullptr, nullptr, 0);
+        check(res, sql, false);
         QByteArray result;
         if (column >= 0 && ntuples(res) > 0)
             result = getvalue(res, 0, column);
@@ -256,15 +276,28 @@ private:
     {
         f = reinterpret_cast<F>(symbol(m_lib, name));
     }
+    // Throws the connection's message when `res` failed; clears it when `release`.
+    void check(pg_result *res, const QByteArray &sql, bool release = true)
+    {
+        const int st = resultStatus(res);
+        if (st != 1 /* COMMAND_OK */ && st != 2 /* TUPLES_OK */) {
+            clear(res);
+            throw std::runtime_error(std::string(errorMessage(m_conn)) +
+                                     " in: " + sql.toStdString());
+        }
+        if (release)
+            clear(res);
+    }
 
     void *m_lib = nullptr;
     pg_conn *m_conn = nullptr;
+    QHash<QByteArray, QByteArray> m_prepared; // statement text -> prepared name
     pg_conn *(*connectdb)(const char *) = nullptr;
     int (*status)(const pg_conn *) = nullptr;
     char *(*errorMessage)(const pg_conn *) = nullptr;
-    pg_result *(*exec)(pg_conn *, const char *) = nullptr;
-    pg_result *(*execParams)(pg_conn *, const char *, int, const unsigned *, const char *const *,
-                             const int *, const int *, int) = nullptr;
+    pg_result *(*prepare)(pg_conn *, const char *, const char *, int, const unsigned *) = nullptr;
+    pg_result *(*execPrepared)(pg_conn *, const char *, int, const char *const *, const int *,
+                               const int *, int) = nullptr;
     int (*resultStatus)(const pg_result *) = nullptr;
     int (*ntuples)(const pg_result *) = nullptr;
     char *(*getvalue)(const pg_result *, int, int) = nullptr;
@@ -276,12 +309,13 @@ private:
 
 // Applies every approval bare, one transaction each: the period read, then the statements
 // the change list sends (made before the clock starts).
-template <typename Bare> double runBare(Bare &db, const QVector<Slip> &slips, const QString &period)
+template <typename Bare>
+double runBare(Bare &db, const QVector<Slip> &slips, const QString &period, TotalsSending sending)
 {
     QVector<QVector<std::pair<QByteArray, QVariantList>>> work;
     for (const Slip &s : slips) {
         work.emplace_back();
-        for (const TotalsStatement &st : changesOf(s).statements(period))
+        for (const TotalsStatement &st : changesOf(s).statements(period, sending))
             work.last().append({st.sql.toUtf8(), st.values});
     }
     QElapsedTimer timer;
@@ -298,13 +332,13 @@ template <typename Bare> double runBare(Bare &db, const QVector<Slip> &slips, co
 }
 
 // Applies every approval through the runtime, one transaction each.
-double runChangeList(Connection &conn, const QVector<Slip> &slips)
+double runChangeList(Connection &conn, const QVector<Slip> &slips, TotalsSending sending)
 {
     QElapsedTimer timer;
     timer.start();
     for (const Slip &s : slips) {
         Transaction t(conn);
-        if (changesOf(s).apply(conn) != 1)
+        if (changesOf(s).apply(conn, nullptr, sending) != 1)
             throw DbError(QStringLiteral("an update failed"));
         t.commit();
     }
@@ -356,42 +390,56 @@ QString check(Connection &conn, const QVector<Slip> &slips)
 void printRow(const QString &engine, const QString &path, int approvals, double seconds,
               double bareSeconds, const QString &note)
 {
-    std::printf("%-11s %-44s %8.3f %12.1f %10.2f   %s\n", qPrintable(engine), qPrintable(path),
+    std::printf("%-11s %-50s %8.3f %12.1f %10.2f   %s\n", qPrintable(engine), qPrintable(path),
                 seconds, approvals / seconds, seconds / bareSeconds, qPrintable(note));
     std::fflush(stdout);
 }
 
-// The three runs on one engine, each on a fresh database.
+// The bare client sending one way, on a fresh database; answers its time.
+double runBareEngine(const QString &engine, const QVector<Slip> &slips, TotalsSending sending)
+{
+    TestDatabase db(engine);
+    const QString period = ReadSysParam(db.conn(), QStringLiteral("JB_DQNY"));
+    double seconds = 0;
+    if (engine == QLatin1String("sqlite")) {
+        BareSqlite bareDb(db.config().DatabaseName);
+        seconds = runBare(bareDb, slips, period, sending);
+    } else {
+        BarePostgres bareDb(db.config().DatabaseName);
+        seconds = runBare(bareDb, slips, period, sending);
+    }
+    const QString client = engine == QLatin1String("sqlite")
+                               ? QStringLiteral("bare libsqlite3 (prepared once, reset/bind/step)")
+                               : QStringLiteral("bare libpq (PQprepare once, PQexecPrepared)");
+    printRow(engine, client, int(slips.size()), seconds, seconds, check(db.conn(), slips));
+    return seconds;
+}
+
+// Every run on one engine, each on a fresh database: per sending path the bare client
+// first, then the runtime's runs measured against it.
 void runEngine(const QString &engine, const QVector<Slip> &slips)
 {
     const int n = int(slips.size());
-    double bare = 0;
+    std::printf("-- one statement per totals row\n");
+    const double bare = runBareEngine(engine, slips, TotalsSending::PerStatement);
     {
         TestDatabase db(engine);
-        const QString period = ReadSysParam(db.conn(), QStringLiteral("JB_DQNY"));
-        if (engine == QLatin1String("sqlite")) {
-            BareSqlite bareDb(db.config().DatabaseName);
-            bare = runBare(bareDb, slips, period);
-        } else {
-            BarePostgres bareDb(db.config().DatabaseName);
-            bare = runBare(bareDb, slips, period);
-        }
-        printRow(engine,
-                 engine == QLatin1String("sqlite")
-                     ? QStringLiteral("bare libsqlite3 (prepare/bind/step)")
-                     : QStringLiteral("bare libpq (PQexecParams)"),
-                 n, bare, bare, check(db.conn(), slips));
-    }
-    {
-        TestDatabase db(engine);
-        const double t = runChangeList(db.conn(), slips);
-        printRow(engine, QStringLiteral("TotalsChanges::apply"), n, t, bare,
+        const double t = runChangeList(db.conn(), slips, TotalsSending::PerStatement);
+        printRow(engine, QStringLiteral("TotalsChanges::apply (PerStatement)"), n, t, bare,
                  check(db.conn(), slips));
     }
     {
         TestDatabase db(engine);
         const double t = runUpdaterCalls(db.conn(), slips);
         printRow(engine, QStringLiteral("Add*Totals, one call per line"), n, t, bare,
+                 check(db.conn(), slips));
+    }
+    std::printf("-- one multi-row upsert per totals table\n");
+    const double bareBatched = runBareEngine(engine, slips, TotalsSending::Batched);
+    {
+        TestDatabase db(engine);
+        const double t = runChangeList(db.conn(), slips, TotalsSending::Batched);
+        printRow(engine, QStringLiteral("TotalsChanges::apply (Batched)"), n, t, bareBatched,
                  check(db.conn(), slips));
     }
 }
@@ -408,7 +456,7 @@ int main(int argc, char **argv)
     std::printf("Running totals: %d approvals of a return slip of %d lines, one transaction each\n"
                 "(%d updater calls, %d totals rows per approval)\n\n",
                 approvals, lines, 2 * lines + 2, 4 * lines + 4);
-    std::printf("%-11s %-44s %8s %12s %10s\n", "engine", "path", "seconds", "approvals/s",
+    std::printf("%-11s %-50s %8s %12s %10s\n", "engine", "path", "seconds", "approvals/s",
                 "x bare");
     int status = 0;
     for (const QString &engine : TestDatabase::engines()) {
@@ -426,6 +474,6 @@ int main(int argc, char **argv)
         }
     }
     std::printf(
-        "\n\"x bare\": the run's time over the bare client's time for the same statements.\n");
+        "\n\"x bare\": the run's time over the time of the bare client sending the same way.\n");
     return status;
 }

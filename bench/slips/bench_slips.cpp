@@ -1,6 +1,20 @@
-// Saves return slips of 20 lines and approves each one (a second transaction on the loaded
-// slip), as many workstations at once as asked, and prints slips per second. PostgreSQL is
-// measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh provides).
+// Slips per second for every kind of slip that moves running totals (stock-in,
+// requisition, processing, return, and requisition-and-return), on each engine, by one
+// and by eight workstations at once, each workstation a thread with its own connection.
+// Every run is made twice on a fresh database, once per way of sending a slip's lines and
+// totals (one statement per line and per totals row, and batched), and both are printed
+// side by side. Per slip the work is what the windows do: a single kind checks and saves
+// a new 20-line slip unapproved, loads it, checks it again and saves it approved; the
+// requisition-and-return entry checks and saves a new pair of 20-line slips approved in
+// one go. Lines of different workstations share materials, so their approvals meet on
+// the same totals rows. After each run the day and month totals are compared with what
+// the run approved, column by column.
+//
+//   bench_slips [scale]   (default 1: 250 slips by one workstation, 40 by each of eight;
+//                          about two minutes with PostgreSQL)
+//
+// PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
+// provides): `pg_virtualenv -t build/bin/bench_slips`; otherwise it is skipped.
 
 #include "PubUnitModule.h"
 #include "Schema.h"
@@ -9,6 +23,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <latch>
 #include <mutex>
@@ -17,14 +35,32 @@
 namespace {
 
 const int LinesPerSlip = 20;
+const int Materials = 40;
 
-void seed(Connection &c, int stations)
+// The kinds measured; `pair` marks the requisition-and-return entry.
+struct Bench
+{
+    const char *name;
+    const SlipKind *kind;
+    bool pair;
+};
+
+QVector<Bench> benches()
+{
+    return {{"stock", &SlipKind::stock(), false},
+            {"draw", &SlipKind::draw(), false},
+            {"work", &SlipKind::work(), false},
+            {"back", &SlipKind::back(), false},
+            {"swap", &SlipKind::swap(), true}};
+}
+
+void seed(Connection &c, int staff)
 {
     c.execute("insert into tbSysMsg (f_csmc, f_csz) values (?, ?)", {"JB_KPDH", "BEN"});
     for (int t = 1; t <= 4; ++t)
         c.execute("insert into tbda_cllx (f_lxbm, f_lxmc, f_bz) values (?, ?, '')",
                   {QStringLiteral("T%1").arg(t), QStringLiteral("类型%1").arg(t)});
-    for (int m = 1; m <= 40; ++m)
+    for (int m = 1; m <= Materials; ++m)
         c.execute("insert into tbda_cl (f_clbm, f_clmc, f_zjf, f_lxbm, f_clcd, f_bz) "
                   "values (?, ?, ?, ?, 0, '')",
                   {QStringLiteral("B%1").arg(m, 2, 10, QChar('0')), QStringLiteral("材料%1").arg(m),
@@ -34,62 +70,183 @@ void seed(Connection &c, int stations)
                   "values (?, ?, ?, 0, 0, 0, '')",
                   {QStringLiteral("G%1").arg(g), QStringLiteral("工序%1").arg(g),
                    QStringLiteral("G%1").arg(g)});
-    for (int s = 1; s <= stations; ++s)
+    for (int s = 1; s <= staff; ++s)
         c.execute("insert into tbzyda (f_zybm, f_zymc, f_zykl, f_zylx) values (?, ?, '', 2)",
                   {QStringLiteral("S%1").arg(s), QStringLiteral("员工%1").arg(s)});
 }
 
-// One slip of workstation `station`; materials overlap between workstations, so their
-// approvals meet on the same totals rows.
-Slip makeSlip(int station, int n)
+// Slip `n` of workstation `station`; materials overlap between workstations. Processing
+// lines alternate input and output and carry their own weights; amounts are multiples
+// of a quarter, so every sum is exact in binary.
+Slip makeSlip(int station, int n, const QString &staff)
 {
     Slip s;
-    s.staffCode = QStringLiteral("S%1").arg(station + 1);
+    s.staffCode = staff;
     s.weight = 12.5;
     for (int i = 0; i < LinesPerSlip; ++i) {
         SlipLine l;
         l.materialCode =
-            QStringLiteral("B%1").arg((n * 7 + i * 3 + station) % 40 + 1, 2, 10, QChar('0'));
+            QStringLiteral("B%1").arg((n * 7 + i * 3 + station) % Materials + 1, 2, 10, QChar('0'));
         l.stepCode = QStringLiteral("G%1").arg(i % 5 + 1);
         l.quantity = 1 + i % 3;
+        l.weight = 0.25 * (1 + (i + n) % 4);
+        l.output = i % 2 == 1;
         s.lines.append(l);
     }
     return s;
 }
 
-void run(const QString &engine, int stations, int slipsPerStation)
+// What the approved slips of a run should have added: amount per totals column, keyed
+// "mat" or "staff", "count" or "weight", and the column; the day and the month tables
+// of a key both hold the same sums.
+using Amounts = QMap<QString, double>;
+
+void addMovement(Amounts &a, const Slip &s, const QString &qty, const QString &weight, bool staff)
+{
+    double sum = 0;
+    for (const SlipLine &l : s.lines)
+        sum += l.quantity;
+    a["mat count " + qty] += sum;
+    a["mat weight " + weight] += s.weight;
+    if (staff) {
+        a["staff count " + qty] += sum;
+        a["staff weight " + weight] += s.weight;
+    }
+}
+
+void addApproved(Amounts &a, const Bench &b, const Slip &s)
+{
+    const QString name = QString::fromLatin1(b.name);
+    if (name == "stock") {
+        addMovement(a, s, "f_rksl", "f_rkzl", false);
+    } else if (name == "draw") {
+        addMovement(a, s, "f_llsl", "f_llzl", true);
+    } else if (name == "back") {
+        addMovement(a, s, "f_tlsl", "f_tlzl", true);
+    } else if (name == "work") {
+        for (const SlipLine &l : s.lines) {
+            a[l.output ? "mat count f_jgccsl" : "mat count f_jgtrsl"] += l.quantity;
+            a[l.output ? "mat weight f_jgcczl" : "mat weight f_jgtrzl"] += l.weight;
+        }
+    }
+}
+
+// "exact", or "WRONG (...)" naming every table column that differs from the run's sums.
+QString compareTotals(Connection &c, const Amounts &want)
+{
+    QStringList wrong;
+    for (auto it = want.cbegin(); it != want.cend(); ++it) {
+        const QStringList key = it.key().split(' ');
+        for (const char *span : {"day", "month"}) {
+            const QString table = "tbhj_" + key[0] + span + key[1];
+            const double have =
+                c.scalar(QStringLiteral("select sum(%1) from %2").arg(key[2], table)).toDouble();
+            if (std::abs(have - it.value()) > 1e-6)
+                wrong << QStringLiteral("%1.%2 %3, approved %4")
+                             .arg(table, key[2])
+                             .arg(have, 0, 'f', 2)
+                             .arg(it.value(), 0, 'f', 2);
+        }
+    }
+    if (want.isEmpty())
+        return QStringLiteral("nothing approved");
+    return wrong.isEmpty() ? QStringLiteral("exact")
+                           : QStringLiteral("WRONG (%1)").arg(wrong.join("; "));
+}
+
+struct Result
+{
+    int slips = 0;
+    double seconds = 0;
+    QString totals;
+    QStringList errors;
+    double rate() const { return seconds > 0 ? slips / seconds : 0; }
+};
+
+// One workstation's slips: single kinds saved, loaded and approved; pairs saved approved.
+void workstation(Connection &c, const Bench &b, TotalsSending sending, int station, int stations,
+                 int count, Amounts &approved, int &done)
+{
+    const QString staff = QStringLiteral("S%1").arg(station + 1);
+    if (b.pair) {
+        // Slip 0 the requisition (of the next workstation's staff), slip 1 the return.
+        const QString other = QStringLiteral("S%1").arg((station + 1) % std::max(stations, 2) + 1);
+        for (int n = 0; n < count; ++n) {
+            Slip req = makeSlip(station, n, other), ret = makeSlip(station, n, staff);
+            for (SlipLine &l : req.lines)
+                l.stepCode = QStringLiteral("G2");
+            for (SlipLine &l : ret.lines)
+                l.stepCode = QStringLiteral("G1");
+            QVector<Slip> slips{req, ret};
+            const auto check = SlipPair::check(c, slips, sending);
+            if (!check.refusal.isEmpty())
+                throw std::runtime_error(check.refusal.toStdString());
+            SlipPair::save(c, slips, check, true, "0000", "0000", sending);
+            addMovement(approved, slips[0], "f_llsl", "f_llzl", true);
+            addMovement(approved, slips[1], "f_tlsl", "f_tlzl", true);
+            ++done;
+        }
+        return;
+    }
+    SlipBook book(c, *b.kind);
+    book.setSending(sending);
+    for (int n = 0; n < count; ++n) {
+        Slip s = makeSlip(station, n, staff);
+        // Only processing lines carry weights, only the other kinds a head weight.
+        if (b.kind->lineColumnOf(SlipLineColumn::Weight) < 0)
+            for (SlipLine &l : s.lines)
+                l.weight = 0;
+        if (b.kind->weightColumn.isEmpty())
+            s.weight = 0;
+        auto check = book.check(s);
+        if (!check.refusal.isEmpty())
+            throw std::runtime_error(check.refusal.toStdString());
+        book.save(s, check, true, false, "0000", "0000");
+        Slip loaded = *book.load(s.number);
+        check = book.check(loaded);
+        if (!check.refusal.isEmpty())
+            throw std::runtime_error(check.refusal.toStdString());
+        book.save(loaded, check, false, true, loaded.makerCode, "0000");
+        addApproved(approved, b, s);
+        ++done;
+    }
+}
+
+Result run(const QString &engine, const Bench &b, TotalsSending sending, int stations,
+           int perStation)
 {
     TestDatabase db(engine);
-    seed(db.conn(), stations);
+    seed(db.conn(), std::max(stations, 2));
     std::latch ready(stations + 1), start(1);
     std::vector<std::thread> threads;
-    QStringList errors;
-    std::mutex errorLock;
+    Result r;
+    Amounts approved;
+    std::mutex lock;
     for (int st = 0; st < stations; ++st) {
         threads.emplace_back([&, st] {
             bool counted = false; // a workstation counts itself ready exactly once
+            Amounts mine;
+            int done = 0;
+            QString error;
             try {
                 Connection c;
                 c.open(db.config());
                 Schema::attach(c);
-                SlipBook book(c, SlipKind::back());
                 counted = true;
                 ready.count_down();
                 start.wait();
-                for (int n = 0; n < slipsPerStation; ++n) {
-                    Slip s = makeSlip(st, n);
-                    auto check = book.check(s);
-                    book.save(s, check, true, false, "0000", "0000");
-                    Slip loaded = *book.load(s.number);
-                    check = book.check(loaded);
-                    book.save(loaded, check, false, true, loaded.makerCode, "0000");
-                }
-            } catch (const std::exception &e) {
-                if (!counted)
-                    ready.count_down();
-                std::lock_guard<std::mutex> g(errorLock);
-                errors << QString::fromUtf8(e.what());
+                workstation(c, b, sending, st, stations, perStation, mine, done);
+            } catch (const std::exception &e) { // refusals, totals failures, DbError
+                error = QString::fromUtf8(e.what());
             }
+            if (!counted)
+                ready.count_down();
+            std::lock_guard<std::mutex> g(lock);
+            for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+                approved[it.key()] += it.value();
+            r.slips += done;
+            if (!error.isEmpty())
+                r.errors << QStringLiteral("workstation %1: %2").arg(st + 1).arg(error);
         });
     }
     ready.arrive_and_wait();
@@ -98,13 +255,22 @@ void run(const QString &engine, int stations, int slipsPerStation)
     start.count_down();
     for (auto &t : threads)
         t.join();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const int slips =
-        db.conn().scalar("select count(*) from tbnote_tlzb where f_shrbm <> ''").toInt();
-    std::printf("%-10s  workstations %d  slips %4d (20 lines, saved and approved)  %7.2f s  %8.1f "
-                "slips/s%s\n",
-                qPrintable(engine), stations, slips, seconds, slips / seconds,
-                errors.isEmpty() ? "" : qPrintable("  errors: " + errors.join("; ")));
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    r.totals = compareTotals(db.conn(), approved);
+    return r;
+}
+
+void printRow(const Bench &b, const QString &engine, int stations, const Result &per,
+              const Result &batched)
+{
+    const double ratio = per.rate() > 0 ? batched.rate() / per.rate() : 0;
+    std::printf("%-6s %-10s %3d %6d/%-6d %10.1f %10.1f %7.2fx   %s | %s\n", b.name,
+                qPrintable(engine), stations, per.slips, batched.slips, per.rate(), batched.rate(),
+                ratio, qPrintable(per.totals), qPrintable(batched.totals));
+    for (const QString &e : per.errors)
+        std::printf("       per-statement error: %s\n", qPrintable(e));
+    for (const QString &e : batched.errors)
+        std::printf("       batched error: %s\n", qPrintable(e));
     std::fflush(stdout);
 }
 
@@ -113,15 +279,38 @@ void run(const QString &engine, int stations, int slipsPerStation)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int perStation = argc > 1 ? std::atoi(argv[1]) : 40;
-    run(QStringLiteral("sqlite"), 1, perStation * 2);
-    run(QStringLiteral("sqlite"), 8, perStation / 2);
-    if (!TestDatabase::available(QStringLiteral("postgresql"))) {
-        std::printf(
-            "postgresql  not reachable: run it inside pg_virtualenv (as tests/run.sh does)\n");
-        return 0;
-    }
-    run(QStringLiteral("postgresql"), 1, perStation * 2);
-    run(QStringLiteral("postgresql"), 8, perStation / 2);
-    return 0;
+    const double scale = argc > 1 ? std::max(0.01, std::atof(argv[1])) : 1.0;
+    // Slips per workstation: one workstation alone, and each of eight.
+    const int alone = std::max(1, int(std::lround(250 * scale)));
+    const int shared = std::max(1, int(std::lround(40 * scale)));
+
+    std::printf("Slips of %d lines per second, per-statement beside batched sending;\n"
+                "single kinds saved, loaded and approved, pairs saved approved at once\n\n",
+                LinesPerSlip);
+    std::printf("%-6s %-10s %3s %13s %10s %10s %8s   %s\n", "kind", "engine", "ws", "slips(p/b)",
+                "per-stmt/s", "batched/s", "b / p", "totals per-stmt | batched");
+
+    QStringList engines{QStringLiteral("sqlite")};
+    QString why;
+    const bool postgres = TestDatabase::available(QStringLiteral("postgresql"), &why);
+    if (postgres)
+        engines << QStringLiteral("postgresql");
+    int status = 0;
+    for (const QString &engine : engines)
+        for (int stations : {1, 8})
+            for (const Bench &b : benches()) {
+                const int per = stations == 1 ? alone : shared;
+                const Result a = run(engine, b, TotalsSending::PerStatement, stations, per);
+                const Result z = run(engine, b, TotalsSending::Batched, stations, per);
+                printRow(b, engine, stations, a, z);
+                if (!a.errors.isEmpty() || !z.errors.isEmpty() || a.totals != "exact" ||
+                    z.totals != "exact")
+                    status = 1;
+            }
+    if (!postgres)
+        std::printf("postgresql skipped: %s; run it inside pg_virtualenv (as tests/run.sh "
+                    "does)\n",
+                    qPrintable(why));
+    std::printf("\n\"b / p\": batched slips per second over per-statement slips per second.\n");
+    return status;
 }
