@@ -3,14 +3,15 @@
 // and by eight workstations at once, each workstation a thread with its own connection.
 // Every run is made twice on a fresh database, once per way of sending a slip's lines and
 // totals (one statement per line and per totals row, and batched), and both are printed
-// side by side. Per slip the work is what the windows do: a single kind checks and saves
-// a new 20-line slip unapproved, loads it, checks it again and saves it approved; the
-// requisition-and-return entry checks and saves a new pair of 20-line slips approved in
-// one go. Lines of different workstations share materials, so their approvals meet on
-// the same totals rows. After each run the day and month totals are compared with what
-// the run approved, column by column.
+// side by side. Per slip the work is what the windows do, in both ways a slip gets
+// approved: a single kind checks a new 20-line slip and saves it approved at once (the
+// save answered "yes" to approving), or saves it unapproved, loads it, checks it again and
+// saves it approved (approved later); the requisition-and-return entry checks and saves a
+// new pair of 20-line slips approved in one go. Lines of different workstations share materials, so
+// their approvals meet on the same totals rows. After each run the day and month totals are
+// compared with what the run approved, column by column.
 //
-//   bench_slips [scale]   (default 1: 250 slips by one workstation, 40 by each of eight;
+//   bench_slips [scale]   (default 1: 150 slips by one workstation, 25 by each of eight;
 //                          about two minutes with PostgreSQL)
 //
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
@@ -163,9 +164,10 @@ struct Result
     double rate() const { return seconds > 0 ? slips / seconds : 0; }
 };
 
-// One workstation's slips: single kinds saved, loaded and approved; pairs saved approved.
-void workstation(Connection &c, const Bench &b, TotalsSending sending, int station, int stations,
-                 int count, Amounts &approved, int &done)
+// One workstation's slips: single kinds approved on saving or saved, loaded and approved
+// later; pairs saved approved.
+void workstation(Connection &c, const Bench &b, TotalsSending sending, bool later, int station,
+                 int stations, int count, Amounts &approved, int &done)
 {
     const QString staff = QStringLiteral("S%1").arg(station + 1);
     if (b.pair) {
@@ -201,18 +203,22 @@ void workstation(Connection &c, const Bench &b, TotalsSending sending, int stati
         auto check = book.check(s);
         if (!check.refusal.isEmpty())
             throw std::runtime_error(check.refusal.toStdString());
-        book.save(s, check, true, false, "0000", "0000");
-        Slip loaded = *book.load(s.number);
-        check = book.check(loaded);
-        if (!check.refusal.isEmpty())
-            throw std::runtime_error(check.refusal.toStdString());
-        book.save(loaded, check, false, true, loaded.makerCode, "0000");
+        if (!later) {
+            book.save(s, check, true, true, "0000", "0000");
+        } else {
+            book.save(s, check, true, false, "0000", "0000");
+            Slip loaded = *book.load(s.number);
+            check = book.check(loaded);
+            if (!check.refusal.isEmpty())
+                throw std::runtime_error(check.refusal.toStdString());
+            book.save(loaded, check, false, true, loaded.makerCode, "0000");
+        }
         addApproved(approved, b, s);
         ++done;
     }
 }
 
-Result run(const QString &engine, const Bench &b, TotalsSending sending, int stations,
+Result run(const QString &engine, const Bench &b, TotalsSending sending, bool later, int stations,
            int perStation)
 {
     TestDatabase db(engine);
@@ -235,7 +241,7 @@ Result run(const QString &engine, const Bench &b, TotalsSending sending, int sta
                 counted = true;
                 ready.count_down();
                 start.wait();
-                workstation(c, b, sending, st, stations, perStation, mine, done);
+                workstation(c, b, sending, later, st, stations, perStation, mine, done);
             } catch (const std::exception &e) { // refusals, totals failures, DbError
                 error = QString::fromUtf8(e.what());
             }
@@ -260,13 +266,14 @@ Result run(const QString &engine, const Bench &b, TotalsSending sending, int sta
     return r;
 }
 
-void printRow(const Bench &b, const QString &engine, int stations, const Result &per,
+void printRow(const Bench &b, bool later, const QString &engine, int stations, const Result &per,
               const Result &batched)
 {
     const double ratio = per.rate() > 0 ? batched.rate() / per.rate() : 0;
-    std::printf("%-6s %-10s %3d %6d/%-6d %10.1f %10.1f %7.2fx   %s | %s\n", b.name,
-                qPrintable(engine), stations, per.slips, batched.slips, per.rate(), batched.rate(),
-                ratio, qPrintable(per.totals), qPrintable(batched.totals));
+    std::printf("%-6s %-8s %-10s %3d %6d/%-6d %10.1f %10.1f %7.2fx   %s | %s\n", b.name,
+                later ? "later" : "on save", qPrintable(engine), stations, per.slips, batched.slips,
+                per.rate(), batched.rate(), ratio, qPrintable(per.totals),
+                qPrintable(batched.totals));
     for (const QString &e : per.errors)
         std::printf("       per-statement error: %s\n", qPrintable(e));
     for (const QString &e : batched.errors)
@@ -281,14 +288,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double scale = argc > 1 ? std::max(0.01, std::atof(argv[1])) : 1.0;
     // Slips per workstation: one workstation alone, and each of eight.
-    const int alone = std::max(1, int(std::lround(250 * scale)));
-    const int shared = std::max(1, int(std::lround(40 * scale)));
+    const int alone = std::max(1, int(std::lround(150 * scale)));
+    const int shared = std::max(1, int(std::lround(25 * scale)));
 
     std::printf("Slips of %d lines per second, per-statement beside batched sending;\n"
-                "single kinds saved, loaded and approved, pairs saved approved at once\n\n",
+                "approved on save, or saved, loaded and approved later (pairs: on save)\n\n",
                 LinesPerSlip);
-    std::printf("%-6s %-10s %3s %13s %10s %10s %8s   %s\n", "kind", "engine", "ws", "slips(p/b)",
-                "per-stmt/s", "batched/s", "b / p", "totals per-stmt | batched");
+    std::printf("%-6s %-8s %-10s %3s %13s %10s %10s %8s   %s\n", "kind", "approved", "engine", "ws",
+                "slips(p/b)", "per-stmt/s", "batched/s", "b / p", "totals per-stmt | batched");
 
     QStringList engines{QStringLiteral("sqlite")};
     QString why;
@@ -298,15 +305,19 @@ int main(int argc, char **argv)
     int status = 0;
     for (const QString &engine : engines)
         for (int stations : {1, 8})
-            for (const Bench &b : benches()) {
-                const int per = stations == 1 ? alone : shared;
-                const Result a = run(engine, b, TotalsSending::PerStatement, stations, per);
-                const Result z = run(engine, b, TotalsSending::Batched, stations, per);
-                printRow(b, engine, stations, a, z);
-                if (!a.errors.isEmpty() || !z.errors.isEmpty() || a.totals != "exact" ||
-                    z.totals != "exact")
-                    status = 1;
-            }
+            for (const Bench &b : benches())
+                for (bool later : {false, true}) {
+                    if (later && b.pair)
+                        continue; // pairs are written only as new slips
+                    const int per = stations == 1 ? alone : shared;
+                    const Result a =
+                        run(engine, b, TotalsSending::PerStatement, later, stations, per);
+                    const Result z = run(engine, b, TotalsSending::Batched, later, stations, per);
+                    printRow(b, later, engine, stations, a, z);
+                    if (!a.errors.isEmpty() || !z.errors.isEmpty() || a.totals != "exact" ||
+                        z.totals != "exact")
+                        status = 1;
+                }
     if (!postgres)
         std::printf("postgresql skipped: %s; run it inside pg_virtualenv (as tests/run.sh "
                     "does)\n",

@@ -434,7 +434,10 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     slip.makerCode = makerCode;
     slip.makerName = GetOperatorName(m_conn, makerCode);
     slip.checkerCode = approve ? operatorCode : QString();
-    slip.checkerName = approve ? GetOperatorName(m_conn, slip.checkerCode) : QString();
+    // The one who saves usually approves too: the name is looked up once then.
+    slip.checkerName = !approve                        ? QString()
+                       : slip.checkerCode == makerCode ? slip.makerName
+                                                       : GetOperatorName(m_conn, slip.checkerCode);
 
     QStringList columns{QStringLiteral("f_zq"), QStringLiteral("f_zdrq"), m_kind.dateColumn};
     QVariantList values{check.period, check.date, check.date};
