@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cmath>
+#include <libpq-fe.h>
+
 namespace {
 
 QString errorText(const QSqlError &e)
@@ -32,6 +35,55 @@ QVariant bindable(const QVariant &v)
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QVariant(QString::fromLatin1("", 0));
     return v;
+}
+
+// The statement with its "?" placeholders numbered "$1", "$2", ... as PostgreSQL takes
+// them; marks inside quotes are text.
+QByteArray numberedPlaceholders(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            out += '$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A bound value as PostgreSQL's text form; no value for NULL.
+std::optional<QByteArray> postgresText(const QVariant &v)
+{
+    if (v.isNull() && v.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return QByteArray("NaN");
+        if (std::isinf(d))
+            return QByteArray(d > 0 ? "Infinity" : "-Infinity");
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::Bool:
+        return QByteArray(v.toBool() ? "true" : "false");
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
 }
 
 // Splits a comma list at its top level (outside brackets and quotes).
@@ -225,6 +277,7 @@ void Connection::close()
 {
     m_lost = false;
     m_prepared.clear();
+    m_pgPrepared.clear(); // they end with the session
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -248,7 +301,7 @@ void Connection::requireOpen() const
         throw DbError(QStringLiteral("数据库连接未打开"));
 }
 
-DbError Connection::failure(const QSqlError &error)
+DbError Connection::failure(const QSqlError &error, bool broken)
 {
     const QString text = errorText(error);
     if (m_engine != Engine::Postgres || m_lost)
@@ -256,8 +309,9 @@ DbError Connection::failure(const QSqlError &error)
     // Connection failures (class 08), the server shutting the session down (57P01 to
     // 57P03), or libpq no longer holding a working connection.
     const QString code = error.nativeErrorCode();
-    const bool lost = code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
-                      code == QLatin1String("57P02") || code == QLatin1String("57P03") ||
+    const bool lost = broken || code.startsWith(QLatin1String("08")) ||
+                      code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+                      code == QLatin1String("57P03") ||
                       !QSqlDatabase::database(m_name, false).isOpen();
     if (!lost)
         return DbError(text);
@@ -311,10 +365,70 @@ int Connection::execute(const QString &sql, const QVariantList &values)
 {
     requireOpen();
     checkStatementWidths(sql, values);
+    if (m_engine == Engine::Postgres && !values.isEmpty())
+        return executePostgres(sql, values);
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(sql, values, plain, false);
     const int n = q.numRowsAffected();
     q.finish();
+    return n;
+}
+
+// Qt's driver sends a prepared statement as "EXECUTE name (literals)", which the server
+// parses again each time: a cost that grows with the values, and a multi-row statement
+// has many. Statements that change rows therefore go through libpq's own prepared
+// statements on the driver's session (the same transaction), their values bound as text.
+int Connection::executePostgres(const QString &sql, const QVariantList &values)
+{
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    // Qt names the handle's type after the struct behind libpq's typedef.
+    const bool isPg = qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                      qstrcmp(handle.typeName(), "pg_conn*") == 0;
+    PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+    if (!pg)
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    auto fail = [&](PGresult *res) -> DbError {
+        QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg));
+        const QString code =
+            res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+        if (message.trimmed().isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(pg));
+        PQclear(res);
+        return failure(QSqlError(QString(), message.trimmed(), QSqlError::StatementError, code),
+                       PQstatus(pg) == CONNECTION_BAD);
+    };
+
+    auto it = m_pgPrepared.find(sql);
+    if (it == m_pgPrepared.end()) {
+        if (m_pgPrepared.size() >= 512) {
+            for (const QByteArray &name : std::as_const(m_pgPrepared))
+                PQclear(PQexec(pg, "DEALLOCATE " + name));
+            m_pgPrepared.clear();
+        }
+        const QByteArray name = "quendal_" + QByteArray::number(++m_pgSerial);
+        PGresult *res =
+            PQprepare(pg, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK)
+            throw fail(res);
+        PQclear(res);
+        it = m_pgPrepared.insert(sql, name);
+    }
+
+    QVector<std::optional<QByteArray>> texts;
+    texts.reserve(values.size());
+    QVector<const char *> params;
+    params.reserve(values.size());
+    for (const QVariant &v : values) {
+        texts << postgresText(bindable(v));
+        params << (texts.constLast() ? texts.constLast()->constData() : nullptr);
+    }
+    PGresult *res = PQexecPrepared(pg, it.value().constData(), int(params.size()),
+                                   params.constData(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw fail(res);
+    const int n = QByteArray(PQcmdTuples(res)).toInt();
+    PQclear(res);
     return n;
 }
 

@@ -148,9 +148,11 @@ public:
 private:
     void checkStatementWidths(const QString &sql, const QVariantList &values) const;
     void requireOpen() const;
+    // execute() on PostgreSQL, through libpq on the driver's own session.
+    int executePostgres(const QString &sql, const QVariantList &values);
     // The error of a failed statement. When the server has dropped the session the
     // connection counts as closed from then on, and the error says so plainly.
-    DbError failure(const QSqlError &error);
+    DbError failure(const QSqlError &error, bool broken = false);
     // Runs a statement: one with values through a statement prepared once per text and
     // kept, one without values as it stands. Answers the query to read from.
     // A statement without values runs on `plain`, made here (forward-only when asked).
@@ -164,6 +166,9 @@ private:
     bool m_lost = false; // the server dropped the session; open() or close() clears it
     ColumnWidths m_widths;
     QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
+    // PostgreSQL: statement text -> name of its statement prepared through libpq
+    QHash<QString, QByteArray> m_pgPrepared;
+    int m_pgSerial = 0;
 };
 
 // Rolls back on scope exit unless committed; the usual shape of a write:

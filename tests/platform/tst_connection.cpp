@@ -245,29 +245,40 @@ private slots:
         }
         TestDatabase db("postgresql");
         auto other = db.openAnother();
-        const int pid = other->scalar("select pg_backend_pid()").toInt();
-        QVERIFY(db.conn().scalar("select pg_terminate_backend(?)", {pid}).toBool());
-        QTRY_COMPARE(
-            db.conn().scalar("select count(*) from pg_stat_activity where pid = ?", {pid}).toInt(),
-            0);
-        try {
-            other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"});
-            QFAIL("no exception");
-        } catch (const DbError &err) {
-            QVERIFY2(err.message().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
-                     qPrintable(err.message()));
-        }
-        QVERIFY(!other->isOpen());
-        QVERIFY_THROWS_EXCEPTION(DbError, other->query("select 1"));
-        // An ordinary failure does not count as a lost session.
-        QVERIFY_THROWS_EXCEPTION(DbError, db.conn().query("select * from no_such_table"));
-        QVERIFY(db.conn().isOpen());
+        // Met by a read, and by a statement that changes rows (sent its own way).
+        for (bool changing : {false, true}) {
+            const int pid = other->scalar("select pg_backend_pid()").toInt();
+            QVERIFY(db.conn().scalar("select pg_terminate_backend(?)", {pid}).toBool());
+            QTRY_COMPARE(db.conn()
+                             .scalar("select count(*) from pg_stat_activity where pid = ?", {pid})
+                             .toInt(),
+                         0);
+            try {
+                if (changing)
+                    other->execute("update tbzyda set f_zymc = f_zymc where f_zybm = ?", {"0000"});
+                else
+                    other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"});
+                QFAIL("no exception");
+            } catch (const DbError &err) {
+                QVERIFY2(err.message().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
+                         qPrintable(err.message()));
+            }
+            QVERIFY(!other->isOpen());
+            QVERIFY_THROWS_EXCEPTION(DbError, other->query("select 1"));
+            // An ordinary failure does not count as a lost session.
+            QVERIFY_THROWS_EXCEPTION(DbError, db.conn().query("select * from no_such_table"));
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     db.conn().execute("update no_such_table set a = ?", {1}));
+            QVERIFY(db.conn().isOpen());
 
-        other->open(db.config());
-        QVERIFY(other->isOpen());
-        QVERIFY(other->scalar("select pg_backend_pid()").toInt() != pid);
-        QCOMPARE(other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(),
-                 1);
+            other->open(db.config());
+            QVERIFY(other->isOpen());
+            QVERIFY(other->scalar("select pg_backend_pid()").toInt() != pid);
+            QCOMPARE(
+                other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(), 1);
+            QCOMPARE(other->execute("update tbzyda set f_zymc = f_zymc where f_zybm = ?", {"0000"}),
+                     1);
+        }
     }
 
     void missingDatabaseFails()
