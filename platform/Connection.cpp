@@ -382,8 +382,8 @@ int Connection::executePostgres(const QString &sql, const QVariantList &values)
 {
     const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
     // Qt names the handle's type after the struct behind libpq's typedef.
-    const bool isPg = qstrcmp(handle.typeName(), "PGconn*") == 0 ||
-                      qstrcmp(handle.typeName(), "pg_conn*") == 0;
+    const bool isPg =
+        qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
     PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
     if (!pg)
         throw DbError(QStringLiteral("数据库连接未打开"));
@@ -538,6 +538,15 @@ void Connection::lockUntilCommit(const QString &name)
     if (m_engine != Engine::Postgres)
         return;
     query(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name.toLower()});
+}
+
+QString Connection::placeholders(int n)
+{
+    QString out;
+    out.reserve(2 * n);
+    for (int i = 0; i < n; ++i)
+        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return out;
 }
 
 QString Connection::rowLockClause() const

@@ -133,6 +133,13 @@ public:
     // lock (names compare without regard to case). SQLite needs none: its transactions
     // begin IMMEDIATE, so writers already queue.
     void lockUntilCommit(const QString &name);
+    // The marks of `n` bound values: "?,?,?".
+    static QString placeholders(int n);
+    // Rows of bound values one multi-row statement carries at most: a slip's lines, its
+    // totals or its materials fit in one, and the values stay well within what either
+    // engine takes.
+    static constexpr int MaxRowsPerStatement = 200;
+
     // The clause that makes a select lock the rows it reads until the transaction ends
     // (" for update" on PostgreSQL; nothing on SQLite, whose writers already queue).
     QString rowLockClause() const;

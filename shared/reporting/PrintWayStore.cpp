@@ -96,11 +96,8 @@ const QVector<WayTable> &wayTables()
 
 QString insertText(const WayTable &t)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < t.columns.size(); ++i)
-        marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(t.name, t.columns.join(','), marks.join(','));
+        .arg(t.name, t.columns.join(','), Connection::placeholders(int(t.columns.size())));
 }
 
 // Text widths of the file, in characters as the original file counted them; writes wider
@@ -483,17 +480,15 @@ void PrintWayStore::exportTo(const QString &target, const QString &module, const
             for (QString sql : createStatements())
                 conn.execute(sql.replace(QStringLiteral("create table "),
                                          QStringLiteral("create table ") + TargetAlias + '.'));
-            QStringList marks;
             QVariantList values = {module};
-            for (const QString &n : names) {
-                marks << QStringLiteral("?");
+            for (const QString &n : names)
                 values << n;
-            }
             for (const WayTable &table : wayTables()) {
                 const QString cols = table.columns.join(',');
                 conn.execute(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%2 WHERE "
                                             "F_Module=? AND F_Name IN (%4)")
-                                 .arg(TargetAlias, table.name, cols, marks.join(',')),
+                                 .arg(TargetAlias, table.name, cols,
+                                      Connection::placeholders(int(names.size()))),
                              values);
             }
             t.commit();

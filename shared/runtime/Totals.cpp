@@ -36,14 +36,6 @@ QStringList amountColumns(const TotalsTable &t)
     return QString::fromLatin1(t.amounts).split(',');
 }
 
-QString placeholders(int n)
-{
-    QString out;
-    for (int i = 0; i < n; ++i)
-        out += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return out;
-}
-
 // Creates a missing row with zero amounts; takes the key values in key-column order.
 QString insertSql(const TotalsTable &t)
 {
@@ -53,7 +45,7 @@ QString insertSql(const TotalsTable &t)
         zeros += QStringLiteral(",0");
     return QStringLiteral("insert into %1 (%2,%3) values (%4%5) on conflict do nothing")
         .arg(QLatin1String(t.name), QLatin1String(t.keys), QLatin1String(t.amounts),
-             placeholders(int(keys.size())), zeros);
+             Connection::placeholders(int(keys.size())), zeros);
 }
 
 // The condition that names one row; takes the key values in key-column order.
@@ -222,10 +214,6 @@ QVector<TotalsStatement> statementsFor(QVector<RowChange> rows)
     return out;
 }
 
-// Rows of one batched statement at most; a slip's rows fit in one, a longer list goes out in
-// several, still in canonical order.
-constexpr int MaxRowsPerStatement = 200;
-
 // The rows of one table merged by exact key: one amount per amount column of the table.
 struct MergedRow
 {
@@ -239,8 +227,9 @@ TotalsStatement upsertFor(const TotalsTable &t, const QVector<const MergedRow *>
 {
     const QStringList keys = keyColumns(t);
     const QStringList amounts = amountColumns(t);
-    const QString tuple =
-        QLatin1Char('(') + placeholders(int(keys.size() + amounts.size())) + QLatin1Char(')');
+    const QString tuple = QLatin1Char('(') +
+                          Connection::placeholders(int(keys.size() + amounts.size())) +
+                          QLatin1Char(')');
     QStringList tuples;
     QVariantList values;
     values.reserve(rows.size() * (keys.size() + amounts.size()));
@@ -302,7 +291,8 @@ QVector<TotalsStatement> batchedStatementsFor(QVector<RowChange> rows)
                 if (layer.at(i) != l)
                     continue;
                 batch << &merged.at(i);
-                if (batch.size() == MaxRowsPerStatement) {
+                // A longer list goes out in several statements, still in canonical order.
+                if (batch.size() == Connection::MaxRowsPerStatement) {
                     out.append(upsertFor(t, batch));
                     batch.clear();
                 }

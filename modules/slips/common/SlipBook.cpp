@@ -12,14 +12,6 @@
 
 namespace {
 
-QString joinPlaceholders(int n)
-{
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(',');
-}
-
 // The kind's own line columns, each after `prefix` (", S." or ",").
 QString lineColumnList(const SlipKind &kind, const QString &prefix)
 {
@@ -278,9 +270,6 @@ QString SlipBook::lastNumber()
 
 // ---- Saving -------------------------------------------------------------------------
 
-// Codes looked up in one statement at most; a slip of ordinary length is one statement.
-constexpr int MaxLookupsPerStatement = 200;
-
 // The material type of each code, or no value where the material does not exist. The
 // materials are read with one "in" list. A code spelled as stored takes that row; any other
 // (typed in another case, or unknown) is looked up alone, so that the engine decides, as
@@ -290,17 +279,14 @@ QVector<std::optional<QString>> materialTypes(Connection &conn, const QStringLis
     QStringList distinct = codes;
     distinct.removeDuplicates();
     QHash<QString, std::optional<QString>> typeOf; // code -> its material's type
-    for (qsizetype begin = 0; begin < distinct.size(); begin += MaxLookupsPerStatement) {
-        const QStringList part = distinct.mid(begin, MaxLookupsPerStatement);
-        QStringList marks;
+    for (qsizetype begin = 0; begin < distinct.size(); begin += Connection::MaxRowsPerStatement) {
+        const QStringList part = distinct.mid(begin, Connection::MaxRowsPerStatement);
         QVariantList values;
-        for (const QString &code : part) {
-            marks << QStringLiteral("?");
+        for (const QString &code : part)
             values << code;
-        }
         for (Dataset ds = conn.query(
                  QStringLiteral("select f_clbm, f_lxbm from tbda_cl where f_clbm in (%1)")
-                     .arg(marks.join(',')),
+                     .arg(Connection::placeholders(int(part.size()))),
                  values);
              !ds.eof(); ds.next())
             typeOf.insert(ds.asString(QStringLiteral("f_clbm")),
@@ -459,7 +445,7 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     if (isNew) {
         m_conn.execute(QStringLiteral("insert into %1 (f_djhm,%2) values (%3)")
                            .arg(m_kind.masterTable, columns.join(','),
-                                joinPlaceholders(int(columns.size()) + 1)),
+                                Connection::placeholders(int(columns.size()) + 1)),
                        QVariantList{slip.number} + values);
     } else {
         // Rewritten in place, so that a save waiting on the lock finds the row again.
@@ -485,10 +471,9 @@ void SlipBook::insertLines(const Slip &slip)
     const int columns = 4 + int(m_kind.lineColumns.size());
     const QString head = QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values ")
                              .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")));
-    const QString tuple = QLatin1Char('(') + joinPlaceholders(columns) + QLatin1Char(')');
-    // Batched: as many lines per statement as keep the bound values well within what
-    // either engine takes; a slip of ordinary length is one statement.
-    const int perStatement = m_sending == TotalsSending::Batched ? 200 : 1;
+    const QString tuple = QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')');
+    const int perStatement =
+        m_sending == TotalsSending::Batched ? Connection::MaxRowsPerStatement : 1;
     QStringList tuples;
     QVariantList values;
     auto flush = [&] {
@@ -521,13 +506,13 @@ void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals, TotalsSen
         {&totals.materialWeight, "保存失败，更新材料重量合计表时错误！"},
         {&totals.staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
-    // The engine's message follows the text, so that a lost connection or an overflow
-    // shows its cause.
     if (totals.materialQty.isEmpty() && totals.staffQty.isEmpty() &&
         totals.materialWeight.isEmpty() && totals.staffWeight.isEmpty())
         return;
     // The current period, read once for the four lists.
     const QString period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
+    // The engine's message follows the text, so that a lost connection or an overflow
+    // shows its cause.
     for (const auto &[changes, text] : steps) {
         QString error;
         if (!changes->isEmpty() && changes->applyInPeriod(conn, period, &error, sending) != 1)

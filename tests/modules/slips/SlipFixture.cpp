@@ -3,12 +3,39 @@
 #include "Schema.h"
 
 #include <QtMath>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace SlipFixture {
 
 int count(Connection &conn, const QString &sql, const QVariantList &values)
 {
     return conn.scalar(sql, values).toInt();
+}
+
+QStringList together(const ServerConfig &config, int n,
+                     const std::function<void(Connection &, int)> &body)
+{
+    QStringList errors(n);
+    std::latch start(n);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                Connection c;
+                c.open(config);
+                Schema::attach(c);
+                start.arrive_and_wait();
+                body(c, i);
+            } catch (const std::exception &e) {
+                errors[i] = QString::fromUtf8(e.what());
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    return errors;
 }
 
 void seed(Connection &conn)

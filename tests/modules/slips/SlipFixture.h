@@ -5,6 +5,8 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // The master data the slip tests work on: billing-point code "ABC", the current period
 // as the schema seeds it, materials M1 and M3 of type L1 and M2 of type L2, steps G1
@@ -39,5 +41,10 @@ double amount(Connection &conn, const QString &table, const QString &column,
               const QStringList &key);
 
 int count(Connection &conn, const QString &sql, const QVariantList &values = {});
+
+// Runs `body` on `n` workstations at once, each with its own connection and thread.
+// Answers each workstation's error text (empty when it succeeded).
+QStringList together(const ServerConfig &config, int n,
+                     const std::function<void(Connection &, int)> &body);
 
 } // namespace SlipFixture

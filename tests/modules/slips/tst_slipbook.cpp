@@ -4,9 +4,7 @@
 #include "TestDb.h"
 
 #include <QtTest>
-#include <latch>
 #include <limits>
-#include <thread>
 
 using namespace SlipFixture;
 
@@ -51,32 +49,6 @@ int totalRows(Connection &c, const QString &except)
         if (except != t)
             n += count(c, QStringLiteral("select count(*) from ") + t);
     return n;
-}
-
-// Runs `body` on `n` workstations at once, each with its own connection and thread.
-// Answers each workstation's error text (empty when it succeeded).
-QStringList together(const ServerConfig &config, int n,
-                     const std::function<void(Connection &, int)> &body)
-{
-    QStringList errors(n);
-    std::latch start(n);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i) {
-        threads.emplace_back([&, i] {
-            try {
-                Connection c;
-                c.open(config);
-                Schema::attach(c);
-                start.arrive_and_wait();
-                body(c, i);
-            } catch (const std::exception &e) {
-                errors[i] = QString::fromUtf8(e.what());
-            }
-        });
-    }
-    for (auto &t : threads)
-        t.join();
-    return errors;
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "TestDb.h"
 
 #include <QtTest>
-#include <latch>
-#include <thread>
 
 using namespace SlipFixture;
 
@@ -103,30 +101,6 @@ QStringList contents(Connection &c, const SlipKind &k)
     for (auto it = t.cbegin(); it != t.cend(); ++it)
         rows << it.key() + '=' + QString::number(it.value(), 'g', 17);
     return rows;
-}
-
-QStringList together(const ServerConfig &config, int n,
-                     const std::function<void(Connection &, int)> &body)
-{
-    QStringList errors(n);
-    std::latch start(n);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < n; ++i) {
-        threads.emplace_back([&, i] {
-            try {
-                Connection c;
-                c.open(config);
-                Schema::attach(c);
-                start.arrive_and_wait();
-                body(c, i);
-            } catch (const std::exception &e) {
-                errors[i] = QString::fromUtf8(e.what());
-            }
-        });
-    }
-    for (auto &t : threads)
-        t.join();
-    return errors;
 }
 
 } // namespace
