@@ -20,9 +20,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
-
 #include <QHash>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
