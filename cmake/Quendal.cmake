@@ -25,12 +25,28 @@ endfunction()
 
 # A plug-in: a shared library loaded by the client from the folder "dll" beside the
 # program, carrying the entry block and its own copy of the static libraries.
-# quendal_add_plugin(NAME Backslip SOURCES ... LIBS ... [OUTPUT_DIRECTORY dir])
+# quendal_add_plugin(NAME Backslip FORM TBackslipForm LIBS ... [SOURCES ...] [OUTPUT_DIRECTORY dir])
 # makes dll/Backslip.so, the file that the client's module table calls "Backslip.dll".
+# FORM names the window class (declared in FORM.h) that the entry block makes for the
+# client; the entry's source is generated, so a plug-in costs no file of its own for it.
 # Plug-ins of the program's own dll folder are registered in the global property
 # QUENDAL_PLUGINS, from which the client's module test opens every one.
 function(quendal_add_plugin)
-    cmake_parse_arguments(P "" "NAME;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(P "" "NAME;FORM;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+    if(P_FORM)
+        set(entry ${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}Entry.cpp)
+        file(CONFIGURE OUTPUT ${entry} CONTENT [=[
+#include "PluginEntry.h"
+#include "@P_FORM@.h"
+
+// The plug-in's window, made for the client by GetFormOne.
+QWidget *CreateModuleForm()
+{
+    return new @P_FORM@(*ModuleConnection(), ModuleOperatorCode());
+}
+]=] @ONLY)
+        list(APPEND P_SOURCES ${entry})
+    endif()
     if(NOT P_OUTPUT_DIRECTORY)
         set(P_OUTPUT_DIRECTORY ${QUENDAL_PLUGIN_DIR})
         set_property(GLOBAL APPEND PROPERTY QUENDAL_PLUGINS ${P_NAME})

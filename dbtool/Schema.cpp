@@ -162,23 +162,19 @@ QVector<Table> buildTables()
     return t;
 }
 
-QString columnType(const Column &c, Engine engine)
+QString columnType(const Column &c, const SqlDialect &d)
 {
-    const bool pg = engine == Engine::Postgres;
     switch (c.type) {
     case Type::Varchar:
-        if (c.code)
-            return pg ? QStringLiteral("citext")
-                      : QStringLiteral("varchar(%1) COLLATE NOCASE").arg(c.width);
-        return QStringLiteral("varchar(%1)").arg(c.width);
+        return c.code ? d.codeType(c.width) : d.textType(c.width);
     case Type::NVarchar:
-        return QStringLiteral("varchar(%1)").arg(c.width);
+        return d.textType(c.width);
     case Type::Int:
-        return QStringLiteral("integer");
+        return d.integerType();
     case Type::Float:
-        return pg ? QStringLiteral("double precision") : QStringLiteral("real");
+        return d.floatType();
     case Type::DateTime:
-        return pg ? QStringLiteral("timestamp(0)") : QStringLiteral("datetime");
+        return d.dateTimeType();
     }
     return {};
 }
@@ -220,7 +216,7 @@ QString createStatement(const Table &table, Engine engine)
 {
     QStringList parts;
     for (const Column &c : table.columns) {
-        QString def = c.name + ' ' + columnType(c, engine) + QStringLiteral(" NOT NULL");
+        QString def = c.name + ' ' + columnType(c, SqlDialect(engine)) + QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty())
             def += QStringLiteral(" DEFAULT ") + c.defaultValue;
         parts << def;
@@ -244,8 +240,8 @@ void createTables(Connection &conn)
 {
     attach(conn);
     Transaction tran(conn);
-    if (conn.engine() == Engine::Postgres)
-        conn.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    for (const QString &statement : conn.dialect().schemaSetup())
+        conn.execute(statement);
     const QString period = conn.serverNow().toString(QStringLiteral("yyyyMM"));
     for (const Table &t : tables()) {
         conn.execute(createStatement(t, conn.engine()));

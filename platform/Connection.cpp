@@ -535,7 +535,7 @@ QDateTime Connection::serverNow()
 
 void Connection::lockUntilCommit(const QString &name)
 {
-    if (m_engine != Engine::Postgres)
+    if (dialect().writersQueue())
         return;
     query(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name.toLower()});
 }
@@ -547,28 +547,6 @@ QString Connection::placeholders(int n)
     for (int i = 0; i < n; ++i)
         out += i ? QStringLiteral(",?") : QStringLiteral("?");
     return out;
-}
-
-QString Connection::rowLockClause() const
-{
-    return m_engine == Engine::Postgres ? QStringLiteral(" for update") : QString();
-}
-
-QString Connection::likePattern(Engine engine, const QString &text, LikeMatch match)
-{
-    QString t = text;
-    if (engine == Engine::Postgres)
-        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    const QChar any = QLatin1Char('%');
-    switch (match) {
-    case LikeMatch::Prefix:
-        return t + any;
-    case LikeMatch::Suffix:
-        return any + t;
-    case LikeMatch::Contains:
-        break;
-    }
-    return any + t + any;
 }
 
 void Connection::checkWidth(const QString &table, const QString &column,

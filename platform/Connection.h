@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "SqlDialect.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,20 +20,6 @@ struct ServerConfig
     QString DatabaseName; // file name without ".db" (or an absolute path), or database name
     QString LoginName;
     QString LoginPass;
-};
-
-enum class Engine
-{
-    Sqlite,
-    Postgres
-};
-
-// Where a typed text must stand in a LIKE test.
-enum class LikeMatch
-{
-    Prefix,   // the value begins with the text
-    Suffix,   // the value ends with the text
-    Contains, // the text stands anywhere in the value
 };
 
 // A statement's result read into memory: rows in order, fields by name in any letter
@@ -97,6 +84,8 @@ public:
     void close();
     bool isOpen() const;
     Engine engine() const { return m_engine; }
+    // How this engine spells what the two spell differently.
+    SqlDialect dialect() const { return SqlDialect(m_engine); }
     const ServerConfig &config() const { return m_config; }
     // The file of the embedded database for these settings: NAME.db in the per-user data
     // folder, or an absolute path, ".db" added where it is missing.
@@ -123,10 +112,13 @@ public:
     // The bound value of "column like ?" for a typed text. "%" and "_" typed stay
     // wildcards, as the windows have always treated them; a backslash stays an ordinary
     // character on both engines (PostgreSQL alone reads it as the escape of LIKE).
-    static QString likePattern(Engine engine, const QString &text, LikeMatch match);
+    static QString likePattern(Engine engine, const QString &text, LikeMatch match)
+    {
+        return SqlDialect(engine).likePattern(text, match);
+    }
     QString likePattern(const QString &text, LikeMatch match) const
     {
-        return likePattern(m_engine, text, match);
+        return dialect().likePattern(text, match);
     }
 
     // Serialises, until the transaction ends, every transaction that takes the same named
@@ -142,7 +134,7 @@ public:
 
     // The clause that makes a select lock the rows it reads until the transaction ends
     // (" for update" on PostgreSQL; nothing on SQLite, whose writers already queue).
-    QString rowLockClause() const;
+    QString rowLockClause() const { return dialect().rowLockClause(); }
 
     // Text widths that writes are checked against (see checkWidths).
     void setColumnWidths(const ColumnWidths &widths) { m_widths = widths; }

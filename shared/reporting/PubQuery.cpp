@@ -520,9 +520,8 @@ PubQuery::Scheme TFrmPubQuery::CurrentScheme() const
 bool TFrmPubQuery::BuildQuery()
 {
     const PubQuery::Scheme scheme = CurrentScheme();
-    const Engine engine = m_conn ? m_conn->engine() : Engine::Sqlite;
-    const PubQuery::BuildResult built =
-        PubQuery::BuildQuery(m_fields, scheme.Rows, scheme.Sorts, engine);
+    const PubQuery::BuildResult built = PubQuery::BuildQuery(
+        m_fields, scheme.Rows, scheme.Sorts, m_conn ? m_conn->dialect() : SqlDialect());
     if (!built.ok) {
         Messages::showMessage(built.message, this);
         return false;

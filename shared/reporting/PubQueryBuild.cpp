@@ -37,39 +37,11 @@ const QStringList &sortOrders()
     return list;
 }
 
-bool sqlTextLiteral(const QString &text, Engine engine, QString *literal)
-{
-    if (text.contains(QChar(0)))
-        return false;
-    QString body = text;
-    body.replace(u'\'', QStringLiteral("''"));
-    // A backslash is plain in a standard literal on PostgreSQL only while the server's
-    // standard_conforming_strings is on; an escape-string literal does not depend on it.
-    if (engine == Engine::Postgres && body.contains(u'\\')) {
-        body.replace(u'\\', QStringLiteral("\\\\"));
-        *literal = QStringLiteral("E'") + body + u'\'';
-    } else {
-        *literal = u'\'' + body + u'\'';
-    }
-    return true;
-}
-
 namespace {
 
 QString rowText(int r, const char *tail)
 {
     return QStringLiteral("第") + QString::number(r) + QString::fromUtf8(tail);
-}
-
-// A number column's text as LIKE compares it, the same on both engines: integral values
-// without a decimal part.
-QString numberAsText(const QString &field, Engine engine)
-{
-    if (engine == Engine::Postgres)
-        return QStringLiteral("CAST(%1 AS TEXT)").arg(field);
-    return QStringLiteral("CASE WHEN %1 = CAST(%1 AS INTEGER) THEN CAST(CAST(%1 AS INTEGER) "
-                          "AS TEXT) ELSE CAST(%1 AS TEXT) END")
-        .arg(field);
 }
 
 // The date the user typed, "yyyy-MM-dd" (single-digit month and day allowed).
@@ -87,7 +59,7 @@ QDate typedDate(const QString &text)
 } // namespace
 
 BuildResult BuildQuery(const TPubFieldList &fields, const QVector<ConditionRow> &rows,
-                       const QVector<SortRow> &sorts, Engine engine)
+                       const QVector<SortRow> &sorts, const SqlDialect &dialect)
 {
     BuildResult result;
     const int last = int(rows.size());
@@ -144,11 +116,8 @@ BuildResult BuildQuery(const TPubFieldList &fields, const QVector<ConditionRow> 
         QString value;
         switch (field.FieldType) {
         case TPubField::ftText: {
-            QString text = row.Value;
-            // PostgreSQL's LIKE takes a backslash as its escape; SQLite's has none.
-            if (like && engine == Engine::Postgres)
-                text.replace(u'\\', QStringLiteral("\\\\"));
-            if (!sqlTextLiteral(text, engine, &value))
+            const QString text = like ? dialect.likeText(row.Value) : row.Value;
+            if (!dialect.textLiteral(text, &value))
                 return refuse(rowText(r, "行取值含有非法字符!"));
             break;
         }
@@ -157,8 +126,8 @@ BuildResult BuildQuery(const TPubFieldList &fields, const QVector<ConditionRow> 
             const double number = parseNumber(row.Value, &ok);
             const QString text = ok ? KvGeneralNumber(number) : QStringLiteral("0");
             if (like) {
-                column = numberAsText(field.FieldName, engine);
-                sqlTextLiteral(text, engine, &value);
+                column = dialect.numberAsText(field.FieldName);
+                dialect.textLiteral(text, &value);
             } else {
                 value = text;
             }
@@ -170,7 +139,7 @@ BuildResult BuildQuery(const TPubFieldList &fields, const QVector<ConditionRow> 
                 return refuse(rowText(r, "行取值输入非法，请按YYYY-MM-DD格式输入。"));
             if (like)
                 column = QStringLiteral("CAST(%1 AS TEXT)").arg(field.FieldName);
-            sqlTextLiteral(date.toString(QStringLiteral("yyyy-MM-dd")), engine, &value);
+            dialect.textLiteral(date.toString(QStringLiteral("yyyy-MM-dd")), &value);
             break;
         }
         default:

@@ -12,7 +12,7 @@
 //
 // The composed texts are safe to splice into a statement: column names come only from the
 // caller's field list, brackets, operators and connectors only from the fixed lists below,
-// and every typed value is a quoted literal (sqlTextLiteral) or a formatted number. A
+// and every typed value is a quoted literal (SqlDialect::textLiteral) or a formatted number. A
 // condition never ends the statement or adds another, and its brackets balance. Callers
 // must still splice it inside their own parentheses, "... where (filter) and (" + condition
 // + ")", so that an OR inside it cannot widen their own filter; a window that uses the
@@ -56,12 +56,6 @@ struct BuildResult
 // Checks the rows (data rows numbered from 1, in order) and composes the condition and
 // the order text for the engine. A refusal carries the first failing check's message.
 BuildResult BuildQuery(const TPubFieldList &fields, const QVector<ConditionRow> &rows,
-                       const QVector<SortRow> &sorts, Engine engine);
-
-// A text as an SQL string literal that means exactly that text on the engine: between
-// single quotes with quotes doubled; on PostgreSQL a text with a backslash becomes an
-// escape-string literal with backslashes doubled too, so the server's string settings do
-// not matter. Answers false for a text holding NUL, which no literal can carry.
-bool sqlTextLiteral(const QString &text, Engine engine, QString *literal);
+                       const QVector<SortRow> &sorts, const SqlDialect &dialect);
 
 } // namespace PubQuery

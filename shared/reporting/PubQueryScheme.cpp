@@ -45,9 +45,8 @@ SaveOutcome SaveScheme(Connection &conn, const QString &module, const QString &n
 {
     requireOpen(conn);
     Transaction tran(conn);
-    // SQLite's writers queue already (BEGIN IMMEDIATE); PostgreSQL's must queue here.
-    if (conn.engine() == Engine::Postgres)
-        conn.execute(QStringLiteral("LOCK TABLE tb_QueryWay IN SHARE ROW EXCLUSIVE MODE"));
+    // Savers of schemes queue here, so that the name check below holds until commit.
+    conn.lockUntilCommit(QStringLiteral("tb_QueryWay"));
     const bool exists = SchemeExists(conn, module, name);
     if (exists && !overwrite) {
         tran.rollback();

@@ -2,7 +2,88 @@
 
 #include "Schema.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
 #include <QUuid>
+
+namespace {
+
+// One database with the schema per engine and test program, made at first use and
+// copied for every test database: making 32 tables per data row is what the suite used
+// to spend its time on. The copy is a file copy (SQLite) or CREATE DATABASE ... TEMPLATE.
+struct Templates
+{
+    QMutex mutex;
+    std::unique_ptr<QTemporaryDir> sqliteDir;
+    QString sqliteFile;
+    QString postgresName;
+};
+
+Templates &templates()
+{
+    static Templates t;
+    return t;
+}
+
+void dropPostgresTemplate()
+{
+    Templates &t = templates();
+    if (t.postgresName.isEmpty())
+        return;
+    try {
+        Connection admin;
+        admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.postgresName));
+    } catch (...) {
+    }
+    t.postgresName.clear();
+}
+
+QString uniqueName(const char *head)
+{
+    return QLatin1String(head) + QUuid::createUuid().toString(QUuid::Id128).left(20);
+}
+
+// The template's file (SQLite) or database name (PostgreSQL), made on first call.
+QString templateFor(const QString &engine)
+{
+    Templates &t = templates();
+    QMutexLocker lock(&t.mutex);
+    if (engine == QLatin1String("postgresql")) {
+        if (t.postgresName.isEmpty()) {
+            const QString name = uniqueName("qt_tpl_");
+            {
+                Connection admin;
+                admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+                admin.execute(QStringLiteral("CREATE DATABASE ") + name);
+            }
+            t.postgresName = name;
+            Connection conn;
+            conn.open(TestDatabase::postgresConfig(name));
+            Schema::createTables(conn);
+            conn.close();
+            // The cluster outlives the program when the tests run outside tests/run.sh.
+            qAddPostRoutine(dropPostgresTemplate);
+        }
+        return t.postgresName;
+    }
+    if (t.sqliteFile.isEmpty()) {
+        t.sqliteDir = std::make_unique<QTemporaryDir>();
+        const QString file = t.sqliteDir->filePath(QStringLiteral("template.db"));
+        ServerConfig c;
+        c.ServerName = QStringLiteral(".");
+        c.DatabaseName = file;
+        Connection conn;
+        conn.open(c, Connection::OpenMode::CreateNew);
+        Schema::createTables(conn);
+        conn.close();
+        t.sqliteFile = file;
+    }
+    return t.sqliteFile;
+}
+
+} // namespace
 
 QStringList TestDatabase::engines()
 {
@@ -47,26 +128,31 @@ ServerConfig TestDatabase::postgresConfig(const QString &name)
 
 TestDatabase::TestDatabase(const QString &engine, bool withSchema) : m_engine(engine)
 {
+    m_conn = std::make_unique<Connection>();
     if (engine == QLatin1String("postgresql")) {
-        const QString name =
-            QStringLiteral("qt_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-        Connection admin;
-        admin.open(postgresConfig(QStringLiteral("postgres")));
-        admin.execute(QStringLiteral("CREATE DATABASE ") + name);
+        const QString name = uniqueName("qt_");
+        const QString from = withSchema ? templateFor(engine) : QString();
+        {
+            Connection admin;
+            admin.open(postgresConfig(QStringLiteral("postgres")));
+            admin.execute(QStringLiteral("CREATE DATABASE ") + name +
+                          (from.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + from));
+        }
         m_config = postgresConfig(name);
-        m_conn = std::make_unique<Connection>();
         m_conn->open(m_config);
     } else {
         m_dir = std::make_unique<QTemporaryDir>();
         m_config.ServerName = QStringLiteral(".");
         m_config.DatabaseName = m_dir->filePath(QStringLiteral("test.db"));
-        m_conn = std::make_unique<Connection>();
-        m_conn->open(m_config, Connection::OpenMode::CreateNew);
+        if (withSchema) {
+            if (!QFile::copy(templateFor(engine), m_config.DatabaseName))
+                qFatal("cannot copy the template database");
+            m_conn->open(m_config);
+        } else {
+            m_conn->open(m_config, Connection::OpenMode::CreateNew);
+        }
     }
-    if (withSchema)
-        Schema::createTables(*m_conn);
-    else
-        Schema::attach(*m_conn);
+    Schema::attach(*m_conn);
 }
 
 TestDatabase::~TestDatabase()
