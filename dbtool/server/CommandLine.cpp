@@ -49,9 +49,12 @@ QString promptPassword(const QString &prompt)
 }
 
 
-const QString usageLine = QStringLiteral(
-    "用法：Server --create NAME | --backup NAME --to FILE | --restore FILE --as NAME\n"
-    "      [--server S] [--user U] [--path DIR] [--size N]");
+const QString description = QStringLiteral(
+    "创建、备份和恢复数据库：\n"
+    "  Server --create NAME [--size N]\n"
+    "  Server --backup NAME --to FILE\n"
+    "  Server --restore FILE --as NAME\n"
+    "都可加上 --server S --user U --path DIR。");
 const QString oneCommand = QStringLiteral("请指定 --create、--backup、--restore 中的一项。");
 const QString missingTo = QStringLiteral("--backup 需要 --to FILE 指定备份文件。");
 const QString missingAs = QStringLiteral("--restore 需要 --as NAME 指定新数据库名称。");
@@ -75,7 +78,6 @@ const QHash<QString, int> &windowOptions()
 int usage(const QString &reason, const QCommandLineParser &parser)
 {
     print(stderr, reason);
-    print(stderr, usageLine);
     print(stderr, parser.helpText());
     return 2;
 }
@@ -114,7 +116,7 @@ int run(const QStringList &arguments)
 {
     const QString dataFolder = Connection::dataFolder();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("创建、备份和恢复数据库"));
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption create(QStringLiteral("create"), QStringLiteral("创建数据库 NAME"),
                                     QStringLiteral("NAME"));
@@ -141,7 +143,6 @@ int run(const QStringList &arguments)
     if (!parser.parse(arguments))
         return usage(parser.errorText(), parser);
     if (parser.isSet(QStringLiteral("help"))) {
-        print(stdout, usageLine);
         print(stdout, parser.helpText());
         return 0;
     }

@@ -282,12 +282,17 @@ int toolMajor(const QString &versionLine)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// An empty text when pg_restore can read the dump and it holds the system's tables.
+// An empty text when pg_restore can read the whole dump and it holds the system's tables.
 QString checkDump(const QString &pgRestore, const QString &file, const QProcessEnvironment &env)
 {
     const ToolResult r = runTool(pgRestore, {QStringLiteral("--list"), file}, env);
     if (r.exitCode != 0)
         return r.messages.join('\n');
+    // The list is read from the head of the file; the data only by a whole read.
+    const ToolResult whole =
+        runTool(pgRestore, {QStringLiteral("--file"), QStringLiteral("/dev/null"), file}, env);
+    if (whole.exitCode != 0)
+        return whole.messages.join('\n');
     QSet<QString> present;
     static const QRegularExpression entry(QStringLiteral(R"(\sTABLE\s+\S+\s+(\S+)\s)"));
     for (const QString &line : r.output.split('\n')) {
@@ -483,10 +488,11 @@ void DatabaseBackup::restore(const QString &file, const QString &database, const
         throw DbError(embeddedBackup.arg(file));
     if (m_login.embedded()) {
         const QString target = DatabaseCreator::databaseFile(path, database);
-        if (QFileInfo::exists(target))
-            throw DbError(databaseExists.arg(target));
         addLine(restoring);
         try {
+            // As the creation does: an existing file is refused untouched.
+            if (QFileInfo::exists(target))
+                throw DbError(databaseExists.arg(target));
             restoreEmbedded(file, target, addLine);
         } catch (const DbError &) {
             addLine(restoreFailed);
