@@ -142,7 +142,7 @@ int run(const QStringList &arguments)
     parser.addOptions({create, backup, to, restore, as, server, path, user, size});
     if (!parser.parse(arguments))
         return usage(parser.errorText(), parser);
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         print(stdout, parser.helpText());
         return 0;
     }

@@ -40,6 +40,8 @@ const QString toolMissing =
     QStringLiteral("找不到程序 %1，请安装 postgresql-client 软件包后再试。");
 const QString toolTooOld = QStringLiteral("%1 的版本 %2 低于服务器的版本 %3，"
                                           "请安装相同或更新版本的 postgresql-client 软件包。");
+const QString dumpTooNew = QStringLiteral("“%1”由更新版本的 pg_dump 生成，"
+                                          "请安装更新版本的 postgresql-client 软件包后再恢复。");
 const QString toolFailed = QStringLiteral("%1 执行失败：%2");
 const QString cannotRename = QStringLiteral("无法写入文件：%1");
 
@@ -424,17 +426,24 @@ void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
     {
         // Read-write without create: a WAL database needs its shared-memory file, and a
         // missing file must not be made.
-        Sqlite from(source, SQLITE_OPEN_READWRITE);
+        std::unique_ptr<Sqlite> from;
+        QStringList lacking;
+        try {
+            from = std::make_unique<Sqlite>(source, SQLITE_OPEN_READWRITE);
+            QSet<QString> present;
+            for (const QString &t :
+                 from->rows("SELECT name FROM sqlite_master WHERE type = 'table'"))
+                present.insert(t.toLower());
+            lacking = lackingTables(present);
+        } catch (const DbError &e) {
+            throw DbError(notSystemDatabase.arg(source, e.message()));
+        }
         // Not a database of the system: nothing to back up.
-        QSet<QString> present;
-        for (const QString &t : from.rows("SELECT name FROM sqlite_master WHERE type = 'table'"))
-            present.insert(t.toLower());
-        const QStringList lacking = lackingTables(present);
         if (!lacking.isEmpty())
             throw DbError(notSystemDatabase.arg(
                 source, missingTables.arg(lacking.join(QStringLiteral("、")))));
         Sqlite to(part, SQLITE_OPEN_READWRITE);
-        copyPages(from, to, [this](int done, int total) { report(done, total); });
+        copyPages(*from, to, [this](int done, int total) { report(done, total); });
     }
     addLine(checkingCopy);
     const QString why = checkEmbedded(part);
@@ -514,6 +523,10 @@ void DatabaseBackup::restore(const QString &file, const QString &database, const
 void DatabaseBackup::restoreEmbedded(const QString &file, const QString &target,
                                      const AddLine &addLine)
 {
+    // The per-user data folder is made when first needed, as the creation does.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(Connection::dataFolder()))
+        QDir().mkpath(folder);
     const QString part = partFile(target);
     try {
         try {
@@ -543,6 +556,9 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
     const QString why = checkDump(pgRestore, file, env);
+    // A dump of a newer pg_dump than this pg_restore reads.
+    if (why.contains(QLatin1String("unsupported version")))
+        throw DbError(dumpTooNew.arg(file) + '\n' + why);
     if (!why.isEmpty())
         throw DbError(notBackup.arg(file) + '\n' + why);
 

@@ -476,9 +476,17 @@ private slots:
         DatabaseBackup worker(loginFor(e));
         worker.connect();
         QStringList lines;
-        QVERIFY_THROWS_EXCEPTION(DbError, worker.backup(sourceOf(e, other),
-                                                        dir.filePath("x" + suffixFor(e)), false,
-                                                        [&](const QString &l) { lines << l; }));
+        try {
+            worker.backup(sourceOf(e, other), dir.filePath("x" + suffixFor(e)), false,
+                          [&](const QString &l) { lines << l; });
+            QFAIL("backed up");
+        } catch (const DbError &err) {
+            // PostgreSQL finds it in the check of the finished dump, which is then removed.
+            const QString expected = isPg(e) ? QStringLiteral("备份文件检查未通过，已删除")
+                                             : QStringLiteral("不是本系统的数据库");
+            QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+            QVERIFY(err.message().contains("tbSysMsg"));
+        }
         QCOMPARE(lines.last(), backupFailed);
         QCOMPARE(entries(dir.path()), QStringList());
     }
@@ -565,6 +573,14 @@ private slots:
         r = runServer(restore);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out.trimmed().split('\n').last(), restoreFailed);
+
+        // Without --path the embedded database lands in the data folder, made if missing.
+        if (!isPg(e)) {
+            QDir(Connection::dataFolder()).removeRecursively();
+            r = runServer({"--restore", file, "--as", "Quendal"});
+            QCOMPARE(r.code, 0);
+            QCOMPARE(everyTable({".", "Quendal", {}, {}}), everyTable(db.config()));
+        }
 
         // A name the new database cannot have: refused before anything is made.
         const QString bad = isPg(e) ? QStringLiteral("1abc") : QStringLiteral("a/b");
