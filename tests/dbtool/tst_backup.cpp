@@ -649,7 +649,13 @@ private slots:
                 // A server offers its databases in the list.
                 if (isPg(e))
                     listed = database->findText(databaseText) >= 0;
-                database->setCurrentText(databaseText);
+                // Embedded: any .db file through the button's open dialog.
+                if (isPg(e)) {
+                    database->setCurrentText(databaseText);
+                } else {
+                    files.answers = {databaseText};
+                    QTest::mouseClick(d->findChild<QToolButton *>("BtnDatabase"), Qt::LeftButton);
+                }
                 proposed = d->findChild<QLineEdit *>("EdtFile")->text();
                 // The file chosen through the button's save dialog.
                 files.answers = {file};
@@ -672,6 +678,7 @@ private slots:
         main.findChild<QAction *>("MnuBackup")->trigger();
         QCOMPARE(modal.classNames, QStringList{"TFrmBackup"});
         QVERIFY(listed);
+        QCOMPARE(files.requests.size(), isPg(e) ? 1 : 2);
         QVERIFY2(proposed.startsWith(DatabaseBackup::documentsFolder() + '/') &&
                      proposed.endsWith(suffixFor(e)) &&
                      QFileInfo(proposed).fileName().startsWith(QFileInfo(databaseText).baseName()),
