@@ -48,13 +48,11 @@ QString promptPassword(const QString &prompt)
     return text;
 }
 
-
-const QString description = QStringLiteral(
-    "创建、备份和恢复数据库：\n"
-    "  Server --create NAME [--size N]\n"
-    "  Server --backup NAME --to FILE\n"
-    "  Server --restore FILE --as NAME\n"
-    "都可加上 --server S --user U --path DIR。");
+const QString description = QStringLiteral("创建、备份和恢复数据库：\n"
+                                           "  Server --create NAME [--size N]\n"
+                                           "  Server --backup NAME --to FILE\n"
+                                           "  Server --restore FILE --as NAME\n"
+                                           "都可加上 --server S --user U --path DIR。");
 const QString oneCommand = QStringLiteral("请指定 --create、--backup、--restore 中的一项。");
 const QString missingTo = QStringLiteral("--backup 需要 --to FILE 指定备份文件。");
 const QString missingAs = QStringLiteral("--restore 需要 --as NAME 指定新数据库名称。");
@@ -120,13 +118,13 @@ int run(const QStringList &arguments)
     parser.addHelpOption();
     const QCommandLineOption create(QStringLiteral("create"), QStringLiteral("创建数据库 NAME"),
                                     QStringLiteral("NAME"));
-    const QCommandLineOption backup(QStringLiteral("backup"),
-                                    QStringLiteral("备份数据库 NAME（嵌入式数据库也可为 .db 文件）"),
-                                    QStringLiteral("NAME"));
+    const QCommandLineOption backup(
+        QStringLiteral("backup"), QStringLiteral("备份数据库 NAME（嵌入式数据库也可为 .db 文件）"),
+        QStringLiteral("NAME"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("备份文件"),
                                 QStringLiteral("FILE"));
-    const QCommandLineOption restore(QStringLiteral("restore"), QStringLiteral("从备份文件 FILE 恢复"),
-                                     QStringLiteral("FILE"));
+    const QCommandLineOption restore(
+        QStringLiteral("restore"), QStringLiteral("从备份文件 FILE 恢复"), QStringLiteral("FILE"));
     const QCommandLineOption as(QStringLiteral("as"), QStringLiteral("恢复成的新数据库名称"),
                                 QStringLiteral("NAME"));
     const QCommandLineOption server(
@@ -148,8 +146,8 @@ int run(const QStringList &arguments)
     }
     if (!parser.positionalArguments().isEmpty())
         return usage(extraArguments + parser.positionalArguments().join(' '), parser);
-    const int commands = int(parser.isSet(create)) + int(parser.isSet(backup)) +
-                         int(parser.isSet(restore));
+    const int commands =
+        int(parser.isSet(create)) + int(parser.isSet(backup)) + int(parser.isSet(restore));
     if (commands != 1)
         return usage(oneCommand, parser);
     if (parser.isSet(backup) && parser.value(to).isEmpty())
@@ -168,7 +166,7 @@ int run(const QStringList &arguments)
     if (!folder.isEmpty())
         folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     ServerLogin login{parser.value(server), parser.value(user), QString()};
-    const QString database = parser.isSet(restore) ? parser.value(as)
+    const QString database = parser.isSet(restore)  ? parser.value(as)
                              : parser.isSet(backup) ? parser.value(backup)
                                                     : parser.value(create);
     // The backup's source is checked by the backup itself; the other two name a new

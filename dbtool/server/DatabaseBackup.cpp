@@ -346,9 +346,9 @@ QStringList DatabaseBackup::databases()
 {
     QStringList names;
     if (m_login.embedded()) {
-        const QFileInfoList files = QDir(Connection::dataFolder())
-                                        .entryInfoList({QStringLiteral("*.db")}, QDir::Files,
-                                                       QDir::Name);
+        const QFileInfoList files =
+            QDir(Connection::dataFolder())
+                .entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
         for (const QFileInfo &f : files)
             if (f.fileName() != QLatin1String("PrintWay.db"))
                 names << f.completeBaseName();
@@ -386,10 +386,9 @@ QString DatabaseBackup::toolPath(const QString &program)
     const int serverNum = m_server->scalar(QStringLiteral("show server_version_num")).toInt();
     const int serverMajor = serverNum >= 100000 ? serverNum / 10000 : serverNum / 100;
     if (major < serverMajor)
-        throw DbError(toolTooOld.arg(program, version.section(' ', 2, 2),
-                                     m_server->scalar(QStringLiteral("show server_version"))
-                                         .toString()
-                                         .section(' ', 0, 0)));
+        throw DbError(toolTooOld.arg(
+            program, version.section(' ', 2, 2),
+            m_server->scalar(QStringLiteral("show server_version")).toString().section(' ', 0, 0)));
     return path;
 }
 
@@ -421,7 +420,7 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
 }
 
 void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
-                                      const AddLine &addLine)
+                                    const AddLine &addLine)
 {
     {
         // Read-write without create: a WAL database needs its shared-memory file, and a
@@ -463,18 +462,19 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
     int done = 0;
     static const QRegularExpression dumping(
         QStringLiteral(R"(dumping contents of table "?(?:[^".]+\.)?([^"\s]+))"));
-    const ToolResult r = runTool(
-        pgDump, {QStringLiteral("--format=custom"), QStringLiteral("--verbose"),
+    const ToolResult r =
+        runTool(pgDump,
+                {QStringLiteral("--format=custom"), QStringLiteral("--verbose"),
                  QStringLiteral("--file"), part},
-        env, [&](const QString &line) {
-            const auto m = dumping.match(line);
-            if (m.hasMatch()) {
-                addLine(tableLine.arg(m.captured(1)));
-                report(++done, std::max(total, done));
-            }
-            // Other verbose lines are progress too; errors say "error".
-            return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
-        });
+                env, [&](const QString &line) {
+                    const auto m = dumping.match(line);
+                    if (m.hasMatch()) {
+                        addLine(tableLine.arg(m.captured(1)));
+                        report(++done, std::max(total, done));
+                    }
+                    // Other verbose lines are progress too; errors say "error".
+                    return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
+                });
     if (r.exitCode != 0)
         throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), r.messages.join('\n')));
     addLine(checkingCopy);
@@ -572,19 +572,19 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
         static const QRegularExpression processing(
             QStringLiteral(R"(processing data for table "?(?:[^".]+\.)?([^"\s]+))"));
         // The name is a plain identifier (checked above), so it stands as a database name.
-        const ToolResult r = runTool(
-            pgRestore,
-            {QStringLiteral("--verbose"), QStringLiteral("--exit-on-error"),
-             QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
-             QStringLiteral("--no-privileges"), QStringLiteral("--dbname"), database, file},
-            env, [&](const QString &line) {
-                const auto m = processing.match(line);
-                if (m.hasMatch()) {
-                    addLine(tableLine.arg(m.captured(1)));
-                    report(++done, std::max(total, done));
-                }
-                return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
-            });
+        const ToolResult r =
+            runTool(pgRestore,
+                    {QStringLiteral("--verbose"), QStringLiteral("--exit-on-error"),
+                     QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
+                     QStringLiteral("--no-privileges"), QStringLiteral("--dbname"), database, file},
+                    env, [&](const QString &line) {
+                        const auto m = processing.match(line);
+                        if (m.hasMatch()) {
+                            addLine(tableLine.arg(m.captured(1)));
+                            report(++done, std::max(total, done));
+                        }
+                        return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
+                    });
         if (r.exitCode != 0)
             throw DbError(toolFailed.arg(QStringLiteral("pg_restore"), r.messages.join('\n')));
         addLine(checkingRestore);

@@ -129,9 +129,9 @@ void TFrmBackup::BtnDatabaseClick()
 void TFrmBackup::BtnFileClick()
 {
     const bool embedded = m_login.embedded();
-    const QString file =
-        FileDialogs::getSaveFileName(embedded ? embeddedFilter : dumpFilter,
-                                     embedded ? QStringLiteral("db") : QStringLiteral("dump"), this);
+    const QString file = FileDialogs::getSaveFileName(
+        embedded ? embeddedFilter : dumpFilter,
+        embedded ? QStringLiteral("db") : QStringLiteral("dump"), this);
     if (!file.isEmpty())
         EdtFile->setText(file);
 }

@@ -21,8 +21,7 @@
 namespace {
 const QString caption = QStringLiteral("恢复数据库");
 const QString noFile = QStringLiteral("备份文件不能为空！");
-const QString backupFilter =
-    QStringLiteral("数据库备份 (*.db *.dump);;所有文件 (*)");
+const QString backupFilter = QStringLiteral("数据库备份 (*.db *.dump);;所有文件 (*)");
 } // namespace
 
 TFrmRestore::TFrmRestore(const ServerLogin &login, QWidget *parent)

@@ -16,9 +16,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 #include <atomic>
@@ -116,9 +116,9 @@ void fillEveryTable(Connection &conn, int rows = 3)
         QStringList names;
         for (const Schema::Column &c : table.columns)
             names << c.name;
-        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(table.name, names.join(','),
-                                     Connection::placeholders(int(names.size())));
+        const QString sql =
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table.name, names.join(','), Connection::placeholders(int(names.size())));
         for (int i = 0; i < rows; ++i) {
             QVariantList values;
             for (const Schema::Column &c : table.columns)
@@ -155,8 +155,7 @@ QMap<QString, QStringList> everyTable(const ServerConfig &config)
 
 QString sourceOf(const QString &engine, const TestDatabase &db)
 {
-    return isPg(engine) ? db.config().DatabaseName
-                        : Connection::sqliteFilePath(db.config());
+    return isPg(engine) ? db.config().DatabaseName : Connection::sqliteFilePath(db.config());
 }
 
 QString suffixFor(const QString &engine)
@@ -254,8 +253,8 @@ private slots:
         worker.setProgress([&](int done, int total) { last = {done, total}; });
         QStringList lines;
         const QString file = dir.filePath("copy" + suffixFor(e));
-        const qint64 size = worker.backup(sourceOf(e, db), file, false,
-                                          [&](const QString &l) { lines << l; });
+        const qint64 size =
+            worker.backup(sourceOf(e, db), file, false, [&](const QString &l) { lines << l; });
         QCOMPARE(size, QFileInfo(file).size());
         QVERIFY(last.second > 0 && last.first == last.second);
         QVERIFY2(lines.last().contains(QDir::toNativeSeparators(file)), qPrintable(lines.last()));
@@ -292,8 +291,9 @@ private slots:
             QVariantList values;
             const int perStatement = 200;
             for (int i = 0; i < perStatement; ++i)
-                values << "B" << "bulk" << QDateTime(QDate(2026, 1, 1), QTime(0, 0))
-                       << "module" << QString(90, 'x');
+                values << "B"
+                       << "bulk" << QDateTime(QDate(2026, 1, 1), QTime(0, 0)) << "module"
+                       << QString(90, 'x');
             QStringList marks;
             for (int i = 0; i < perStatement; ++i)
                 marks << "(" + Connection::placeholders(5) + ")";
@@ -356,10 +356,8 @@ private slots:
         worker.restore(file, restored.name, dir.path(), [](const QString &) {});
         Connection c;
         c.open(restored.config());
-        const int params =
-            c.scalar("select count(*) from tbSysMsg where f_csmc like 'W%'").toInt();
-        const int logs =
-            c.scalar("select count(*) from Tb_WorkLog where f_zybm like 'W%'").toInt();
+        const int params = c.scalar("select count(*) from tbSysMsg where f_csmc like 'W%'").toInt();
+        const int logs = c.scalar("select count(*) from Tb_WorkLog where f_zybm like 'W%'").toInt();
         QCOMPARE(params, logs);
         QCOMPARE(c.scalar("select count(*) from tbSysMsg s where f_csmc like 'W%' and not "
                           "exists (select 1 from Tb_WorkLog l where l.f_zybm = s.f_csmc)")
@@ -520,9 +518,8 @@ private slots:
         }
         TestDatabase db(e);
         const QString file = dir.filePath("x" + suffixFor(e));
-        const RunResult r = runServer(QStringList{"--backup", sourceOf(e, db), "--to", file} +
-                                          loginArguments(e),
-                                      bin);
+        const RunResult r = runServer(
+            QStringList{"--backup", sourceOf(e, db), "--to", file} + loginArguments(e), bin);
         if (!isPg(e)) {
             QCOMPARE(r.code, 0);
             QVERIFY(QFileInfo::exists(file));

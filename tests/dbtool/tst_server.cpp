@@ -327,8 +327,8 @@ private slots:
         main.show();
         main.findChild<QAction *>("MnuHelpTopics")->trigger();
         QCOMPARE(modal.shown, 0);
-        for (const char *name : {"MnuCreate", "TbCreate", "MnuBackup", "TbBackup", "MnuRestore",
-                                 "TbRestore"})
+        for (const char *name :
+             {"MnuCreate", "TbCreate", "MnuBackup", "TbBackup", "MnuRestore", "TbRestore"})
             main.findChild<QAction *>(name)->trigger();
         QCOMPARE(modal.classNames, (QStringList{"TFrmNew", "TFrmNew", "TFrmBackup", "TFrmBackup",
                                                 "TFrmRestore", "TFrmRestore"}));
