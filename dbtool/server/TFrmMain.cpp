@@ -1,7 +1,9 @@
 #include "TFrmMain.h"
 
 #include "Modal.h"
+#include "TFrmBackup.h"
 #include "TFrmNew.h"
+#include "TFrmRestore.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,14 +19,16 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     m_area = new QMdiArea(this);
     setCentralWidget(m_area);
 
-    // The menu and the toolbar each have their own items; backup, restore and help
-    // are offered and do nothing.
+    // The menu and the toolbar each have their own items; help is offered and does
+    // nothing.
     QMenu *mine = menuBar()->addMenu(QStringLiteral("我的操作"));
     mine->setObjectName(QStringLiteral("MnuMine"));
     QAction *create = action("MnuCreate", QStringLiteral("创建数据库"));
     mine->addAction(create);
-    mine->addAction(action("MnuBackup", QStringLiteral("备份数据库")));
-    mine->addAction(action("MnuRestore", QStringLiteral("恢复数据库")));
+    QAction *backup = action("MnuBackup", QStringLiteral("备份数据库"));
+    mine->addAction(backup);
+    QAction *restore = action("MnuRestore", QStringLiteral("恢复数据库"));
+    mine->addAction(restore);
     mine->addSeparator();
     QAction *exit = action("MnuExit", QStringLiteral("退出"));
     mine->addAction(exit);
@@ -38,14 +42,20 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     bar->setMovable(false);
     QAction *tbCreate = action("TbCreate", QStringLiteral("创建"), QStringLiteral("创建新数据库"));
     bar->addAction(tbCreate);
-    bar->addAction(action("TbBackup", QStringLiteral("备份"), QStringLiteral("备份数据库")));
-    bar->addAction(action("TbRestore", QStringLiteral("恢复"), QStringLiteral("恢复数据库")));
+    QAction *tbBackup = action("TbBackup", QStringLiteral("备份"), QStringLiteral("备份数据库"));
+    bar->addAction(tbBackup);
+    QAction *tbRestore = action("TbRestore", QStringLiteral("恢复"), QStringLiteral("恢复数据库"));
+    bar->addAction(tbRestore);
     bar->addSeparator();
     QAction *tbExit = action("TbExit", QStringLiteral("退出"), QStringLiteral("退出服务端"));
     bar->addAction(tbExit);
 
     connect(create, &QAction::triggered, this, &TFrmMain::createDatabase);
     connect(tbCreate, &QAction::triggered, this, &TFrmMain::createDatabase);
+    connect(backup, &QAction::triggered, this, &TFrmMain::backupDatabase);
+    connect(tbBackup, &QAction::triggered, this, &TFrmMain::backupDatabase);
+    connect(restore, &QAction::triggered, this, &TFrmMain::restoreDatabase);
+    connect(tbRestore, &QAction::triggered, this, &TFrmMain::restoreDatabase);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
 
@@ -76,5 +86,17 @@ void TFrmMain::setLogin(std::unique_ptr<Connection> conn, const ServerLogin &log
 void TFrmMain::createDatabase()
 {
     TFrmNew dlg(m_login, this);
+    Modal::exec(dlg);
+}
+
+void TFrmMain::backupDatabase()
+{
+    TFrmBackup dlg(m_login, this);
+    Modal::exec(dlg);
+}
+
+void TFrmMain::restoreDatabase()
+{
+    TFrmRestore dlg(m_login, this);
     Modal::exec(dlg);
 }

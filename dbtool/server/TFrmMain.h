@@ -23,6 +23,9 @@ public:
 
     // "创建数据库": the modal create window with the login.
     void createDatabase();
+    // "备份数据库" and "恢复数据库": their modal windows with the login.
+    void backupDatabase();
+    void restoreDatabase();
 
 private:
     QAction *action(const char *name, const QString &text, const QString &hint = {});

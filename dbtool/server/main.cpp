@@ -12,10 +12,10 @@ const QString appTitle = QStringLiteral("Tarvok珠宝加工管理软件服务器
 int main(int argc, char **argv)
 {
     // The command-line form needs no screen.
-    if (CommandLine::wantsCreate(argc, argv)) {
+    if (CommandLine::wantsCommandLine(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Server"));
-        return CommandLine::runCreate(QCoreApplication::arguments());
+        return CommandLine::run(QCoreApplication::arguments());
     }
 
     Application app(argc, argv);

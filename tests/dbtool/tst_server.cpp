@@ -318,19 +318,20 @@ private slots:
         MessageHook messages;
         QStringList seen;
         ModalHook modal([&](QDialog *d) {
-            seen << d->findChild<QLineEdit *>("EdtSize")->text();
+            if (auto *size = d->findChild<QLineEdit *>("EdtSize"))
+                seen << size->text();
             return int(QDialog::Rejected);
         });
         TFrmMain main;
         main.setLogin(nullptr, loginFor("sqlite"));
         main.show();
-        for (const char *name :
-             {"MnuBackup", "MnuRestore", "MnuHelpTopics", "TbBackup", "TbRestore"})
-            main.findChild<QAction *>(name)->trigger();
+        main.findChild<QAction *>("MnuHelpTopics")->trigger();
         QCOMPARE(modal.shown, 0);
-        main.findChild<QAction *>("MnuCreate")->trigger();
-        main.findChild<QAction *>("TbCreate")->trigger();
-        QCOMPARE(modal.classNames, (QStringList{"TFrmNew", "TFrmNew"}));
+        for (const char *name :
+             {"MnuCreate", "TbCreate", "MnuBackup", "TbBackup", "MnuRestore", "TbRestore"})
+            main.findChild<QAction *>(name)->trigger();
+        QCOMPARE(modal.classNames, (QStringList{"TFrmNew", "TFrmNew", "TFrmBackup", "TFrmBackup",
+                                                "TFrmRestore", "TFrmRestore"}));
         QCOMPARE(seen, (QStringList{"100", "100"}));
         QCOMPARE(main.findChild<QAction *>("TbCreate")->toolTip(), QStringLiteral("创建新数据库"));
         main.findChild<QAction *>("TbExit")->trigger();

@@ -1,0 +1,730 @@
+#include "Application.h"
+#include "DatabaseBackup.h"
+#include "FileDialogs.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Schema.h"
+#include "TFrmMain.h"
+#include "TestDb.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <QUuid>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString backupFailed = QStringLiteral("备份失败！");
+const QString restoreDone = QStringLiteral("恢复完成，请关闭！");
+const QString restoreFailed = QStringLiteral("恢复失败！");
+const QString notBackup = QStringLiteral("不是本系统的备份文件");
+const QString clientPackage = QStringLiteral("postgresql-client");
+
+bool isPg(const QString &engine)
+{
+    return engine == QLatin1String("postgresql");
+}
+
+ServerLogin loginFor(const QString &engine)
+{
+    if (!isPg(engine))
+        return {QStringLiteral("."), QStringLiteral("sa"), QString()};
+    const ServerConfig c = TestDatabase::postgresConfig(QStringLiteral("postgres"));
+    return {c.ServerName, c.LoginName, c.LoginPass};
+}
+
+QString uniqueName()
+{
+    return QStringLiteral("R_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+bool postgresHas(const QString &name)
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("select count(*) from pg_database where datname = ?", {name}).toInt() == 1;
+}
+
+// A database a test restores: dropped (PostgreSQL) however the test ends.
+struct Restored
+{
+    QString engine;
+    QString name;
+    QString folder;
+    ~Restored()
+    {
+        if (!isPg(engine))
+            return;
+        try {
+            Connection admin;
+            admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        } catch (...) {
+        }
+    }
+    ServerConfig config() const
+    {
+        if (isPg(engine))
+            return TestDatabase::postgresConfig(name);
+        return {QStringLiteral("."), DatabaseCreator::databaseFile(folder, name), {}, {}};
+    }
+    bool exists() const
+    {
+        return isPg(engine) ? postgresHas(name)
+                            : QFileInfo::exists(DatabaseCreator::databaseFile(folder, name));
+    }
+};
+
+// A value of a column for row i, distinct per row and within the column's width.
+QVariant valueFor(const Schema::Column &c, int i)
+{
+    switch (c.type) {
+    case Schema::Type::Varchar:
+    case Schema::Type::NVarchar: {
+        const QString number = QString::number(i);
+        const int room = c.type == Schema::Type::Varchar ? c.width - 2 : c.width - 1;
+        return room >= number.size() ? QStringLiteral("金") + number : number.right(c.width);
+    }
+    case Schema::Type::Int:
+        return i * 7 - 3;
+    case Schema::Type::Float:
+        return i + 0.1 - 1e-9;
+    case Schema::Type::DateTime:
+        return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)).addSecs(i * 3601);
+    }
+    return {};
+}
+
+// Rows in every one of the system's tables (slips of every kind, totals, master data,
+// query schemes, staff, parameters, log), beside the seed rows.
+void fillEveryTable(Connection &conn, int rows = 3)
+{
+    Transaction t(conn);
+    for (const Schema::Table &table : Schema::tables()) {
+        QStringList names;
+        for (const Schema::Column &c : table.columns)
+            names << c.name;
+        const QString sql =
+            QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table.name, names.join(','), Connection::placeholders(int(names.size())));
+        for (int i = 0; i < rows; ++i) {
+            QVariantList values;
+            for (const Schema::Column &c : table.columns)
+                values << valueFor(c, i);
+            conn.execute(sql, values);
+        }
+    }
+    t.commit();
+}
+
+// Every table's rows as texts, in a fixed order.
+QMap<QString, QStringList> everyTable(const ServerConfig &config)
+{
+    Connection conn;
+    conn.open(config);
+    QMap<QString, QStringList> all;
+    for (const Schema::Table &table : Schema::tables()) {
+        QStringList order;
+        for (int i = 1; i <= table.columns.size(); ++i)
+            order << QString::number(i);
+        Dataset ds = conn.query(
+            QStringLiteral("select * from %1 order by %2").arg(table.name, order.join(',')));
+        QStringList rows;
+        for (; !ds.eof(); ds.next()) {
+            QStringList fields;
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                fields << ds.value(f).toString();
+            rows << fields.join(QChar(0x1f));
+        }
+        all.insert(table.name, rows);
+    }
+    return all;
+}
+
+QString sourceOf(const QString &engine, const TestDatabase &db)
+{
+    return isPg(engine) ? db.config().DatabaseName : Connection::sqliteFilePath(db.config());
+}
+
+QString suffixFor(const QString &engine)
+{
+    return isPg(engine) ? QStringLiteral(".dump") : QStringLiteral(".db");
+}
+
+QByteArray digest(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+struct RunResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built tool; `path` replaces PATH when given.
+RunResult runServer(const QStringList &arguments, const QString &path = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!path.isNull())
+        env.insert(QStringLiteral("PATH"), path);
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"), arguments);
+    p.closeWriteChannel();
+    RunResult r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList loginArguments(const QString &engine)
+{
+    if (!isPg(engine))
+        return {};
+    const ServerLogin l = loginFor(engine);
+    return {QStringLiteral("--server"), l.FServer, QStringLiteral("--user"), l.FUser};
+}
+
+// A backup of a fresh system database with every table filled, in `folder`.
+QString makeBackup(const QString &engine, const QString &folder,
+                   QMap<QString, QStringList> *tables = nullptr)
+{
+    TestDatabase db(engine);
+    fillEveryTable(db.conn());
+    if (tables)
+        *tables = everyTable(db.config());
+    const QString file = folder + QStringLiteral("/backup") + suffixFor(engine);
+    DatabaseBackup worker(loginFor(engine));
+    worker.connect();
+    worker.backup(sourceOf(engine, db), file, false, [](const QString &) {});
+    return file;
+}
+
+} // namespace
+
+class TstBackup : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Every table comes back equal, on both engines; progress reaches its end.
+    void roundTrip_data() { TestDatabase::addEngineRows(); }
+    void roundTrip()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        fillEveryTable(db.conn());
+        const QMap<QString, QStringList> before = everyTable(db.config());
+        for (const QStringList &rows : before)
+            QVERIFY(rows.size() >= 3);
+
+        DatabaseBackup worker(loginFor(e));
+        worker.connect();
+        QPair<int, int> last{0, 0};
+        worker.setProgress([&](int done, int total) { last = {done, total}; });
+        QStringList lines;
+        const QString file = dir.filePath("copy" + suffixFor(e));
+        const qint64 size =
+            worker.backup(sourceOf(e, db), file, false, [&](const QString &l) { lines << l; });
+        QCOMPARE(size, QFileInfo(file).size());
+        QVERIFY(last.second > 0 && last.first == last.second);
+        QVERIFY2(lines.last().contains(QDir::toNativeSeparators(file)), qPrintable(lines.last()));
+        // Only the backup is left in the folder, no temporary file.
+        QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
+
+        Restored restored{e, uniqueName(), dir.path()};
+        lines.clear();
+        worker.restore(file, restored.name, dir.path(), [&](const QString &l) { lines << l; });
+        QCOMPARE(lines.last(), restoreDone);
+        QCOMPARE(everyTable(restored.config()), before);
+
+        // The restored database is a working one: a write checked against the widths.
+        Connection c;
+        c.open(restored.config());
+        Schema::attach(c);
+        c.execute("insert into tbSysMsg (f_csmc, f_csz) values (?, ?)", {"DW_DWMC", "珠宝"});
+        QVERIFY_THROWS_EXCEPTION(WidthError, c.execute("insert into tbSysMsg (f_csmc, f_csz) "
+                                                       "values (?, ?)",
+                                                       {"X", QString(61, 'x')}));
+    }
+
+    // Another workstation keeps writing pairs of rows in one transaction while the
+    // backup runs: the copy holds whole pairs only, and the backup ends.
+    void backupWhileWriting_data() { TestDatabase::addEngineRows(); }
+    void backupWhileWriting()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        {
+            // Some bulk, so that the copy takes several steps.
+            Transaction t(db.conn());
+            QVariantList values;
+            const int perStatement = 200;
+            for (int i = 0; i < perStatement; ++i)
+                values << "B"
+                       << "bulk" << QDateTime(QDate(2026, 1, 1), QTime(0, 0)) << "module"
+                       << QString(90, 'x');
+            QStringList marks;
+            for (int i = 0; i < perStatement; ++i)
+                marks << "(" + Connection::placeholders(5) + ")";
+            const QString sql = "insert into Tb_WorkLog (f_zybm, f_zymc, f_czsj, f_czmk, "
+                                "f_cznr) values " +
+                                marks.join(',');
+            for (int n = 0; n < 150; ++n)
+                db.conn().execute(sql, values);
+            t.commit();
+        }
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        QString writerError;
+        const ServerConfig config = db.config();
+        std::thread writer([&] {
+            try {
+                Connection c;
+                c.open(config);
+                for (int i = 0; !stop; ++i) {
+                    Transaction t(c);
+                    const QString key = QStringLiteral("W%1").arg(i);
+                    c.execute("insert into tbSysMsg (f_csmc, f_csz) values (?, ?)", {key, "v"});
+                    c.execute("insert into Tb_WorkLog (f_zybm, f_zymc, f_czsj, f_czmk, f_cznr) "
+                              "values (?, ?, ?, ?, ?)",
+                              {key, "w", QDateTime::currentDateTime(), "m", "n"});
+                    t.commit();
+                    ++written;
+                }
+            } catch (const DbError &err) {
+                writerError = err.message();
+            }
+        });
+        while (written < 5 && writerError.isEmpty())
+            QThread::msleep(5);
+
+        DatabaseBackup worker(loginFor(e));
+        int duringCopy = -1;
+        worker.setProgress([&](int, int) {
+            if (duringCopy < 0)
+                duringCopy = written;
+            QThread::msleep(30);
+        });
+        const QString file = dir.filePath("busy" + suffixFor(e));
+        try {
+            worker.connect();
+            worker.backup(sourceOf(e, db), file, false, [](const QString &) {});
+        } catch (const DbError &err) {
+            stop = true;
+            writer.join();
+            QFAIL(qPrintable(err.message()));
+        }
+        const int afterCopy = written;
+        stop = true;
+        writer.join();
+        QCOMPARE(writerError, QString());
+        QVERIFY2(afterCopy > duringCopy, "the writer wrote while the copy ran");
+
+        Restored restored{e, uniqueName(), dir.path()};
+        worker.restore(file, restored.name, dir.path(), [](const QString &) {});
+        Connection c;
+        c.open(restored.config());
+        const int params = c.scalar("select count(*) from tbSysMsg where f_csmc like 'W%'").toInt();
+        const int logs = c.scalar("select count(*) from Tb_WorkLog where f_zybm like 'W%'").toInt();
+        QCOMPARE(params, logs);
+        QCOMPARE(c.scalar("select count(*) from tbSysMsg s where f_csmc like 'W%' and not "
+                          "exists (select 1 from Tb_WorkLog l where l.f_zybm = s.f_csmc)")
+                     .toInt(),
+                 0);
+        QVERIFY(params >= 5);
+        QCOMPARE(c.scalar("select count(*) from Tb_WorkLog where f_zybm = 'B'").toInt(), 30000);
+    }
+
+    // Files that are no backup of this system, and a name that exists: refused with the
+    // reason, nothing made, the existing database untouched.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString &e : TestDatabase::engines())
+            for (const char *k : {"garbage", "truncated", "other program", "other engine",
+                                  "existing name", "missing file"})
+                QTest::newRow(qPrintable(e + ": " + k)) << e << QString(k);
+    }
+    void refusals()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data");
+        QDir().mkpath(folder);
+        QString file = dir.filePath("input" + suffixFor(e));
+        QString expected = notBackup;
+        Restored restored{e, uniqueName(), folder};
+
+        if (kind == "garbage") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x5a'));
+        } else if (kind == "truncated") {
+            QFile::rename(makeBackup(e, dir.path()), file);
+            QFile f(file);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (kind == "other program") {
+            TestDatabase other(e, false);
+            other.conn().execute("create table accounts (id integer, name varchar(20))");
+            other.conn().execute("insert into accounts values (1, 'x')");
+            if (isPg(e)) {
+                QProcess p;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert("PGDATABASE", other.config().DatabaseName);
+                p.setProcessEnvironment(env);
+                p.start("pg_dump", {"--format=custom", "--file", file});
+                QVERIFY(p.waitForFinished(60000));
+                QCOMPARE(p.exitCode(), 0);
+            } else {
+                other.conn().close();
+                QVERIFY(QFile::copy(Connection::sqliteFilePath(other.config()), file));
+            }
+        } else if (kind == "other engine") {
+            if (isPg(e)) {
+                file = makeBackup("sqlite", dir.path());
+                expected = QStringLiteral("是本机嵌入式数据库的备份");
+            } else {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("PGDMP" + QByteArray(100, '\x01'));
+                expected = QStringLiteral("是 PostgreSQL 数据库的备份");
+            }
+        } else if (kind == "existing name") {
+            file = makeBackup(e, dir.path());
+            // The name of a database with data of its own.
+            DatabaseBackup first(loginFor(e));
+            first.connect();
+            first.restore(file, restored.name, folder, [](const QString &) {});
+            Connection c;
+            c.open(restored.config());
+            c.execute("insert into tbSysMsg (f_csmc, f_csz) values ('MINE', 'kept')");
+            expected = isPg(e) ? QStringLiteral("already exists") : QStringLiteral("已存在");
+        } else {
+            file = dir.filePath("no such file");
+            expected = QStringLiteral("备份文件不存在");
+        }
+
+        const QStringList before = entries(folder);
+        const QByteArray fileDigest = digest(file);
+        DatabaseBackup worker(loginFor(e));
+        worker.connect();
+        QStringList lines;
+        try {
+            worker.restore(file, restored.name, folder, [&](const QString &l) { lines << l; });
+            QFAIL("restored");
+        } catch (const DbError &err) {
+            QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+        }
+        if (!lines.isEmpty())
+            QCOMPARE(lines.last(), restoreFailed);
+        QCOMPARE(digest(file), fileDigest);
+        QCOMPARE(entries(folder), before);
+        if (kind == "existing name") {
+            Connection c;
+            c.open(restored.config());
+            QCOMPARE(c.scalar("select f_csz from tbSysMsg where f_csmc = 'MINE'").toString(),
+                     QStringLiteral("kept"));
+        } else {
+            QVERIFY(!restored.exists());
+        }
+    }
+
+    // A database of another program is no backup source, and nothing is left of the try.
+    void backupOfAnotherDatabase_data() { TestDatabase::addEngineRows(); }
+    void backupOfAnotherDatabase()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase other(e, false);
+        other.conn().execute("create table accounts (id integer)");
+        DatabaseBackup worker(loginFor(e));
+        worker.connect();
+        QStringList lines;
+        try {
+            worker.backup(sourceOf(e, other), dir.filePath("x" + suffixFor(e)), false,
+                          [&](const QString &l) { lines << l; });
+            QFAIL("backed up");
+        } catch (const DbError &err) {
+            // PostgreSQL finds it in the check of the finished dump, which is then removed.
+            const QString expected = isPg(e) ? QStringLiteral("备份文件检查未通过，已删除")
+                                             : QStringLiteral("不是本系统的数据库");
+            QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+            QVERIFY(err.message().contains("tbSysMsg"));
+        }
+        QCOMPARE(lines.last(), backupFailed);
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // Without pg_dump, or with one older than the server, the message names the package
+    // to install; the embedded engine needs neither.
+    void clientPrograms_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("programs");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ": missing")) << e << "missing";
+            QTest::newRow(qPrintable(e + ": old")) << e << "old";
+        }
+    }
+    void clientPrograms()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, programs);
+        QTemporaryDir dir;
+        const QString bin = dir.filePath("bin");
+        QDir().mkpath(bin);
+        if (programs == "old") {
+            for (const char *name : {"pg_dump", "pg_restore"}) {
+                QFile f(bin + '/' + name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("#!/bin/sh\necho '") + name + " (PostgreSQL) 9.6.24'\n");
+                f.close();
+                f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        }
+        TestDatabase db(e);
+        const QString file = dir.filePath("x" + suffixFor(e));
+        const RunResult r = runServer(
+            QStringList{"--backup", sourceOf(e, db), "--to", file} + loginArguments(e), bin);
+        if (!isPg(e)) {
+            QCOMPARE(r.code, 0);
+            QVERIFY(QFileInfo::exists(file));
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(clientPackage), qPrintable(r.err));
+        QVERIFY2(r.err.contains(programs == "old" ? "9.6" : "pg_dump"), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(entries(dir.path()), QStringList{"bin"});
+    }
+
+    // The command line: progress lines, exit codes as for --create.
+    void commandLine_data() { TestDatabase::addEngineRows(); }
+    void commandLine()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        fillEveryTable(db.conn());
+        const QStringList login = loginArguments(e);
+        const QString file = dir.filePath("cli" + suffixFor(e));
+        // The embedded database by its name and folder, as --create made it.
+        QStringList source{"--backup", sourceOf(e, db)};
+        if (!isPg(e))
+            source = {"--backup", "test", "--path", QFileInfo(sourceOf(e, db)).absolutePath()};
+
+        RunResult r = runServer(source + QStringList{"--to", file} + login);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("已完成 100%")), qPrintable(r.out));
+        QVERIFY(r.out.trimmed().split('\n').last().contains(QDir::toNativeSeparators(file)));
+        const QByteArray made = digest(file);
+
+        // An existing file is not overwritten.
+        r = runServer(source + QStringList{"--to", file} + login);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("已存在")), qPrintable(r.err));
+        QCOMPARE(digest(file), made);
+
+        Restored restored{e, uniqueName(), dir.path()};
+        const QStringList restore =
+            QStringList{"--restore", file, "--as", restored.name, "--path", dir.path()} + login;
+        r = runServer(restore);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed().split('\n').last(), restoreDone);
+        QCOMPARE(everyTable(restored.config()), everyTable(db.config()));
+
+        r = runServer(restore);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out.trimmed().split('\n').last(), restoreFailed);
+
+        // Without --path the embedded database lands in the data folder, made if missing.
+        if (!isPg(e)) {
+            QDir(Connection::dataFolder()).removeRecursively();
+            r = runServer({"--restore", file, "--as", "Quendal"});
+            QCOMPARE(r.code, 0);
+            QCOMPARE(everyTable({".", "Quendal", {}, {}}), everyTable(db.config()));
+        }
+
+        // A name the new database cannot have: refused before anything is made.
+        const QString bad = isPg(e) ? QStringLiteral("1abc") : QStringLiteral("a/b");
+        r = runServer(QStringList{"--restore", file, "--as", bad, "--path", dir.path()} + login);
+        QCOMPARE(r.code, isPg(e) ? 1 : 2);
+        QVERIFY2(r.err.contains(isPg(e) ? bad : QStringLiteral("“..”")), qPrintable(r.err));
+        if (isPg(e))
+            QVERIFY(!postgresHas(bad));
+    }
+
+    // Calls the tool cannot carry out print the usage and exit 2, never opening a window
+    // (a window would keep the process running past the wait).
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList{"--bogus"};
+        QTest::newRow("backup without name") << QStringList{"--backup"};
+        QTest::newRow("backup without target") << QStringList{"--backup", "A"};
+        QTest::newRow("restore without name") << QStringList{"--restore", "f.db"};
+        QTest::newRow("target without backup") << QStringList{"--to", "f.db"};
+        QTest::newRow("two commands")
+            << QStringList{"--create", "A", "--backup", "B", "--to", "f.db"};
+        QTest::newRow("no command") << QStringList{"--server", "."};
+        QTest::newRow("stray argument") << QStringList{"stray"};
+        QTest::newRow("size with restore")
+            << QStringList{"--restore", "f.db", "--as", "A", "--size", "5"};
+    }
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"), arguments);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains("--restore <FILE>") && err.contains("--backup <NAME>"),
+                 qPrintable(err));
+        QVERIFY(entries(dir.path()).isEmpty());
+    }
+
+    // Both windows driven through their controls from the main window's menu and toolbar.
+    void windows_data() { TestDatabase::addEngineRows(); }
+    void windows()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        fillEveryTable(db.conn());
+        const ServerLogin login = loginFor(e);
+        const QString file = dir.filePath("win" + suffixFor(e));
+        Restored restored{e, uniqueName(), dir.path()};
+        MessageHook messages;
+        FileDialogHook files;
+        QStringList memo;
+        bool progressFull = false;
+        bool okAfter = false;
+        QString proposed;
+        const QString databaseText = sourceOf(e, db);
+        bool listed = !isPg(e);
+        ModalHook modal([&](QDialog *d) {
+            auto *ok = d->findChild<QPushButton *>("BtnOk");
+            if (d->objectName() == "TFrmBackup") {
+                auto *database = d->findChild<QComboBox *>("CmbDatabase");
+                // A server offers its databases in the list.
+                if (isPg(e))
+                    listed = database->findText(databaseText) >= 0;
+                // Embedded: any .db file through the button's open dialog.
+                if (isPg(e)) {
+                    database->setCurrentText(databaseText);
+                } else {
+                    files.answers = {databaseText};
+                    QTest::mouseClick(d->findChild<QToolButton *>("BtnDatabase"), Qt::LeftButton);
+                }
+                proposed = d->findChild<QLineEdit *>("EdtFile")->text();
+                // The file chosen through the button's save dialog.
+                files.answers = {file};
+                QTest::mouseClick(d->findChild<QToolButton *>("BtnFile"), Qt::LeftButton);
+            } else {
+                files.answers = {file};
+                QTest::mouseClick(d->findChild<QToolButton *>("BtnFile"), Qt::LeftButton);
+                d->findChild<QLineEdit *>("EdtDatabase")->setText(restored.name);
+                d->findChild<QLineEdit *>("EdtPath")->setText(dir.path());
+            }
+            QTest::mouseClick(ok, Qt::LeftButton);
+            memo = d->findChild<QPlainTextEdit *>("MemInfo")->toPlainText().split('\n');
+            progressFull = d->findChild<QProgressBar *>("PrbProgress")->value() == 100;
+            okAfter = ok->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        TFrmMain main;
+        main.setLogin(nullptr, login);
+
+        main.findChild<QAction *>("MnuBackup")->trigger();
+        QCOMPARE(modal.classNames, QStringList{"TFrmBackup"});
+        QVERIFY(listed);
+        QCOMPARE(files.requests.size(), isPg(e) ? 1 : 2);
+        QVERIFY2(proposed.startsWith(DatabaseBackup::documentsFolder() + '/') &&
+                     proposed.endsWith(suffixFor(e)) &&
+                     QFileInfo(proposed).fileName().startsWith(QFileInfo(databaseText).baseName()),
+                 qPrintable(proposed));
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY2(messages.lastText().contains(QDir::toNativeSeparators(file)),
+                 qPrintable(messages.lastText()));
+        QCOMPARE(memo.last(), messages.lastText());
+        QVERIFY(progressFull);
+        QVERIFY(okAfter);
+
+        // Again onto the same file: asked first; "否" leaves the file as it is.
+        const QByteArray made = digest(file);
+        messages.clear();
+        messages.answers.enqueue(Messages::IdNo);
+        main.findChild<QAction *>("TbBackup")->trigger();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("box"));
+        QCOMPARE(digest(file), made);
+
+        messages.clear();
+        main.findChild<QAction *>("MnuRestore")->trigger();
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(memo.last(), restoreDone);
+        QVERIFY(progressFull);
+        QVERIFY(!okAfter);
+        QCOMPARE(everyTable(restored.config()), everyTable(db.config()));
+
+        // The same name again: the error box, the window ready for another name.
+        main.findChild<QAction *>("TbRestore")->trigger();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("error"));
+        QCOMPARE(memo.last(), restoreFailed);
+        QVERIFY(okAfter);
+        QCOMPARE(modal.classNames,
+                 (QStringList{"TFrmBackup", "TFrmBackup", "TFrmRestore", "TFrmRestore"}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The per-user folders of this run alone.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    Application app(argc, argv);
+    TstBackup t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_backup.moc"
