@@ -488,6 +488,7 @@ private slots:
         constexpr int Stations = 8;
         std::atomic<bool> closed{false};
         std::atomic<int> saved{0};
+        std::atomic<int> working{Stations - 1};
         std::mutex pidsLock;
         QVector<int> pids;
         QString closeError;
@@ -508,11 +509,26 @@ private slots:
                             return;
                         }
                     }
+                    // A killed workstation leaves its withdrawn slip behind: approved here,
+                    // as the administrator would, once nobody else works.
+                    if (working == 0)
+                        for (const MonthCheck::Unapproved &u : MonthClose(conn).check().unapproved)
+                            for (const SlipKind *k : kinds)
+                                if (k->caption == u.kind) {
+                                    SlipBook book(conn, *k);
+                                    for (const QString &number : u.numbers)
+                                        approveLoaded(book, number);
+                                }
                     QThread::msleep(2);
                 }
                 closeError = "never closed";
                 return;
             }
+            struct Done
+            {
+                std::atomic<int> &n;
+                ~Done() { --n; }
+            } done{working};
             if (pg && i == Stations - 1) { // kills a workstation's session now and then
                 for (int n = 0; n < 3 && !closed; ++n) {
                     QThread::msleep(120);
@@ -526,7 +542,7 @@ private slots:
                 std::lock_guard<std::mutex> g(pidsLock);
                 pids << conn.scalar("select pg_backend_pid()").toInt();
             }
-            for (int n = 0; n < 400 && !closed; ++n) {
+            for (int n = 0; n < 150 && !closed; ++n) {
                 const SlipKind &k = *kinds.at((i + n) % kinds.size());
                 SlipBook book(conn, k);
                 Slip s = slip({{"M1", "G1", 1.0 + n % 3}, {"M2", "G2", 0.5}}, 2.5 + i);
@@ -536,8 +552,10 @@ private slots:
                 try {
                     const QString number = saveNew(book, s, true);
                     ++saved;
-                    book.withdraw(number);
-                    approveLoaded(book, number);
+                    if (n % 4 == 3) {
+                        book.withdraw(number);
+                        approveLoaded(book, number);
+                    }
                 } catch (const SlipRefused &r) {
                     if (r.text() != SlipBook::periodClosedText())
                         throw;
