@@ -520,25 +520,31 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     flush(QStringLiteral("tbhj_yggzhjb"), totalColumns, totals, totalValues);
 }
 
-void MonthClose::carry(const QString &period, const QString &next)
+QStringList MonthClose::carryStatements()
 {
     // Each month row with a closing balance becomes the next period's opening, added to
     // any opening there; movements start at zero. One statement per table.
+    QStringList out;
     for (const TotalsTableInfo &t : totalsTables()) {
         if (!isMonthTable(t))
             continue;
         const QString opening = t.amounts.first(); // f_qcsl or f_qczl
-        const QStringList keys = rowKeys(t);
         QStringList zeros;
         for (int i = 1; i < t.amounts.size(); ++i)
             zeros << QStringLiteral("0");
-        m_conn.execute(QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 "
-                                      "where f_zq = ? and %5 <> 0 "
-                                      "on conflict (%2) do update set %7 = %1.%7 + excluded.%7")
-                           .arg(t.name, t.keys.join(','), t.amounts.join(','), keys.join(','),
-                                closingExpr(t.name), zeros.join(','), opening),
-                       {next, period});
+        out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 "
+                              "where f_zq = ? and %5 <> 0 "
+                              "on conflict (%2) do update set %7 = %1.%7 + excluded.%7")
+                   .arg(t.name, t.keys.join(','), t.amounts.join(','), rowKeys(t).join(','),
+                        closingExpr(t.name), zeros.join(','), opening);
     }
+    return out;
+}
+
+void MonthClose::carry(const QString &period, const QString &next)
+{
+    for (const QString &sql : carryStatements())
+        m_conn.execute(sql, {next, period});
 }
 
 void MonthClose::setCurrentPeriod(const QString &period)

@@ -112,6 +112,10 @@ public:
     // PostgreSQL: copies nothing and answers an empty text.
     QString backup();
 
+    // The statements that carry the closing balances of a period into the next one's
+    // openings; each takes the next period and the period as its two values.
+    static QStringList carryStatements();
+
     // Texts of the month end.
     static QString moduleText();
     static QString notAdministratorText();
