@@ -540,6 +540,13 @@ void Connection::lockUntilCommit(const QString &name)
     query(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {name.toLower()});
 }
 
+void Connection::lockSharedUntilCommit(const QString &name)
+{
+    if (m_engine != Engine::Postgres)
+        return;
+    query(QStringLiteral("select pg_advisory_xact_lock_shared(hashtext(?))"), {name.toLower()});
+}
+
 QString Connection::placeholders(int n)
 {
     QString out;

@@ -125,6 +125,9 @@ public:
     // lock (names compare without regard to case). SQLite needs none: its transactions
     // begin IMMEDIATE, so writers already queue.
     void lockUntilCommit(const QString &name);
+    // The same lock taken shared: transactions that take it shared run side by side, and
+    // one that takes it with lockUntilCommit waits for them all and holds them off.
+    void lockSharedUntilCommit(const QString &name);
     // The marks of `n` bound values: "?,?,?".
     static QString placeholders(int n);
     // Rows of bound values one multi-row statement carries at most: a slip's lines, its

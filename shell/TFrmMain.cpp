@@ -38,11 +38,12 @@ const Panel panels[6] = {{180, "数据库名称："}, {50, ""},          {130, "
                          {120, "帐务日期："},   {120, "操作员："}, {300, "使用单位："}};
 
 // Modules only a system administrator (staff type 0) may open: they administer staff,
-// passwords and permission codes.
+// passwords and permission codes, or close and reopen accounting periods.
 bool adminOnly(const QString &file)
 {
     return file.compare(QLatin1String("Staffrights.dll"), Qt::CaseInsensitive) == 0 ||
-           file.compare(QLatin1String("Permbook.dll"), Qt::CaseInsensitive) == 0;
+           file.compare(QLatin1String("Permbook.dll"), Qt::CaseInsensitive) == 0 ||
+           file.compare(QLatin1String("Monthroll.dll"), Qt::CaseInsensitive) == 0;
 }
 
 QString fileStem(const QString &file)
@@ -95,6 +96,8 @@ const QVector<TFrmMain::Module> &TFrmMain::moduleTable()
          QStringLiteral("TStaffpayForm")},
         {QStringLiteral("员工计划损耗查询"), QStringLiteral("Stafflossplan.dll"),
          QStringLiteral("TStafflossplanForm")},
+        {QStringLiteral("员工工资结算查询"), QStringLiteral("Staffsettle.dll"),
+         QStringLiteral("TStaffsettleForm")},
         {QStringLiteral("材料类型档案"), QStringLiteral("Mattypebook.dll"),
          QStringLiteral("TMattypebookForm")},
         {QStringLiteral("材料档案"), QStringLiteral("Matbook.dll"), QStringLiteral("TMatbookForm")},
@@ -261,6 +264,7 @@ void TFrmMain::buildMenu()
     stats->addSeparator();
     addModule(stats, QStringLiteral("员工应发工资查询"));
     addModule(stats, QStringLiteral("员工计划损耗查询"));
+    addModule(stats, QStringLiteral("员工工资结算查询"));
 
     QMenu *books = bar->addMenu(QStringLiteral("基础档案"));
     books->setObjectName(QStringLiteral("MnuBooks"));

@@ -407,6 +407,30 @@ QVector<TotalsStatement> TotalsChanges::statements(const QString &period,
                                              : statementsFor(std::move(rows));
 }
 
+QVector<TotalsChanges::RowAmount> TotalsChanges::rowAmounts(const QString &period) const
+{
+    QVector<RowChange> rows;
+    rows.reserve(m_changes.size() * 2);
+    for (const Change &c : m_changes)
+        addRows(rows, period, c);
+    QVector<RowAmount> out;
+    out.reserve(rows.size());
+    for (const RowChange &r : rows)
+        out.append({QLatin1String(kTables[r.table].name), r.key, QLatin1String(r.column), r.amount});
+    return out;
+}
+
+const QVector<TotalsTableInfo> &totalsTables()
+{
+    static const QVector<TotalsTableInfo> tables = [] {
+        QVector<TotalsTableInfo> out;
+        for (const TotalsTable &t : kTables)
+            out.append({QLatin1String(t.name), keyColumns(t), amountColumns(t)});
+        return out;
+    }();
+    return tables;
+}
+
 int TotalsChanges::apply(Connection &conn, QString *error, TotalsSending sending) const
 {
     if (m_changes.isEmpty())

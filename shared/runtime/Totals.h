@@ -3,6 +3,7 @@
 #include "Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // Running totals: the day and month rows that approving a slip raises and withdrawing
@@ -102,6 +103,17 @@ public:
     QVector<TotalsStatement> statements(const QString &period,
                                         TotalsSending sending = TotalsSending::PerStatement) const;
 
+    // Every amount apply() would add, row by row (day and month rows alike), unmerged and
+    // unsorted: what a recomputation of the totals from slips sums up.
+    struct RowAmount
+    {
+        QString table;
+        QVariantList key; // key values in the order of the table's key columns
+        QString column;   // empty: the kind changes no amount of this table
+        double amount;
+    };
+    QVector<RowAmount> rowAmounts(const QString &period) const;
+
     struct Change
     {
         Updater updater;
@@ -118,3 +130,13 @@ public:
 private:
     QVector<Change> m_changes;
 };
+
+// The eight totals tables: name, key columns (the period first) and amount columns, in the
+// canonical order in which a transaction touches them.
+struct TotalsTableInfo
+{
+    QString name;
+    QStringList keys;
+    QStringList amounts;
+};
+const QVector<TotalsTableInfo> &totalsTables();

@@ -80,7 +80,7 @@ private slots:
                  QStringList({"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询",
                               "材料月重量合计查询", "员工日数量合计查询", "员工日重量合计查询",
                               "员工月数量合计查询", "员工月重量合计查询", "员工应发工资查询",
-                              "员工计划损耗查询"}));
+                              "员工计划损耗查询", "员工工资结算查询"}));
         QCOMPARE(items.at(3), QStringList({"材料类型档案", "材料档案", "工序档案", "工资对照表",
                                            "系统初始化 ▸ 库房初始化", "系统初始化 ▸ 员工初始化"}));
         QCOMPARE(items.at(4), QStringList({"层叠排列窗口", "平铺排列窗口", "排列最小化窗口"}));
@@ -97,14 +97,14 @@ private slots:
                                        "加工|加工", "领料|领料", "退料|退料", "-", "领退|领退", "-",
                                        "退出|退出系统"}));
 
-        // The module table: 29 commands, each with its file and window class.
+        // The module table: 30 commands, each with its file and window class.
         const auto &table = TFrmMain::moduleTable();
-        QCOMPARE(table.size(), 29);
+        QCOMPARE(table.size(), 30);
         for (const auto &m : table) {
             QVERIFY2(m.formClass == "T" + m.file.chopped(4) + "Form", qPrintable(m.file));
             QVERIFY(m.file.endsWith(".dll"));
         }
-        QCOMPARE(table.at(27).file, QStringLiteral("Monthroll.dll"));
+        QCOMPARE(table.at(28).file, QStringLiteral("Monthroll.dll"));
     }
 
     void openModuleOnce_data() { TestDatabase::addEngineRows(); }
@@ -162,10 +162,11 @@ private slots:
         Client c(e);
         TFrmMain &frm = *c.frm;
         MessageHook messages;
-        // "结转下月" names a file outside the delivered set, never built (the built plug-ins
-        // are copied beside the tests).
-        QAction *module = frm.action("MnuMonthroll");
-        QVERIFY(module);
+        // A module command whose file is not there (the built plug-ins may be copied beside
+        // the tests): the guard first, then the loader's message.
+        QAction module;
+        QObject::connect(&module, &QAction::triggered, &frm,
+                         [&frm] { frm.RunModule("Missing.dll", "TMissingForm"); });
 
         // Nobody logged in: the login window; cancelling leaves the command without effect.
         int shown = withDialogs(
@@ -173,16 +174,16 @@ private slots:
                 d->findChild<QPushButton *>("BtnCancel")->click();
                 return d->result();
             },
-            [&] { module->trigger(); });
+            [&] { module.trigger(); });
         QCOMPARE(shown, 1);
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(DllList.isEmpty());
 
         // Logging in there goes on with the command; the file cannot be loaded.
         shown = withDialogs([](QDialog *d) { return loginHandler(d, "0000", ""); },
-                            [&] { module->trigger(); });
+                            [&] { module.trigger(); });
         QCOMPARE(shown, 1);
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Monthroll.dll时错误!"});
+        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Missing.dll时错误!"});
         QVERIFY(DllList.isEmpty());
 
         // A file without the entry stays loaded and recorded.
@@ -198,7 +199,7 @@ private slots:
         MainConnection->close();
         shown = withDialogs([](QDialog *d) { return d->result(); },
                             [&] {
-                                module->trigger();
+                                module.trigger();
                                 frm.action("MnuChangePassword")->trigger();
                                 frm.action("MnuXtcssz")->trigger();
                                 frm.action("MnuBeginOprate")->trigger();
@@ -218,12 +219,13 @@ private slots:
         loginAs(frm, "A01", "pw");
         frm.action("MnuStaffrights")->trigger();
         frm.action("MnuPermbook")->trigger();
-        QCOMPARE(messages.texts(), QStringList(2, "只有系统管理员才能使用本模块！"));
+        frm.action("MnuMonthroll")->trigger();
+        QCOMPARE(messages.texts(), QStringList(3, "只有系统管理员才能使用本模块！"));
         QVERIFY(DllList.isEmpty());
         // Other modules are open to operators.
         messages.clear();
-        frm.action("MnuMonthroll")->trigger();
-        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Monthroll.dll时错误!"});
+        frm.RunModule("Missing.dll", "TMissingForm");
+        QCOMPARE(messages.texts(), QStringList{"装载动态链接库Missing.dll时错误!"});
 
         frm.MnuEndOprateClick();
         loginAs(frm, "0000", "");

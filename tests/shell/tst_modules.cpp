@@ -59,9 +59,10 @@ private slots:
                         QCoreApplication::processEvents(); // connects once shown
                     });
         QVERIFY(MainConnectionOpen());
-        // Staff and permission windows are for system administrators only.
-        const bool adminOnly =
-            file == QLatin1String("Staffrights.dll") || file == QLatin1String("Permbook.dll");
+        // Staff, permission and month-end windows are for system administrators only.
+        const bool adminOnly = file == QLatin1String("Staffrights.dll") ||
+                               file == QLatin1String("Permbook.dll") ||
+                               file == QLatin1String("Monthroll.dll");
         const QString op = adminOnly ? QStringLiteral("0000") : QStringLiteral("A01");
         loginAs(frm, op, adminOnly ? "" : "pw");
         QCOMPARE(OperatorCode, op);

@@ -1,6 +1,7 @@
 #include "OpeningBook.h"
 
 #include "PubUnitModule.h"
+#include "SlipLocks.h"
 
 OpeningBook::OpeningBook(Connection &conn, const SlipKind &kind) : m_conn(conn), m_kind(kind) {}
 
@@ -46,6 +47,8 @@ void OpeningBook::save(const Slip &entry, const SlipBook::SaveCheck &check)
 
     // Sent as the slips send their totals: one upsert per totals table.
     Transaction tran(m_conn);
+    // Openings go to the period current now; the month end waits for them or they for it.
+    SlipLocks::holdPeriod(m_conn, check.period);
     if (qty.apply(m_conn, nullptr, TotalsSending::Batched) != 1)
         throw SlipFailure(m_kind.openingQtyFailure);
     if (weight.apply(m_conn, nullptr, TotalsSending::Batched) != 1)

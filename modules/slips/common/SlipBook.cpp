@@ -138,6 +138,21 @@ QString SlipBook::deleteRefusedText()
     return QStringLiteral("系统错误，该单据已经被网络用户删除或审核，无法删除！");
 }
 
+QString SlipBook::periodClosedText()
+{
+    return QStringLiteral("该单据所属帐期已经结转，不能再保存、审核、取消审核或删除！");
+}
+
+void SlipBook::holdPeriod(const QString &number, const QString &period)
+{
+    const std::optional<QString> own =
+        number.isEmpty() ? std::optional<QString>(period)
+                         : SlipLocks::slipPeriod(m_conn, m_kind.masterTable, number);
+    // A slip gone meanwhile is refused by the command's own test.
+    if (!SlipLocks::holdPeriod(m_conn, own.value_or(QString())) && own)
+        throw SlipRefused(periodClosedText());
+}
+
 QString SlipBook::currentPeriod()
 {
     return ReadSysParam(m_conn, QStringLiteral("jb_dqny"), QString());
@@ -397,6 +412,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
 void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                      const QString &makerCode, const QString &operatorCode, SlipTotals &totals)
 {
+    holdPeriod(isNew ? QString() : slip.number, check.period);
     if (isNew) {
         // The number shown was only proposed; draw it again now, under the numbering lock.
         const QString head = numberHead();
@@ -525,6 +541,7 @@ void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals, TotalsSen
 void SlipBook::withdraw(const QString &number)
 {
     Transaction tran(m_conn);
+    holdPeriod(number);
     const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
     if (!checker || checker->trimmed().isEmpty())
         throw SlipRefused(withdrawRefusedText());
@@ -568,6 +585,42 @@ void SlipBook::withdraw(const QString &number)
     tran.commit();
 }
 
+void SlipBook::approvedTotals(const QString &period, SlipTotals &out)
+{
+    if (!m_kind.totals)
+        return;
+    // The stored slips with their lines' material types as the material table gives them
+    // now, as withdrawal reads them.
+    Dataset ds = m_conn.query(
+        QStringLiteral("select N.f_djhm, N.%3 as f_rq, N.f_jsrbm, %4 as f_zl, "
+                       "coalesce(C.f_lxbm, '') as f_lxbm, coalesce(S.f_clbm, '') as f_clbm, "
+                       "coalesce(S.f_gxbm, '') as f_gxbm%5 "
+                       "from %1 N left outer join %2 S on N.f_djhm = S.f_djhm "
+                       "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
+                       "where N.f_zq = ? and trim(N.f_shrbm) <> '' order by N.f_djhm, S.f_dnxh")
+            .arg(m_kind.masterTable, m_kind.lineTable, m_kind.dateColumn,
+                 m_kind.weightColumn.isEmpty() ? QStringLiteral("0")
+                                               : QStringLiteral("N.") + m_kind.weightColumn,
+                 lineColumnList(m_kind, QStringLiteral(", S."))),
+        {period});
+    while (!ds.eof()) {
+        const QString number = ds.asString(QStringLiteral("f_djhm"));
+        const QString date = ds.asString(QStringLiteral("f_rq"));
+        Slip slip;
+        slip.staffCode = ds.asString(QStringLiteral("f_jsrbm"));
+        slip.weight = ds.asFloat(QStringLiteral("f_zl"));
+        for (; !ds.eof() && ds.asString(QStringLiteral("f_djhm")) == number; ds.next()) {
+            SlipLine line;
+            line.materialCode = ds.asString(QStringLiteral("f_clbm"));
+            line.stepCode = ds.asString(QStringLiteral("f_gxbm"));
+            line.typeCode = ds.asString(QStringLiteral("f_lxbm"));
+            readLineValues(m_kind, ds, line);
+            slip.lines.append(line);
+        }
+        m_kind.totals(slip, date, out);
+    }
+}
+
 bool SlipBook::isDeletable(const QString &number)
 {
     // A checker of blanks counts as none, as everywhere else.
@@ -582,6 +635,7 @@ bool SlipBook::isDeletable(const QString &number)
 void SlipBook::remove(const QString &number)
 {
     Transaction tran(m_conn);
+    holdPeriod(number);
     // Tested again under the row lock: a slip approved meanwhile is never deleted.
     SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
     if (!isDeletable(number))
@@ -627,6 +681,8 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
 {
     const SlipKind &pair = SlipKind::swap();
     Transaction tran(conn);
+    if (!SlipLocks::holdPeriod(conn, check.period))
+        throw SlipRefused(SlipBook::periodClosedText());
     // Both numbering locks first, in the one order every slip transaction keeps.
     QVector<const SlipKind *> locks = pair.members;
     std::sort(locks.begin(), locks.end(), SlipBook::lockOrder);

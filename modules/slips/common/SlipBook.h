@@ -112,6 +112,10 @@ public:
     // Deletes an unapproved slip with its lines; SlipRefused when it is no longer one.
     void remove(const QString &number);
 
+    // The totals changes of every approved slip of `period`, through the kind's own rule
+    // with each slip's stored date, added to `out`: what the approvals added.
+    void approvedTotals(const QString &period, SlipTotals &out);
+
     // Applies a slip's totals changes in their fixed order; SlipFailure names the totals
     // that could not be updated.
     static void applyTotals(Connection &conn, const SlipTotals &totals,
@@ -128,9 +132,13 @@ public:
     static QString numberingRefusedText();
     static QString withdrawRefusedText();
     static QString deleteRefusedText();
+    static QString periodClosedText();
 
 private:
     QString currentPeriod();
+    // Takes the period lock and refuses a slip whose period is no longer the current one;
+    // `number`: a stored slip, whose own period counts; empty: a new slip of `period`.
+    void holdPeriod(const QString &number, const QString &period = QString());
     QString browse(const QString &aggregate, const QString &condition, const QString &number);
 
     void insertLines(const Slip &slip);

@@ -5,8 +5,20 @@
 #include <QString>
 #include <optional>
 
-// The two locks a slip transaction takes, through the connection's named and row locks.
+// The locks a slip transaction takes, through the connection's named and row locks. Every
+// writer takes them in one order: the period, the numbering, then the rows.
 namespace SlipLocks {
+
+// Holds the current accounting period open until the transaction ends: shared among the
+// slip and opening writes, so they never wait for each other, while the month end takes it
+// exclusively (lockPeriodExclusive) and so waits for them and holds them off. Then reads
+// the current period under the lock and answers whether `period` is still it.
+bool holdPeriod(Connection &conn, const QString &period);
+// The month end's side of the period lock.
+void lockPeriodExclusive(Connection &conn);
+// The period a stored slip belongs to; no value when the slip no longer exists.
+std::optional<QString> slipPeriod(Connection &conn, const QString &masterTable,
+                                  const QString &number);
 
 // Serialises the numbering of new slips of one table and head until the transaction
 // ends, so that two workstations never draw the same number.

@@ -1,0 +1,177 @@
+// The month end of a large period: 1,000 staff x material-type rows weighed (each with a
+// loss to book) among about 100,000 month rows of the four month tables, closed through
+// MonthClose (checks, weigh-in rows, loss, settlement, carry, period) and reopened, on each
+// engine, beside a bare run of the same carry statements through the engine's own client
+// library (sqlite3 or libpq) on the same rows.
+//
+//   bench_monthclose
+//
+// PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
+// provides): `pg_virtualenv -t build/bin/bench_monthclose`; otherwise it is skipped.
+
+#include "MonthClose.h"
+#include "PubUnitModule.h"
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+const int Staff = 250, Types = 4;           // 1,000 staff x type rows
+const int StaffMaterials = 100;             // 25,000 staff quantity rows
+const int Materials = 500, Steps = 148;     // 74,000 material quantity rows
+
+// Inserts rows of `columns` values, 200 to a statement, in one transaction.
+void fill(Connection &c, const QString &table, int columns,
+          const std::function<void(int, QVariantList &)> &row, int count)
+{
+    Transaction t(c);
+    const QString tuple = '(' + Connection::placeholders(columns) + ')';
+    QStringList tuples;
+    QVariantList values;
+    for (int i = 0; i < count; ++i) {
+        row(i, values);
+        tuples << tuple;
+        if (tuples.size() == Connection::MaxRowsPerStatement || i == count - 1) {
+            c.execute("insert into " + table + " values " + tuples.join(','), values);
+            tuples.clear();
+            values.clear();
+        }
+    }
+    t.commit();
+}
+
+void seed(Connection &c, const QString &p)
+{
+    fill(c, "tbzyda", 4, [](int i, QVariantList &v) { v << QString("Y%1").arg(i, 4, 10, QChar('0')) << "员工" << "" << 2; }, Staff);
+    fill(c, "tbhj_staffmonthweight", 7, [&](int i, QVariantList &v) {
+        v << p << QString("Y%1").arg(i / Types, 4, 10, QChar('0')) << QString("L%1").arg(i % Types)
+          << 100.0 + i << 0.0 << 0.0 << 0.0;
+    }, Staff * Types);
+    fill(c, "tbhj_staffmonthcount", 6, [&](int i, QVariantList &v) {
+        v << p << QString("Y%1").arg(i / StaffMaterials, 4, 10, QChar('0'))
+          << QString("M%1").arg(i % StaffMaterials, 4, 10, QChar('0')) << 3.0 << 0.0 << 0.0;
+    }, Staff * StaffMaterials);
+    fill(c, "tbhj_matmonthcount", 9, [&](int i, QVariantList &v) {
+        v << p << QString("M%1").arg(i / Steps, 4, 10, QChar('0'))
+          << QString("G%1").arg(i % Steps, 3, 10, QChar('0')) << 7.0 << 0.0 << 0.0 << 0.0 << 0.0
+          << 0.0;
+    }, Materials * Steps);
+    fill(c, "tbhj_matmonthweight", 8, [&](int i, QVariantList &v) {
+        v << p << QString("L%1").arg(i) << 5000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    }, Types);
+}
+
+QString numbered(const QString &sql)
+{
+    QString out;
+    int n = 0;
+    for (QChar ch : sql)
+        out += ch == '?' ? QStringLiteral("$%1").arg(++n) : QString(ch);
+    return out;
+}
+
+// The carry statements run bare in one transaction, rolled back; answers milliseconds.
+double bareCarry(const QString &engine, const ServerConfig &config, const QString &period,
+                 const QString &next)
+{
+    const QStringList statements = MonthClose::carryStatements();
+    QElapsedTimer timer;
+    if (engine == "sqlite") {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(Connection::sqliteFilePath(config)).constData(), &db);
+        timer.start();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const QString &sql : statements) {
+            sqlite3_stmt *st = nullptr;
+            const QByteArray text = sql.toUtf8();
+            sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr);
+            const QByteArray n = next.toUtf8(), p = period.toUtf8();
+            sqlite3_bind_text(st, 1, n.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, p.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return ms;
+    }
+    const QByteArray conninfo = "dbname=" + config.DatabaseName.toUtf8();
+    PGconn *pg = PQconnectdb(conninfo.constData());
+    const QByteArray n = next.toUtf8(), p = period.toUtf8();
+    const char *params[] = {n.constData(), p.constData()};
+    timer.start();
+    PQclear(PQexec(pg, "begin"));
+    for (const QString &sql : statements) {
+        const QByteArray text = numbered(sql).toUtf8();
+        PGresult *r = PQexecParams(pg, text.constData(), 2, nullptr, params, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "bare: %s\n", PQerrorMessage(pg));
+        PQclear(r);
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    PQclear(PQexec(pg, "rollback"));
+    PQfinish(pg);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("%-11s %8s %8s %10s %10s %10s %10s\n", "engine", "weighed", "rows", "close ms",
+                "reopen ms", "carry ms", "bare ms");
+    for (const QString &engine : TestDatabase::engines()) {
+        QString why;
+        if (!TestDatabase::available(engine, &why)) {
+            std::printf("%-11s skipped: %s\n", qPrintable(engine), qPrintable(why));
+            continue;
+        }
+        TestDatabase db(engine);
+        Connection &c = db.conn();
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        seed(c, period);
+        int rows = 0;
+        for (const char *t : {"tbhj_staffmonthweight", "tbhj_staffmonthcount",
+                              "tbhj_matmonthcount", "tbhj_matmonthweight"})
+            rows += c.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt();
+
+        // The bare carry first, on the rows as they stand (rolled back).
+        const double bare = bareCarry(engine, db.config(), period, next);
+        // The carry alone through the connection, rolled back.
+        QElapsedTimer timer;
+        double carry = 0;
+        {
+            Transaction t(c);
+            timer.start();
+            for (const QString &sql : MonthClose::carryStatements())
+                c.execute(sql, {next, period});
+            carry = timer.nsecsElapsed() / 1e6;
+        }
+
+        QVector<SettlementRow> weighed = month.rows();
+        for (SettlementRow &r : weighed)
+            r.weighed = r.books() - 0.25;
+        timer.start();
+        month.close(period, weighed, "0000");
+        const double close = timer.nsecsElapsed() / 1e6;
+        timer.start();
+        month.reopen("0000");
+        const double reopen = timer.nsecsElapsed() / 1e6;
+        std::printf("%-11s %8d %8d %10.1f %10.1f %10.1f %10.1f\n", qPrintable(engine),
+                    int(weighed.size()), rows, close, reopen, carry, bare);
+    }
+    return 0;
+}

@@ -1,0 +1,377 @@
+#include "TMonthrollForm.h"
+
+#include "KvStringGrid.h"
+#include "Messages.h"
+#include "NumberFormat.h"
+#include "Print.h"
+#include "PubUnitModule.h"
+#include "ReportGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const Captions[] = {"员工编码", "员工名称", "材料类型编码", "材料类型名称",
+                                "期初重量", "领料重量", "退料重量", "帐面在手重量",
+                                "实称在手重量", "实际损耗", "计划损耗", "超计划损耗",
+                                "奖罚金额", "应发工资", "实发工资"};
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+} // namespace
+
+std::function<void(const ReportGrid &, bool, QWidget *)> &TMonthrollForm::reportWindow()
+{
+    static std::function<void(const ReportGrid &, bool, QWidget *)> handler;
+    return handler;
+}
+
+QString TMonthrollForm::title()
+{
+    return MonthClose::moduleText();
+}
+
+QString TMonthrollForm::confirmCloseText(const QString &period, const QString &next)
+{
+    return QStringLiteral("是否结转帐期%1？结转后当前帐期改为%2，帐期%1的单据不能再保存、审核或删除。")
+        .arg(period, next);
+}
+
+QString TMonthrollForm::confirmReopenText(const QString &period)
+{
+    return QStringLiteral("是否反结转帐期%1？").arg(period);
+}
+
+QString TMonthrollForm::serverBackupText()
+{
+    return QStringLiteral("数据库在服务器上，结转前请先在服务器上备份数据库。是否已经备份并继续结转？");
+}
+
+QString TMonthrollForm::backupText(const QString &file)
+{
+    return QStringLiteral("结转前的数据库已经备份到：%1").arg(file);
+}
+
+QString TMonthrollForm::closedText(const QString &next)
+{
+    return QStringLiteral("结转完成，当前帐期为%1。").arg(next);
+}
+
+QString TMonthrollForm::reopenedText(const QString &period)
+{
+    return QStringLiteral("反结转完成，当前帐期为%1。").arg(period);
+}
+
+QString TMonthrollForm::checkPassedText()
+{
+    return QStringLiteral("检查通过，可以结转。");
+}
+
+TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QWidget *parent)
+    : QWidget(parent), m_conn(conn), m_operatorCode(operatorCode), m_month(conn)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("TMonthrollForm"));
+    setWindowTitle(title());
+
+    auto button = [this](QPushButton *&b, const char *name, const QString &caption,
+                         void (TMonthrollForm::*slot)()) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+    };
+    button(BtnCheck, "BtnCheck", QStringLiteral("检查"), &TMonthrollForm::BtnCheckClick);
+    button(BtnClose, "BtnClose", QStringLiteral("结转"), &TMonthrollForm::BtnCloseClick);
+    button(BtnReopen, "BtnReopen", QStringLiteral("反结转"), &TMonthrollForm::BtnReopenClick);
+    button(BtnPreview, "BtnPreview", QStringLiteral("预览"), &TMonthrollForm::BtnPreviewClick);
+    button(BtnPrint, "BtnPrint", QStringLiteral("打印"), &TMonthrollForm::BtnPrintClick);
+    BtnExit = new QPushButton(QStringLiteral("退出"), this);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+
+    LblPeriod = new QLabel(this);
+    LblPeriod->setObjectName(QStringLiteral("LblPeriod"));
+    LblNext = new QLabel(this);
+    LblNext->setObjectName(QStringLiteral("LblNext"));
+
+    Grid = new TKvStringGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setColCount(ColumnCount);
+    Grid->setRowCount(2);
+    Grid->setFixedRows(1);
+    Grid->setFixedCols(0);
+    Grid->setDefaultRowHeight(20);
+    Grid->setOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goColSizing |
+                     goEditing | goAlwaysShowEditor);
+    Grid->setGrid3D(false);
+    Grid->setLineColor(KvColor::clGreen);
+    Grid->setReverseLineColor(KvColor::clNavy);
+    QStringList captions;
+    for (const char *c : Captions)
+        captions << QString::fromUtf8(c);
+    Grid->setHCol(captions);
+    for (int c = 0; c < ColumnCount; ++c)
+        Grid->setColWidths(c, c < ColOpening ? 90 : 84);
+    // Only the weighed weight and the bonus of a staff member's row can be typed.
+    Grid->OnSelectCell = [this](QObject *, int col, int row, bool &canSelect) {
+        canSelect = (col == ColWeighed || col == ColBonus) && row >= 1 && row <= m_rows.size();
+    };
+    Grid->OnSetEditText = [this](QObject *, int col, int row, const QString &value) {
+        cellEdited(col, row, value);
+    };
+    Grid->OnGetAlignment = [](QObject *, int row, int col, TAlignment &a) {
+        a = row == 0 ? taCenter : col >= ColOpening ? taRightJustify : taLeftJustify;
+    };
+
+    GridCheck = new TKvStringGrid(this);
+    GridCheck->setObjectName(QStringLiteral("GridCheck"));
+    GridCheck->setColCount(6);
+    GridCheck->setFixedRows(1);
+    GridCheck->setFixedCols(0);
+    GridCheck->setHCol({QStringLiteral("合计表"), QStringLiteral("行"), QStringLiteral("栏目"),
+                        QStringLiteral("合计表中"), QStringLiteral("应为"),
+                        QStringLiteral("核对依据")});
+    GridCheck->setVisible(false);
+
+    auto *bar = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(LblPeriod), static_cast<QWidget *>(LblNext)})
+        bar->addWidget(w);
+    bar->addStretch();
+    for (QPushButton *b : {BtnCheck, BtnClose, BtnReopen, BtnPreview, BtnPrint, BtnExit})
+        bar->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(Grid, 3);
+    layout->addWidget(GridCheck, 1);
+}
+
+void TMonthrollForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guarded([this] {
+        WriteWorkLog(m_conn, m_operatorCode, title(),
+                     QStringLiteral("进入") + title() + QStringLiteral("模块"));
+        Refresh();
+    });
+}
+
+void TMonthrollForm::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const MonthRefused &e) {
+        Messages::showMessage(e.text(), this);
+    } catch (const std::exception &e) {
+        Messages::showError(QString::fromUtf8(e.what()), this);
+    }
+}
+
+void TMonthrollForm::Refresh()
+{
+    m_period = m_month.currentPeriod();
+    LblPeriod->setText(QStringLiteral("当前帐期：") + m_period);
+    LblNext->setText(QStringLiteral("结转到：") + MonthClose::nextPeriod(m_period));
+    const QString weight = ReadSysParam(m_conn, QStringLiteral("Jb_zljd"), QStringLiteral("2"));
+    QStringList formats;
+    for (int c = 0; c < ColumnCount; ++c)
+        formats << (c < ColOpening                                  ? QStringLiteral("S")
+                    : c == ColBonus || c == ColWages || c == ColPaid ? QStringLiteral("2")
+                                                                     : weight);
+    Grid->setColProperty(formats);
+    m_rows = m_month.rows();
+    Grid->setRowCount(int(m_rows.size()) + 2);
+    for (int i = 0; i < m_rows.size(); ++i)
+        showRow(i + 1, m_rows.at(i));
+    showTotals();
+    GridCheck->setVisible(false);
+}
+
+void TMonthrollForm::showRow(int row, const SettlementRow &r, int typedCol)
+{
+    const QString texts[] = {r.staff,
+                             r.staffName,
+                             r.type,
+                             r.typeName,
+                             number(r.opening),
+                             number(r.drawn),
+                             number(r.returned),
+                             number(r.books()),
+                             number(r.weighed),
+                             number(r.actualLoss()),
+                             number(r.planned),
+                             number(r.abovePlan()),
+                             number(r.bonus),
+                             number(r.wages),
+                             number(r.paid())};
+    for (int c = 0; c < ColumnCount; ++c)
+        if (c != typedCol) // the cell being typed keeps the text as typed
+            Grid->setCells(c, row, texts[c]);
+}
+
+void TMonthrollForm::showTotals()
+{
+    const int row = int(m_rows.size()) + 1;
+    double sums[ColumnCount] = {};
+    for (const SettlementRow &r : m_rows) {
+        const double v[] = {0, 0, 0, 0, r.opening, r.drawn, r.returned, r.books(), r.weighed,
+                            r.actualLoss(), r.planned, r.abovePlan(), r.bonus, r.wages, r.paid()};
+        for (int c = ColOpening; c < ColumnCount; ++c)
+            sums[c] += v[c];
+    }
+    Grid->setCells(ColStaff, row, QStringLiteral("合计"));
+    for (int c = ColStaffName; c < ColOpening; ++c)
+        Grid->setCells(c, row, QString());
+    for (int c = ColOpening; c < ColumnCount; ++c)
+        Grid->setCells(c, row, number(sums[c]));
+}
+
+void TMonthrollForm::cellEdited(int col, int row, const QString &value)
+{
+    if (row < 1 || row > m_rows.size())
+        return;
+    bool ok = false;
+    const double v = parseNumber(value, &ok);
+    if (!ok || !isValidAmount(v))
+        return; // judged when closing
+    SettlementRow &r = m_rows[row - 1];
+    if (col == ColWeighed)
+        r.weighed = v;
+    else if (col == ColBonus)
+        r.bonus = v;
+    else
+        return;
+    showRow(row, r, col);
+    showTotals();
+}
+
+bool TMonthrollForm::typedRows(QVector<SettlementRow> &rows)
+{
+    rows = m_rows;
+    for (int i = 0; i < rows.size(); ++i) {
+        bool okWeight = false, okBonus = false;
+        const double weighed = parseNumber(Grid->Cells(ColWeighed, i + 1), &okWeight);
+        const double bonus = parseNumber(Grid->Cells(ColBonus, i + 1), &okBonus);
+        if (!okWeight || !okBonus || !isValidAmount(weighed) || !isValidAmount(bonus)) {
+            Messages::showMessage(MonthClose::amountText(rows[i].staff, rows[i].type), this);
+            return false;
+        }
+        rows[i].weighed = weighed;
+        rows[i].bonus = bonus;
+    }
+    return true;
+}
+
+void TMonthrollForm::showDifferences(const MonthCheck &check)
+{
+    GridCheck->setRowCount(int(check.differences.size()) + 1);
+    for (int i = 0; i < check.differences.size(); ++i) {
+        const MonthCheck::Difference &d = check.differences.at(i);
+        const QString texts[] = {d.table, d.key, d.column, number(d.stored), number(d.expected),
+                                 d.against};
+        for (int c = 0; c < 6; ++c)
+            GridCheck->setCells(c, i + 1, texts[c]);
+    }
+    GridCheck->setVisible(!check.differences.isEmpty());
+}
+
+void TMonthrollForm::BtnCheckClick()
+{
+    const MonthCheck check = m_month.check();
+    showDifferences(check);
+    Messages::showMessage(check.passed() ? checkPassedText() : check.text(), this);
+}
+
+void TMonthrollForm::BtnCloseClick()
+{
+    if (!m_month.mayClose(m_operatorCode))
+        throw MonthRefused(MonthClose::notAdministratorText());
+    const MonthCheck check = m_month.check();
+    showDifferences(check);
+    if (!check.passed())
+        throw MonthRefused(check.text());
+    QVector<SettlementRow> rows;
+    if (!typedRows(rows))
+        return;
+    const QString next = MonthClose::nextPeriod(m_period);
+    if (Messages::messageBox(confirmCloseText(m_period, next), title(), Messages::MbYesNo,
+                             Messages::IconQuestion, this) != Messages::IdYes)
+        return;
+    QString backup;
+    if (m_conn.engine() == Engine::Sqlite)
+        backup = m_month.backup();
+    else if (Messages::messageBox(serverBackupText(), title(), Messages::MbYesNo,
+                                  Messages::IconWarning, this) != Messages::IdYes)
+        return;
+    try {
+        m_month.close(m_period, rows, m_operatorCode);
+    } catch (const MonthRefused &) {
+        showDifferences(m_month.check());
+        throw;
+    }
+    Refresh();
+    QString text = closedText(next);
+    if (!backup.isEmpty())
+        text += QLatin1Char('\n') + backupText(backup);
+    Messages::showMessage(text, this);
+}
+
+void TMonthrollForm::BtnReopenClick()
+{
+    if (!m_month.mayClose(m_operatorCode))
+        throw MonthRefused(MonthClose::notAdministratorText());
+    const QString previous = MonthClose::previousPeriod(m_month.currentPeriod());
+    if (Messages::messageBox(confirmReopenText(previous), title(), Messages::MbYesNo,
+                             Messages::IconQuestion, this) != Messages::IdYes)
+        return;
+    m_month.reopen(m_operatorCode);
+    Refresh();
+    Messages::showMessage(reopenedText(m_period), this);
+}
+
+void TMonthrollForm::PrintGrid(bool preview)
+{
+    if (m_rows.isEmpty())
+        return;
+    const ReportGrid grid = ReportGrid::fromGrid(*Grid);
+    if (const auto &report = reportWindow()) {
+        report(grid, preview, this);
+        return;
+    }
+    TFrmPrint print;
+    ReportFont big;
+    big.Name = QStringLiteral("宋体");
+    big.Size = 20;
+    big.Bold = true;
+    big.Underline = true;
+    big.Color = 0x0000FF;
+    ReportFont small;
+    small.Name = QStringLiteral("宋体");
+    small.Size = 10;
+    print.AddHead(true, big, 20.0, 0.0, 2, QStringLiteral("员工工资结算表"));
+    print.AddHead(true, small, 5.0, 0.0, 2, QStringLiteral("结算帐期：") + m_period);
+    print.AddFoot(true, small, 10.0, 0.0, 0,
+                  QStringLiteral("制单人：") + GetOperatorName(m_conn, m_operatorCode));
+    print.AddFoot(true, small, 10.0, 0.0, 1,
+                  QStringLiteral("制作时间：") +
+                      GetServerDate(m_conn).toString(QStringLiteral("yyyy-MM-dd")));
+    print.AddFoot(true, small, 10.0, 0.0, 2, QStringLiteral("共%P页 第%p页"));
+    print.SetDataSource(grid);
+    print.LastShowTotal = true;
+    print.ModuleName = title();
+    print.Initialize();
+    for (int i = 0; i < ColumnCount && i < print.cols().size(); ++i)
+        print.cols()[i].ColAlign = i >= ColOpening ? 1 : 0;
+    if (preview)
+        print.ShowModal();
+    else
+        print.OnlyPrint();
+}

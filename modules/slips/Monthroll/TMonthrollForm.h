@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Connection.h"
+#include "MonthClose.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class ReportGrid;
+class TKvStringGrid;
+
+// "结转下月": the month end of the current period. Shows the period and the next one, the
+// weigh-in and settlement grid (the weighed weight and the bonus or penalty typed), what
+// stands in the way of closing, and closes or reopens through MonthClose. The window
+// deletes itself when closed.
+class TMonthrollForm : public QWidget
+{
+    Q_OBJECT
+public:
+    TMonthrollForm(Connection &conn, const QString &operatorCode, QWidget *parent = nullptr);
+
+    // Where the grid goes to be previewed (preview true) or printed; when unset, the report
+    // window TFrmPrint.
+    static std::function<void(const ReportGrid &, bool, QWidget *)> &reportWindow();
+
+    // Commands.
+    void BtnCheckClick();
+    void BtnCloseClick();
+    void BtnReopenClick();
+    void BtnPreviewClick() { PrintGrid(true); }
+    void BtnPrintClick() { PrintGrid(false); }
+    void PrintGrid(bool preview);
+    // Reads the period and the rows again.
+    void Refresh();
+
+    // The rows as shown, with the typed weights and bonuses; false (and a message) when a
+    // typed value is not a number or out of bounds.
+    bool typedRows(QVector<SettlementRow> &rows);
+
+    // Grid columns.
+    enum Column
+    {
+        ColStaff,
+        ColStaffName,
+        ColType,
+        ColTypeName,
+        ColOpening,
+        ColDrawn,
+        ColReturned,
+        ColBooks,
+        ColWeighed, // typed
+        ColActual,
+        ColPlanned,
+        ColAbove,
+        ColBonus, // typed
+        ColWages,
+        ColPaid,
+        ColumnCount
+    };
+
+    // Texts of the window.
+    static QString title();
+    static QString confirmCloseText(const QString &period, const QString &next);
+    static QString confirmReopenText(const QString &period);
+    static QString serverBackupText();
+    static QString backupText(const QString &file);
+    static QString closedText(const QString &next);
+    static QString reopenedText(const QString &period);
+    static QString checkPassedText();
+
+    // Controls, by name.
+    QLabel *LblPeriod = nullptr;
+    QLabel *LblNext = nullptr;
+    QPushButton *BtnCheck = nullptr, *BtnClose = nullptr, *BtnReopen = nullptr,
+                *BtnPreview = nullptr, *BtnPrint = nullptr, *BtnExit = nullptr;
+    TKvStringGrid *Grid = nullptr;      // weigh-in and settlement, a totals row last
+    TKvStringGrid *GridCheck = nullptr; // differing totals, shown when there are any
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void guarded(const std::function<void()> &command);
+    void showRow(int row, const SettlementRow &r, int typedCol = -1);
+    void showTotals();
+    void showDifferences(const MonthCheck &check);
+    void cellEdited(int col, int row, const QString &value);
+
+    Connection &m_conn;
+    QString m_operatorCode;
+    MonthClose m_month;
+    QString m_period;
+    QVector<SettlementRow> m_rows;
+    bool m_shown = false;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Connection.h"
+#include "Export.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <stdexcept>
+
+// A month end refused: the text says why; nothing was written.
+class QUENDAL_VISIBLE MonthRefused : public std::runtime_error
+{
+public:
+    explicit MonthRefused(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// What stands in the way of closing a period.
+struct MonthCheck
+{
+    // Unapproved slips of one kind in the period.
+    struct Unapproved
+    {
+        QString kind; // the slip kind's window caption
+        QStringList numbers;
+    };
+    // One amount of one totals row that disagrees.
+    struct Difference
+    {
+        QString table;
+        QString key; // the row key after the period, "/"-joined
+        QString column;
+        double stored = 0;
+        double expected = 0;
+        QString against; // dayRowsText() or slipsText(): what the amount was checked against
+    };
+    QString period;
+    QVector<Unapproved> unapproved;
+    QVector<Difference> differences;
+
+    bool passed() const { return unapproved.isEmpty() && differences.isEmpty(); }
+    // The refusal: the unapproved slips per kind, or the count of differing amounts.
+    QString text() const;
+};
+
+// One weigh-in and settlement row: a staff member and material type of the period.
+struct SettlementRow
+{
+    QString staff, staffName, type, typeName;
+    double opening = 0, drawn = 0, returned = 0;
+    double lossBooked = 0;   // loss already in the staff weight totals
+    double weighed = 0;      // typed; starts equal to books()
+    double planned = 0;      // planned loss of the period's return slips
+    double basis = 0;        // the weight the planned loss is reckoned on (qualified weight)
+    double wages = 0;        // wages payable of the qualified returned lines
+    double rateQuantity = 0; // the quantity of those lines that have a piece rate
+    double bonus = 0;        // typed; proposed as -(abovePlan()) x the rate per gram
+
+    double books() const { return opening + drawn - returned - lossBooked; }
+    double actualLoss() const { return books() - weighed; }
+    double abovePlan() const { return actualLoss() - planned; }
+    double paid() const { return wages + bonus; }
+    double pieceRate() const { return rateQuantity != 0 ? wages / rateQuantity : 0; }
+    double plannedRate() const { return basis != 0 ? planned / basis : 0; }
+};
+
+// The month end of the current accounting period: the checks, the weigh-in and settlement
+// rows, the close that books the loss, writes the settlement and carries the closing
+// balances into the next period, and the reopening of the last closed period. Plain logic
+// on a borrowed connection; the month-end window shows and forwards.
+class MonthClose
+{
+public:
+    explicit MonthClose(Connection &conn);
+
+    QString currentPeriod();
+    // "202612" -> "202701"; "202601" -> "202512"; "202602" -> "20260228".
+    static QString nextPeriod(const QString &period);
+    static QString previousPeriod(const QString &period);
+    static QString lastDay(const QString &period);
+
+    // The checks of the current period; writes nothing.
+    MonthCheck check();
+
+    // One row per staff member and material type with a staff weight month row, wages or a
+    // planned loss in the current period, weighed as the books say, the bonus or penalty
+    // proposed. Sorted by staff and type.
+    QVector<SettlementRow> rows();
+    // The bonus or penalty per gram of loss below plan (system parameter, 0 when unset).
+    double bonusRate();
+
+    // Whether the operator may close and reopen (staff type 0).
+    bool mayClose(const QString &operatorCode);
+
+    // Closes `period`, which must still be the current one, in one transaction: the checks
+    // again, each row's actual loss booked (the weighed weight and bonus of `typed` by staff
+    // and type; rows not given are weighed as the books say), the settlement of the period
+    // written, every non-zero closing carried into the next period's openings, the next
+    // period made current, a log row. MonthRefused when the operator is no administrator,
+    // the period has moved, a check fails or a typed amount is out of bounds.
+    void close(const QString &period, const QVector<SettlementRow> &typed,
+               const QString &operatorCode);
+
+    // Reopens the last closed period when the current one has no slips, no movement and
+    // exactly the carried openings: removes the openings, the booked loss and the
+    // settlement, and makes the closed period current again. MonthRefused says why not.
+    void reopen(const QString &operatorCode);
+
+    // The embedded engine: copies the database with SQLite's online backup into the folder
+    // "备份" beside it, named after the database and the current period; answers the file.
+    // PostgreSQL: copies nothing and answers an empty text.
+    QString backup();
+
+    // The statements that carry the closing balances of a period into the next one's
+    // openings; each takes the next period and the period as its two values.
+    static QStringList carryStatements();
+
+    // Texts of the month end.
+    static QString moduleText();
+    static QString notAdministratorText();
+    static QString periodMovedText();
+    static QString unapprovedText();
+    static QString differencesText(int count);
+    static QString amountText(const QString &staff, const QString &type);
+    static QString nothingToReopenText();
+    static QString nextHasSlipsText(const QString &period);
+    static QString nextHasMovementText(const QString &period);
+    static QString nextOpeningsChangedText(const QString &period);
+    static QString dayRowsText();
+    static QString slipsText();
+    // The rate parameter's name.
+    static QString bonusRateParam();
+
+private:
+    void checkIn(const QString &period, MonthCheck &out);
+    QVector<SettlementRow> rowsOf(const QString &period);
+    void writeSettlement(const QString &period, const QVector<SettlementRow> &rows);
+    void carry(const QString &period, const QString &next);
+    void setCurrentPeriod(const QString &period);
+
+    Connection &m_conn;
+};

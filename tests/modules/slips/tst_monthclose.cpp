@@ -1,0 +1,551 @@
+#include "MonthClose.h"
+#include "OpeningBook.h"
+#include "PubUnitModule.h"
+#include "Schema.h"
+#include "SlipBook.h"
+#include "SlipFixture.h"
+#include "MonthFixture.h"
+#include "TestDb.h"
+
+#include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace SlipFixture;
+using namespace MonthFixture;
+
+namespace {
+
+const QString Admin = QStringLiteral("0000");
+
+void approveLoaded(SlipBook &book, const QString &number)
+{
+    Slip s = *book.load(number);
+    auto check = book.check(s);
+    if (!check.refusal.isEmpty())
+        throw std::runtime_error(check.refusal.toStdString());
+    book.save(s, check, false, true, s.makerCode, "0001");
+}
+
+// Moves everything of the current period to `period`, as if it had been entered then.
+void movePeriod(Connection &c, const QString &period)
+{
+    const QString from = MonthClose(c).currentPeriod();
+    if (from == period)
+        return;
+    for (const Schema::Table &t : Schema::tables())
+        if (t.name.startsWith("tbnote_") && t.name.endsWith("zb"))
+            c.execute("update " + t.name + " set f_zq = ? where f_zq = ?", {period, from});
+    for (const TotalsTableInfo &t : totalsTables())
+        c.execute("update " + t.name + " set f_zq = ? where f_zq = ?", {period, from});
+    c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+    c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_QYNY'", {period});
+}
+
+// Every row of the running totals, the settlement tables and the period, exactly.
+QStringList snapshot(Connection &c)
+{
+    QStringList out{"JB_DQNY=" + ReadSysParam(c, "JB_DQNY")};
+    for (const Schema::Table &t : Schema::tables()) {
+        if (!t.name.startsWith("tbhj_"))
+            continue;
+        for (Dataset ds = c.query("select * from " + t.name + " order by " + t.keyColumns.join(','));
+             !ds.eof(); ds.next()) {
+            QStringList v{t.name};
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                v << (ds.value(i).typeId() == QMetaType::Double
+                          ? QString::number(ds.value(i).toDouble(), 'g', 17)
+                          : ds.value(i).toString());
+            out << v.join('|');
+        }
+    }
+    return out;
+}
+
+// Closing balance per key of a month table in a period, and the openings of the next.
+QMap<QString, double> balances(Connection &c, const TotalsTableInfo &t, const QString &period,
+                               bool opening)
+{
+    static const QMap<QString, QString> closing{
+        {"tbhj_staffmonthcount", "f_qcsl + f_llsl - f_tlsl"},
+        {"tbhj_staffmonthweight", "f_qczl + f_llzl - f_tlzl - f_shzl"},
+        {"tbhj_matmonthcount", "f_qcsl + f_rksl + f_jgccsl + f_tlsl - f_jgtrsl - f_llsl"},
+        {"tbhj_matmonthweight", "f_qczl + f_rkzl + f_jgcczl + f_tlzl - f_jgtrzl - f_llzl"}};
+    QMap<QString, double> out;
+    const QStringList keys = t.keys.mid(1);
+    for (Dataset ds = c.query(QStringLiteral("select %1, %2 as v from %3 where f_zq = ?")
+                                  .arg(keys.join(','), opening ? t.amounts.first() : closing[t.name],
+                                       t.name),
+                              {period});
+         !ds.eof(); ds.next()) {
+        QStringList k;
+        for (const QString &col : keys)
+            k << ds.asString(col).toLower();
+        if (ds.asFloat("v") != 0)
+            out[k.join('/')] += ds.asFloat("v");
+    }
+    return out;
+}
+
+double value(Connection &c, const QString &sql, const QVariantList &values)
+{
+    return c.scalar(sql, values).toDouble();
+}
+
+void expectRefused(const std::function<void()> &f, const QString &text)
+{
+    try {
+        f();
+    } catch (const MonthRefused &e) {
+        QVERIFY2(e.text().startsWith(text), qPrintable(e.text()));
+        return;
+    } catch (const SlipRefused &e) {
+        QCOMPARE(e.text(), text);
+        return;
+    }
+    QFAIL(qPrintable("not refused: " + text));
+}
+
+} // namespace
+
+class TstMonthClose : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periods()
+    {
+        QCOMPARE(MonthClose::nextPeriod("202612"), QStringLiteral("202701"));
+        QCOMPARE(MonthClose::previousPeriod("202701"), QStringLiteral("202612"));
+        QCOMPARE(MonthClose::lastDay("202802"), QStringLiteral("20280229"));
+        QCOMPARE(MonthClose::lastDay("202612"), QStringLiteral("20261231"));
+    }
+
+    // A month of every kind weighed and closed: openings carried, loss booked, settlement
+    // written, the next period current; reopening gives every row back.
+    void closeAndReopen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("period");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":year end")) << e << "202612";
+            QTest::newRow(qPrintable(e + ":mid year")) << e << "202603";
+        }
+    }
+    void closeAndReopen()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, period);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        movePeriod(c, period);
+        MonthClose month(c);
+        const MonthCheck check = month.check();
+        QVERIFY2(check.passed(), qPrintable(check.text()));
+
+        QVector<SettlementRow> rows = month.rows();
+        auto find = [&](const QString &staff, const QString &type) -> SettlementRow & {
+            for (SettlementRow &r : rows)
+                if (r.staff == staff && r.type == type)
+                    return r;
+            QTest::qFail("row missing", __FILE__, __LINE__);
+            return rows[0];
+        };
+        SettlementRow &s01 = find("S01", "L1");
+        QCOMPARE(s01.staffName, QStringLiteral("张三"));
+        QCOMPARE(s01.typeName, QStringLiteral("足金"));
+        QCOMPARE(s01.books(), 20.0); // 10 opening + 30 drawn - 20 returned
+        QCOMPARE(s01.weighed, 20.0);
+        QCOMPARE(s01.wages, 24.0);             // 2 x 10 + 1 x 4
+        QVERIFY(qAbs(s01.planned - 0.4) < 1e-12); // 20 x 2%, by the first line's step
+        s01.weighed = 19.7;
+        QVERIFY(qAbs(-s01.abovePlan() * 5 - 0.5) < 1e-9);
+        s01.bonus = 0.5;
+        const SettlementRow s02 = find("S02", "L2");
+        QCOMPARE(s02.books(), -8.0);
+        QVERIFY(qAbs(s02.planned - 0.16) < 1e-12);
+        QVERIFY(qAbs(s02.bonus - 0.8) < 1e-9); // proposed: 0.16 below plan x 5
+
+        const QStringList before = snapshot(c);
+        month.close(period, rows, Admin);
+        const QString next = MonthClose::nextPeriod(period);
+        QCOMPARE(month.currentPeriod(), next);
+
+        for (const TotalsTableInfo &t : totalsTables()) {
+            if (t.keys.contains("f_zdrq")) {
+                QCOMPARE(count(c, "select count(*) from " + t.name + " where f_zq = ?", {next}), 0);
+                continue;
+            }
+            QCOMPARE(balances(c, t, next, true), balances(c, t, period, false));
+            QVERIFY(!balances(c, t, next, true).isEmpty());
+        }
+        const double closing =
+            value(c, "select f_qczl + f_llzl - f_tlzl - f_shzl from tbhj_staffmonthweight "
+                     "where f_zq = ? and f_ygbm = 'S01' and f_lxbm = 'L1'",
+                  {period});
+        QVERIFY(qAbs(closing - 19.7) < 1e-9);
+        QVERIFY(qAbs(value(c, "select f_shzl from tbhj_staffdayweight where f_zq = ? and "
+                              "f_zdrq = ? and f_ygbm = 'S01' and f_lxbm = 'L1'",
+                           {period, MonthClose::lastDay(period)}) -
+                     0.3) < 1e-9);
+
+        Dataset d = c.query("select * from tbhj_yggzmxb where f_zq = ? and f_ygbm = 'S01' and "
+                            "f_lxbm = 'L1'",
+                            {period});
+        QVERIFY(!d.eof());
+        QCOMPARE(d.asFloat("f_tlzl"), 20.0);
+        QCOMPARE(d.asFloat("f_hgzl"), 20.0);
+        QCOMPARE(d.asFloat("f_gzdj"), 8.0);
+        QCOMPARE(d.asFloat("f_gzje"), 24.0);
+        QVERIFY(qAbs(d.asFloat("f_jhshl") - 0.02) < 1e-12);
+        QVERIFY(qAbs(d.asFloat("f_jhsh") - 0.4) < 1e-12);
+        Dataset h = c.query("select * from tbhj_yggzhjb where f_zq = ? and f_ygbm = 'S01'", {period});
+        QVERIFY(!h.eof());
+        const QVector<std::pair<const char *, double>> expected{
+            {"f_gzje", 24},     {"f_zmzsz", 28},  {"f_sjzsz", 27.7}, {"f_sjsh", 0.3},
+            {"f_jhsh", 0.4},    {"f_ch", -0.1},   {"f_jfje", 0.5},   {"f_sjgz", 24.5}};
+        for (const auto &[col, v] : expected)
+            QVERIFY2(qAbs(h.asFloat(col) - v) < 1e-9, col);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb where f_zq = ?", {period}), 2);
+        QCOMPARE(count(c, "select count(*) from Tb_WorkLog where f_czmk = ?",
+                       {MonthClose::moduleText()}),
+                 1);
+
+        // The next period starts clean: its own check passes.
+        QVERIFY(month.check().passed());
+        month.reopen(Admin);
+        QCOMPARE(snapshot(c), before);
+        QVERIFY(month.check().passed());
+        // Closed again after reopening: the settlement replaces nothing left behind.
+        month.close(period, rows, Admin);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzmxb where f_zq = ?", {period}),
+                 int(rows.size()));
+    }
+
+    // What stands in the way of a close: it says what and writes nothing.
+    void closeRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        for (const QString &e : TestDatabase::engines())
+            for (const char *f : {"unapproved", "month row edited", "day row edited",
+                                  "operator", "period moved", "weighed out of bounds"})
+                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+    }
+    void closeRefused()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, fault);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        QVector<SettlementRow> rows = month.rows();
+        QString text;
+        if (fault == "unapproved") {
+            SlipBook work(c, SlipKind::work());
+            const QString number = saveNew(work, slip({{"M1", "G1", 1}}, 0), false);
+            const MonthCheck check = month.check();
+            QCOMPARE(check.unapproved.size(), 1);
+            QCOMPARE(check.unapproved[0].kind, SlipKind::work().caption);
+            QCOMPARE(check.unapproved[0].numbers, QStringList{number});
+            QVERIFY(check.text().contains(number));
+            text = MonthClose::unapprovedText();
+        } else if (fault.endsWith("edited")) {
+            const bool monthRow = fault.startsWith("month");
+            c.execute(monthRow ? "update tbhj_matmonthcount set f_rksl = f_rksl + 1"
+                               : "update tbhj_staffdaycount set f_llsl = f_llsl + 1");
+            const MonthCheck check = month.check();
+            QVERIFY(!check.differences.isEmpty());
+            QStringList found;
+            for (const MonthCheck::Difference &d : check.differences)
+                found << d.table + '.' + d.column + '@' + d.against;
+            if (monthRow) {
+                QVERIFY(found.contains("tbhj_matmonthcount.f_rksl@" + MonthClose::dayRowsText()));
+                QVERIFY(found.contains("tbhj_matmonthcount.f_rksl@" + MonthClose::slipsText()));
+            } else {
+                QVERIFY(found.contains("tbhj_staffmonthcount.f_llsl@" + MonthClose::dayRowsText()));
+                QVERIFY(found.contains("tbhj_staffdaycount.f_llsl@" + MonthClose::slipsText()));
+                QVERIFY(!found.contains("tbhj_staffmonthcount.f_llsl@" + MonthClose::slipsText()));
+            }
+            text = MonthClose::differencesText(int(check.differences.size()));
+        } else if (fault == "operator") {
+            text = MonthClose::notAdministratorText();
+        } else if (fault == "period moved") {
+            text = MonthClose::periodMovedText();
+        } else {
+            rows[0].weighed = std::numeric_limits<double>::infinity();
+            text = MonthClose::amountText(rows[0].staff, rows[0].type);
+        }
+        const QStringList before = snapshot(c);
+        const QString op = fault == "operator" ? QStringLiteral("0001") : Admin;
+        const QString asked = fault == "period moved" ? MonthClose::previousPeriod(period) : period;
+        expectRefused([&] { month.close(asked, rows, op); }, text);
+        QCOMPARE(snapshot(c), before);
+        QCOMPARE(count(c, "select count(*) from Tb_WorkLog where f_czmk = ?",
+                       {MonthClose::moduleText()}),
+                 0);
+    }
+
+    // After the close a slip of the closed period is neither saved, approved, withdrawn
+    // nor deleted; a window that checked before the close is refused when it saves.
+    void closedPeriodSlip_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        for (const QString &e : TestDatabase::engines())
+            for (const char *f : {"save checked before", "approve", "withdraw", "delete", "pair"})
+                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+    }
+    void closedPeriodSlip()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        SlipBook back(c, SlipKind::back());
+        const QString approved = saveNew(back, slip({{"M1", "G1", 1}}, 3), true);
+        Slip fresh = slip({{"M1", "G1", 1}}, 2);
+        const auto early = back.check(fresh);
+        QVector<Slip> pair{slip({{"M2", "G2", 1}}, 8, "S01"), slip({{"M2", "G1", 1}}, 8, "S02")};
+        const auto pairCheck = SlipPair::check(c, pair);
+        Slip loaded = *back.load(approved);
+        const auto loadedCheck = back.check(loaded);
+
+        MonthClose month(c);
+        month.close(month.currentPeriod(), month.rows(), Admin);
+        // A slip of the closed period left unapproved by hand.
+        c.execute("update tbnote_tlzb set f_shrbm = '', f_shrmc = '' where f_djhm = ?", {approved});
+        if (command == "withdraw")
+            c.execute("update tbnote_tlzb set f_shrbm = '0001' where f_djhm = ?", {approved});
+
+        const QStringList before = snapshot(c);
+        const int slips = count(c, "select count(*) from tbnote_tlzb");
+        expectRefused(
+            [&] {
+                if (command == "save checked before")
+                    back.save(fresh, early, true, true, "0001", "0001");
+                else if (command == "approve")
+                    back.save(loaded, loadedCheck, false, true, "0001", "0001");
+                else if (command == "withdraw")
+                    back.withdraw(approved);
+                else if (command == "delete")
+                    back.remove(approved);
+                else
+                    SlipPair::save(c, pair, pairCheck, true, "0001", "0001");
+            },
+            SlipBook::periodClosedText());
+        QCOMPARE(snapshot(c), before);
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), slips);
+    }
+
+    // Reopening refuses when the open period has moved on since the close.
+    void reopenRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        for (const QString &e : TestDatabase::engines())
+            for (const char *f : {"movement", "opening entered", "slip", "operator", "first period"})
+                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+    }
+    void reopenRefused()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, fault);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        QString text;
+        QString op = Admin;
+        if (fault == "first period") {
+            text = MonthClose::nothingToReopenText();
+        } else {
+            month.close(period, month.rows(), Admin);
+            if (fault == "movement") {
+                QCOMPARE(AddStaffWeightTotals(c, "S01", next + "05", "L1", TotalKinds::Return, 1), 1);
+                text = MonthClose::nextHasMovementText(next);
+            } else if (fault == "opening entered") {
+                OpeningBook staff(c, SlipKind::staffOpening());
+                Slip so = slip({{"M1", "G1", 1}}, 1);
+                staff.save(so, staff.check(so));
+                text = MonthClose::nextOpeningsChangedText(next);
+            } else if (fault == "slip") {
+                c.execute("insert into tbnote_rkzb (f_zq, f_djhm, f_zdrq, f_rkrq, f_jsrbm, f_jsrmc, "
+                          "f_zdrbm, f_zdrmc, f_shrbm, f_shrmc, f_rkzl, f_rkbz) values "
+                          "(?, 'ABC-X', '', '', '', '', '', '', '', '', 0, '')",
+                          {next});
+                text = MonthClose::nextHasSlipsText(next);
+            } else {
+                op = "0001";
+                text = MonthClose::notAdministratorText();
+            }
+        }
+        const QStringList before = snapshot(c);
+        expectRefused([&] { month.reopen(op); }, text);
+        QCOMPARE(snapshot(c), before);
+    }
+
+    // The embedded database is copied beside itself before a close; PostgreSQL copies nothing.
+    void backup_data() { TestDatabase::addEngineRows(); }
+    void backup()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        MonthClose month(c);
+        const QString file = month.backup();
+        if (e != "sqlite") {
+            QVERIFY(file.isEmpty());
+            return;
+        }
+        const QFileInfo source(Connection::sqliteFilePath(c.config()));
+        QCOMPARE(QFileInfo(file).absolutePath(), source.absolutePath() + "/备份");
+        QVERIFY(QFileInfo(file).fileName().contains(month.currentPeriod()));
+        ServerConfig copy = c.config();
+        copy.DatabaseName = file;
+        Connection other;
+        other.open(copy);
+        QCOMPARE(other.scalar("select count(*) from tbnote_llzb").toInt(),
+                 count(c, "select count(*) from tbnote_llzb"));
+        QCOMPARE(month.backup(), file); // a second copy replaces the first
+    }
+
+    // Eight workstations approve and withdraw slips of every kind while the close runs (on
+    // PostgreSQL one of them kills the others' sessions now and then): every approval lands
+    // in the closed period once, and both periods equal what their slips make.
+    void closeUnderLoad_data() { TestDatabase::addEngineRows(); }
+    void closeUnderLoad()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        const QString period = MonthClose(c).currentPeriod();
+        const bool pg = e == "postgresql";
+        constexpr int Stations = 8;
+        std::atomic<bool> closed{false};
+        std::atomic<int> saved{0};
+        std::atomic<int> working{Stations - 1};
+        std::mutex pidsLock;
+        QVector<int> pids;
+        QString closeError;
+        const QVector<const SlipKind *> kinds = SlipKind::singleKinds();
+
+        const QStringList errors = together(db.config(), Stations, [&](Connection &conn, int i) {
+            if (i == 0) { // the administrator closing
+                QThread::msleep(150);
+                for (int attempt = 0; attempt < 2000; ++attempt) {
+                    try {
+                        MonthClose m(conn);
+                        m.close(period, m.rows(), Admin);
+                        closed = true;
+                        return;
+                    } catch (const MonthRefused &r) {
+                        if (!r.text().startsWith(MonthClose::unapprovedText())) {
+                            closeError = r.text();
+                            return;
+                        }
+                    }
+                    // A killed workstation leaves its withdrawn slip behind: approved here,
+                    // as the administrator would, once nobody else works.
+                    if (working == 0)
+                        for (const MonthCheck::Unapproved &u : MonthClose(conn).check().unapproved)
+                            for (const SlipKind *k : kinds)
+                                if (k->caption == u.kind) {
+                                    SlipBook book(conn, *k);
+                                    for (const QString &number : u.numbers)
+                                        approveLoaded(book, number);
+                                }
+                    QThread::msleep(2);
+                }
+                closeError = "never closed";
+                return;
+            }
+            struct Done
+            {
+                std::atomic<int> &n;
+                ~Done() { --n; }
+            } done{working};
+            if (pg && i == Stations - 1) { // kills a workstation's session now and then
+                for (int n = 0; n < 3 && !closed; ++n) {
+                    QThread::msleep(120);
+                    std::lock_guard<std::mutex> g(pidsLock);
+                    if (!pids.isEmpty())
+                        conn.query("select pg_terminate_backend(?)", {pids.takeFirst()});
+                }
+                return;
+            }
+            if (pg) {
+                std::lock_guard<std::mutex> g(pidsLock);
+                pids << conn.scalar("select pg_backend_pid()").toInt();
+            }
+            for (int n = 0; n < 150 && !closed; ++n) {
+                const SlipKind &k = *kinds.at((i + n) % kinds.size());
+                SlipBook book(conn, k);
+                Slip s = slip({{"M1", "G1", 1.0 + n % 3}, {"M2", "G2", 0.5}}, 2.5 + i);
+                for (SlipLine &l : s.lines)
+                    l.weight = 1.25;
+                s.lines[1].output = true;
+                try {
+                    const QString number = saveNew(book, s, true);
+                    ++saved;
+                    if (n % 4 == 3) {
+                        book.withdraw(number);
+                        approveLoaded(book, number);
+                    }
+                } catch (const SlipRefused &r) {
+                    if (r.text() != SlipBook::periodClosedText())
+                        throw;
+                    // A withdrawn slip is left unapproved: the close waits for it.
+                    return;
+                }
+            }
+        });
+        QVERIFY2(closeError.isEmpty(), qPrintable(closeError));
+        QVERIFY(closed);
+        for (int i = 1; i < Stations; ++i)
+            if (!errors[i].isEmpty())
+                QVERIFY2(pg, qPrintable(errors[i])); // only killed sessions may fail
+        QVERIFY(saved > 0);
+
+        MonthClose month(c);
+        const QString next = MonthClose::nextPeriod(period);
+        QCOMPARE(month.currentPeriod(), next);
+        int approved = 0;
+        for (const SlipKind *k : kinds) {
+            approved += count(c, "select count(*) from " + k->masterTable +
+                                     " where f_zq = ? and trim(f_shrbm) <> ''",
+                              {period});
+            QCOMPARE(count(c, "select count(*) from " + k->masterTable + " where f_zq <> ?",
+                           {period}),
+                     0);
+        }
+        // A killed session may have saved a slip whose answer it never saw.
+        QVERIFY(approved >= saved);
+        if (!pg)
+            QCOMPARE(approved, saved.load());
+        QVERIFY(month.check().passed());
+        for (const TotalsTableInfo &t : totalsTables())
+            if (!t.keys.contains("f_zdrq"))
+                QCOMPARE(balances(c, t, next, true), balances(c, t, period, false));
+        // Reopened, the closed period equals its recomputation again.
+        month.reopen(Admin);
+        const MonthCheck again = month.check();
+        QVERIFY2(again.passed(), qPrintable(again.text()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMonthClose)
+#include "tst_monthclose.moc"

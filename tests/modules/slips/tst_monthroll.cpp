@@ -1,0 +1,156 @@
+#include "GridDriver.h"
+#include "KvStringGrid.h"
+#include "Messages.h"
+#include "MonthClose.h"
+#include "MonthFixture.h"
+#include "PubUnitModule.h"
+#include "ReportGrid.h"
+#include "SlipFixture.h"
+#include "TMonthrollForm.h"
+#include "TestDb.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace SlipFixture;
+using namespace MonthFixture;
+
+namespace {
+
+int rowOf(TKvStringGrid *grid, const QString &staff, const QString &type)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(TMonthrollForm::ColStaff, r) == staff &&
+            grid->Cells(TMonthrollForm::ColType, r) == type)
+            return r;
+    return -1;
+}
+
+// Types into a cell key by key, as the user does.
+void typeInto(TKvStringGrid *grid, int col, int row, const QString &text)
+{
+    GridDriver::type(grid, col, row, QString());
+    QTest::keyClicks(grid->InplaceEditor(), text);
+}
+
+} // namespace
+
+// The month-end window driven through its controls: weighed, checked, closed, reopened,
+// printed; an operator is refused.
+class TstMonthroll : public QObject
+{
+    Q_OBJECT
+private slots:
+    void closeAndReopen_data() { TestDatabase::addEngineRows(); }
+    void closeAndReopen()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        const QString period = MonthClose(c).currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        MessageHook hook;
+        auto *w = new TMonthrollForm(c, "0000");
+        QPointer<TMonthrollForm> guard(w);
+        w->show();
+        QVERIFY(w->LblPeriod->text().contains(period));
+        QVERIFY(w->LblNext->text().contains(next));
+        TKvStringGrid *grid = w->Grid;
+        const int row = rowOf(grid, "S01", "L1");
+        QVERIFY(row > 0);
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBooks, row), QStringLiteral("20.00"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWages, row), QStringLiteral("24.00"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColStaff, grid->RowCount() - 1), QStringLiteral("合计"));
+
+        typeInto(grid, TMonthrollForm::ColWeighed, row, "19.7");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColActual, row), QStringLiteral("0.30"));
+
+        w->BtnCheck->click();
+        QCOMPARE(hook.lastText(), TMonthrollForm::checkPassedText());
+        QVERIFY(!w->GridCheck->isVisible());
+
+        // A preview hands the grid over, totals row included.
+        int printed = 0;
+        TMonthrollForm::reportWindow() = [&](const ReportGrid &g, bool preview, QWidget *) {
+            QVERIFY(preview);
+            printed = g.rowCount();
+        };
+        w->BtnPreview->click();
+        TMonthrollForm::reportWindow() = nullptr;
+        QCOMPARE(printed, grid->RowCount());
+
+        hook.clear();
+        hook.defaultAnswer = Messages::IdYes;
+        w->BtnClose->click();
+        QCOMPARE(hook.messages.first().text, TMonthrollForm::confirmCloseText(period, next));
+        QVERIFY2(hook.lastText().startsWith(TMonthrollForm::closedText(next)),
+                 qPrintable(hook.lastText()));
+        QCOMPARE(hook.lastText().contains("备份"), e == "sqlite");
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+        QVERIFY(w->LblPeriod->text().contains(next));
+        QVERIFY(qAbs(c.scalar("select f_sjsh from tbhj_yggzhjb where f_zq = ? and f_ygbm = 'S01'",
+                              {period})
+                         .toDouble() -
+                     0.3) < 1e-9);
+
+        hook.clear();
+        w->BtnReopen->click();
+        QCOMPARE(hook.messages.first().text, TMonthrollForm::confirmReopenText(period));
+        QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(period));
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+        w->BtnExit->click();
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // Answering No closes nothing; an operator, a hand-edited total and a bad weight are
+    // refused with their message and leave the period open.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fault");
+        for (const QString &e : TestDatabase::engines())
+            for (const char *f : {"answered no", "operator", "edited", "weight"})
+                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+    }
+    void refused()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, fault);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seedRates(c);
+        fillMonth(c);
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = fault == "answered no" ? Messages::IdNo : Messages::IdYes;
+        TMonthrollForm w(c, fault == "operator" ? "0001" : "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        if (fault == "edited")
+            c.execute("update tbhj_matdayweight set f_rkzl = f_rkzl + 1");
+        if (fault == "weight") {
+            typeInto(w.Grid, TMonthrollForm::ColWeighed, 1, "10000000000000");
+        }
+        hook.clear();
+        w.BtnClose->click();
+        if (fault == "operator")
+            QCOMPARE(hook.lastText(), MonthClose::notAdministratorText());
+        else if (fault == "edited") {
+            QVERIFY(hook.lastText().startsWith(MonthClose::differencesText(4).left(6)));
+            QVERIFY(w.GridCheck->isVisibleTo(&w));
+            QVERIFY(w.GridCheck->RowCount() > 1);
+        } else if (fault == "weight")
+            QCOMPARE(hook.lastText(), MonthClose::amountText(w.Grid->Cells(0, 1), w.Grid->Cells(2, 1)));
+        else
+            QCOMPARE(hook.messages.size(), 1); // only the question
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+    }
+};
+
+QTEST_MAIN(TstMonthroll)
+#include "tst_monthroll.moc"
