@@ -306,7 +306,7 @@ void TMonthrollForm::BtnCloseClick()
                              Messages::IconQuestion, this) != Messages::IdYes)
         return;
     QString backup;
-    if (m_conn.engine() == Engine::Sqlite)
+    if (Connection::isEmbedded(m_conn.config().ServerName))
         backup = m_month.backup();
     else if (Messages::messageBox(serverBackupText(), title(), Messages::MbYesNo,
                                   Messages::IconWarning, this) != Messages::IdYes)

@@ -641,7 +641,7 @@ void MonthClose::reopen(const QString &operatorCode)
 
 QString MonthClose::backup()
 {
-    if (m_conn.engine() != Engine::Sqlite)
+    if (!Connection::isEmbedded(m_conn.config().ServerName))
         return QString();
     const QFileInfo file(Connection::sqliteFilePath(m_conn.config()));
     QDir folder = file.absoluteDir();
