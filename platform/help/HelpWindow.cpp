@@ -43,7 +43,6 @@ THelpWindow *THelpWindow::showPage(const QString &page, QWidget *owner)
 THelpWindow::THelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QLatin1String(WindowName));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Caption);
     resize(720, 560);
 

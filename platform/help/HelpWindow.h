@@ -9,7 +9,8 @@ class QToolBar;
 
 // The help window: the system's help pages (HTML under ":/help/") in a text browser with
 // a table of contents, back and forward. One window per owner window at a time; asking
-// for a page again brings it to the front on that page. It closes with its owner.
+// for a page again brings it to the front on that page. Closing hides it; it goes with
+// its owner.
 class THelpWindow : public QWidget
 {
     Q_OBJECT
