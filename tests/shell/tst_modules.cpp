@@ -84,7 +84,10 @@ private slots:
         QMdiSubWindow *sub = c.frm.MdiArea->activeSubWindow();
         QVERIFY(sub && sub->widget());
         QCOMPARE(c.messages.texts(), QStringList());
-        // The key goes to whatever control of the window has the focus.
+        // The key goes to whatever control of the window has the focus, the client being
+        // the active window as it is when the user types.
+        c.frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.frm));
         QWidget *target = sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub->widget();
         QStringList dialogs;
         withDialogs(
