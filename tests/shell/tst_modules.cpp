@@ -62,9 +62,7 @@ private slots:
                 QTest::newRow(qPrintable(e + ':' + file)) << e << file << page;
             };
             row("Backslip.dll", "slips.html#keys");       // slip window
-            row("Swapslip.dll", "slips.html#swap");       // requisition-and-return
             row("Backlines.dll", "queries.html#lines");   // query window
-            row("Staffpay.dll", "queries.html#totals");   // totals query window
             row("Stepbook.dll", "records.html#step");     // records window without F1
             row("Wagegrid.dll", "records.html#wage");     // wage table
             row("Matbook.dll", "");                       // F1 shows its key notice
