@@ -1,9 +1,12 @@
 #include "TFrmMain.h"
 
+#include "HelpWindow.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "ModuleHelp.h"
 #include "Registry.h"
 #include "Schema.h"
+#include "TFrmAbout.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
 #include "TFrmServerConfig.h"
@@ -18,6 +21,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -134,6 +138,13 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     buildMenu();
     buildToolBar();
     buildStatusBar();
+
+    // F1 opens the help page of the module window that has the focus. A window that uses
+    // F1 itself claims the key first (shortcut override), so this never takes it away.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("ShortcutHelp"));
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, &TFrmMain::ShowWindowHelp);
 
     FrmLoginSystem = new TFrmLoginSystem(this);
     connect(FrmLoginSystem, &TFrmLoginSystem::loggedIn, this,
@@ -298,8 +309,9 @@ void TFrmMain::buildMenu()
 
     QMenu *help = bar->addMenu(QStringLiteral("帮助"));
     help->setObjectName(QStringLiteral("MnuHelp"));
-    none(help, QStringLiteral("帮助主题"), QStringLiteral("MnuHelpTopics"));
-    none(help, QStringLiteral("关于..."), QStringLiteral("MnuAbout"));
+    add(help, QStringLiteral("帮助主题"), QStringLiteral("MnuHelpTopics"),
+        &TFrmMain::MnuHelpTopicsClick);
+    add(help, QStringLiteral("关于..."), QStringLiteral("MnuAbout"), &TFrmMain::MnuAboutClick);
 }
 
 void TFrmMain::buildToolBar()
@@ -661,6 +673,40 @@ void TFrmMain::RegisterDll(const QString &formClass, Library::Handle handle)
         if (rec.Handle == handle)
             return;
     DllList.append({formClass, handle});
+}
+
+// ---- Help ------------------------------------------------------------------------------
+
+void TFrmMain::MnuHelpTopicsClick()
+{
+    THelpWindow::showPage(THelpWindow::contentsPage(), this);
+}
+
+void TFrmMain::MnuAboutClick()
+{
+    TFrmAbout dlg(MainConnection, this);
+    Modal::exec(dlg);
+}
+
+QWidget *TFrmMain::focusedModuleWindow() const
+{
+    // The window's own focus child: it is kept while the window is not the active one.
+    QWidget *w = focusWidget();
+    for (; w; w = w->parentWidget()) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (sub && sub->mdiArea() == MdiArea)
+            return w;
+    }
+    QMdiSubWindow *active = MdiArea->activeSubWindow();
+    return active ? active->widget() : nullptr;
+}
+
+void TFrmMain::ShowWindowHelp()
+{
+    QString page;
+    if (QWidget *w = focusedModuleWindow())
+        page = moduleHelpPage(QString::fromLatin1(w->metaObject()->className()));
+    THelpWindow::showPage(page.isEmpty() ? THelpWindow::contentsPage() : page, this);
 }
 
 // ---- Maintenance gesture --------------------------------------------------------------

@@ -65,6 +65,10 @@ public slots:
     void MnuCascadeClick();
     void MnuTileClick();
     void MnuArrangeClick();
+    void MnuHelpTopicsClick();
+    void MnuAboutClick();
+    // F1: the help page of the focused module window, or the contents.
+    void ShowWindowHelp();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -78,6 +82,8 @@ private:
     void closeModuleWindows();
     void maintenanceGesture();
     void unloadPlugins();
+    // The module window holding the focus, else the active one.
+    QWidget *focusedModuleWindow() const;
 
     QVector<QLabel *> m_panels;
     QMenu *m_windowMenu = nullptr;

@@ -1,5 +1,6 @@
 #include "TFrmMain.h"
 
+#include "HelpWindow.h"
 #include "Modal.h"
 #include "TFrmBackup.h"
 #include "TFrmNew.h"
@@ -19,8 +20,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     m_area = new QMdiArea(this);
     setCentralWidget(m_area);
 
-    // The menu and the toolbar each have their own items; help is offered and does
-    // nothing.
+    // The menu and the toolbar each have their own items.
     QMenu *mine = menuBar()->addMenu(QStringLiteral("我的操作"));
     mine->setObjectName(QStringLiteral("MnuMine"));
     QAction *create = action("MnuCreate", QStringLiteral("创建数据库"));
@@ -34,7 +34,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     mine->addAction(exit);
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->setObjectName(QStringLiteral("MnuHelp"));
-    help->addAction(action("MnuHelpTopics", QStringLiteral("帮助主题")));
+    QAction *helpTopics = action("MnuHelpTopics", QStringLiteral("帮助主题"));
+    help->addAction(helpTopics);
 
     QToolBar *bar = addToolBar(QStringLiteral("工具栏"));
     bar->setObjectName(QStringLiteral("ToolBar"));
@@ -58,6 +59,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     connect(tbRestore, &QAction::triggered, this, &TFrmMain::restoreDatabase);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
+    connect(helpTopics, &QAction::triggered, this,
+            [this] { THelpWindow::showPage(THelpWindow::contentsPage(), this); });
 
     // Over the desktop's work area.
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DatabaseCreator.h"
+#include "HelpWindow.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "TFrmConnection.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -337,6 +339,25 @@ private slots:
         main.findChild<QAction *>("TbExit")->trigger();
         QVERIFY(!main.isVisible());
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // "帮助主题" opens the help window on its table of contents, and again brings back the
+    // same window.
+    void helpTopics()
+    {
+        TFrmMain main;
+        main.show();
+        QAction *topics = main.findChild<QAction *>("MnuHelpTopics");
+        topics->trigger();
+        THelpWindow *help = THelpWindow::of(&main);
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->currentPage(), THelpWindow::contentsPage());
+        QVERIFY(help->Browser->toPlainText().contains(QStringLiteral("备份与恢复数据库")));
+        help->close();
+        topics->trigger();
+        QCOMPARE(main.findChildren<THelpWindow *>().size(), 1);
+        QVERIFY(THelpWindow::of(&main)->isVisible());
     }
 
     void folderPickerFillsPathOnlyWhenChosen()

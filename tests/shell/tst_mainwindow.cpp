@@ -1,4 +1,6 @@
+#include "HelpWindow.h"
 #include "ShellFixture.h"
+#include "TFrmAbout.h"
 
 #include <QLabel>
 #include <QLibrary>
@@ -105,6 +107,50 @@ private slots:
             QVERIFY(m.file.endsWith(".dll"));
         }
         QCOMPARE(table.at(28).file, QStringLiteral("Monthroll.dll"));
+    }
+
+    // "帮助主题" opens the table of contents; "关于..." names the program, the version of
+    // the build, Qt, and the database the client works on, or that it works on none.
+    void helpAndAbout_data() { TestDatabase::addEngineRows(); }
+    void helpAndAbout()
+    {
+        QUENDAL_ENGINE(e);
+        Client c(e);
+        QVERIFY(MainConnectionOpen());
+        c.frm->action("MnuHelpTopics")->trigger();
+        THelpWindow *help = THelpWindow::of(c.frm.get());
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->currentPage(), THelpWindow::contentsPage());
+
+        auto about = [&] {
+            QStringList texts;
+            const int shown = withDialogs(
+                [&](QDialog *d) {
+                    for (const char *name : {"LblProgram", "LblVersion", "LblQt", "LblDatabase"})
+                        texts << d->findChild<QLabel *>(name)->text();
+                    d->findChild<QPushButton *>("BtnOk")->click();
+                    return d->result();
+                },
+                [&] { c.frm->action("MnuAbout")->trigger(); });
+            return shown == 1 ? texts : QStringList();
+        };
+        const QStringList texts = about();
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.at(0), QStringLiteral("Brennvik珠宝加工管理系统"));
+        QCOMPARE(texts.at(1), QStringLiteral("版本：" QUENDAL_EXPECTED_VERSION));
+        QCOMPARE(texts.at(2), QStringLiteral("Qt 版本：") + QString::fromLatin1(qVersion()));
+        const ServerConfig &config = c.db.config();
+        if (e == QLatin1String("sqlite")) {
+            QVERIFY2(texts.at(3).contains("SQLite"), qPrintable(texts.at(3)));
+            QVERIFY2(texts.at(3).endsWith(Connection::sqliteFilePath(config)),
+                     qPrintable(texts.at(3)));
+        } else {
+            QCOMPARE(texts.at(3), QStringLiteral("数据库：PostgreSQL，服务器 %1，数据库 %2")
+                                      .arg(config.ServerName, config.DatabaseName));
+        }
+        c.frm->MnuDisConnectionClick();
+        QCOMPARE(about().value(3), QStringLiteral("数据库：未连接"));
     }
 
     void openModuleOnce_data() { TestDatabase::addEngineRows(); }

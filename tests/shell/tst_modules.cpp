@@ -1,7 +1,9 @@
+#include "HelpWindow.h"
 #include "ShellFixture.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QTextBrowser>
 
 using namespace ShellFixture;
 
@@ -25,8 +27,92 @@ class TstModules : public QObject
         return out;
     }
 
+    // A client over a fresh database with an operator logged in.
+    struct Client
+    {
+        explicit Client(const QString &engine) : db(engine)
+        {
+            completeParams(db.conn());
+            addStaff(db.conn(), "A01", QStringLiteral("张三"), "pw", 1);
+            writeServerConfig(db.config());
+            withDialogs([](QDialog *d) { return d->result(); },
+                        [&] {
+                            frm.show();
+                            QCoreApplication::processEvents(); // connects once shown
+                        });
+            loginAs(frm, "A01", "pw");
+        }
+        TestDatabase db;
+        MessageHook messages;
+        TFrmMain frm;
+    };
+
 private slots:
     void init() { clearSettings(); }
+
+    // F1 in a module window opens the help page of that window; a records window that
+    // uses F1 itself (its key list) keeps it.
+    void f1OpensWindowPage_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *file, const char *page) {
+                QTest::newRow(qPrintable(e + ':' + file)) << e << file << page;
+            };
+            row("Backslip.dll", "slips.html#keys");       // slip window
+            row("Backlines.dll", "queries.html#lines");   // query window
+            row("Stepbook.dll", "records.html#step");     // records window without F1
+            row("Wagegrid.dll", "records.html#wage");     // wage table
+            row("Matbook.dll", "");                       // F1 shows its key notice
+        }
+    }
+    void f1OpensWindowPage()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        const QString stem = file.left(file.lastIndexOf('.'));
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/dll/" + stem + ".so"))
+            QSKIP("plug-in not built");
+        Client c(e);
+        QCOMPARE(OperatorCode, QStringLiteral("A01"));
+        c.frm.action("Mnu" + stem)->trigger();
+        QMdiSubWindow *sub = c.frm.MdiArea->activeSubWindow();
+        QVERIFY(sub && sub->widget());
+        QCOMPARE(c.messages.texts(), QStringList());
+        // The key goes to whatever control of the window has the focus, the client being
+        // the active window as it is when the user types.
+        c.frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c.frm));
+        QWidget *target = sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub->widget();
+        QStringList dialogs;
+        withDialogs(
+            [&](QDialog *d) {
+                dialogs << d->metaObject()->className();
+                d->close();
+                return int(QDialog::Rejected);
+            },
+            [&] { QTest::keyClick(target, Qt::Key_F1); });
+        THelpWindow *help = THelpWindow::of(&c.frm);
+        if (page.isEmpty()) {
+            QVERIFY(!help);
+            QCOMPARE(dialogs, QStringList{"TRopInst"});
+        } else {
+            QVERIFY(help);
+            QVERIFY(help->isVisible());
+            QCOMPARE(help->currentPage(), page);
+            QCOMPARE(dialogs, QStringList());
+            // The page is there and names the window by its caption.
+            QVERIFY(!help->Browser->document()->isEmpty());
+            QVERIFY2(help->Browser->toPlainText().contains(sub->widget()->windowTitle()) ||
+                         help->Browser->toPlainText().contains(
+                             sub->widget()->windowTitle().left(4)),
+                     qPrintable(sub->widget()->windowTitle()));
+        }
+        QCOMPARE(c.messages.texts(), QStringList());
+    }
 
     void opensFromMenu_data()
     {

@@ -3,7 +3,11 @@
 #include "KvCellFormat.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
+#include "Modal.h"
+#include "PubSelectCl.h"
+#include "PubSelectGx.h"
 #include "PubUnitModule.h"
+#include "RecordsForm.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,8 +53,10 @@ TWagegridForm::TWagegridForm(Connection &conn, const QString &operatorCode, QWid
     TbExit = add("TbExit", QStringLiteral("退出"));
     connect(TbSave, &QAction::triggered, this, [this] { TbSaveClick(); });
     connect(TbExit, &QAction::triggered, this, [this] { TbExitClick(); });
+    connect(TbPreview, &QAction::triggered, this, [this] { TbPreviewClick(); });
+    connect(TbPrint, &QAction::triggered, this, [this] { TbPrintClick(); });
 
-    // The filter bar is laid out as designed; it filters nothing.
+    // The filter bar: material and step codes, each with its picker.
     auto *filter = new QWidget(this);
     filter->setObjectName(QStringLiteral("FilterBar"));
     auto *fl = new QHBoxLayout(filter);
@@ -70,6 +76,10 @@ TWagegridForm::TWagegridForm(Connection &conn, const QString &operatorCode, QWid
     field(QStringLiteral("材料编码："), "EdtClbm", "BtnClbm", EdtClbm, BtnClbm);
     field(QStringLiteral("工序编码："), "EdtGxbm", "BtnGxbm", EdtGxbm, BtnGxbm);
     fl->addStretch();
+    connect(EdtClbm, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(EdtGxbm, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(BtnClbm, &QPushButton::clicked, this, [this] { BtnClbmClick(); });
+    connect(BtnGxbm, &QPushButton::clicked, this, [this] { BtnGxbmClick(); });
 
     Grid = new TKvStringGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -143,25 +153,116 @@ void TWagegridForm::FormShow()
 void TWagegridForm::loadGrid()
 {
     const QVector<WagePair> pairs = m_table.load();
-    if (Grid->RowCount() < pairs.size() + 1)
-        Grid->setRowCount(int(pairs.size()) + 1);
-    for (int k = 0; k < pairs.size(); ++k) {
-        const WagePair &p = pairs.at(k);
+    m_rows.clear();
+    m_rows.reserve(pairs.size());
+    for (const WagePair &p : pairs)
+        m_rows.append({p.stepCode, p.stepName, p.materialCode, p.materialName,
+                       KvGeneralNumber(p.wage)});
+    m_listed.clear();
+    ApplyFilter();
+}
+
+void TWagegridForm::takeTyped()
+{
+    Grid->CommitEditor(); // the wage still being typed
+    for (int k = 0; k < m_listed.size(); ++k)
+        m_rows[m_listed.at(k)].wage = Grid->Cells(4, k + 1);
+}
+
+void TWagegridForm::ApplyFilter()
+{
+    takeTyped();
+    const QString material = EdtClbm->text();
+    const QString step = EdtGxbm->text();
+    m_listed.clear();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row &r = m_rows.at(i);
+        // An empty box filters nothing (a null code never "starts with" an empty text).
+        if ((material.isEmpty() || r.materialCode.startsWith(material, Qt::CaseInsensitive)) &&
+            (step.isEmpty() || r.stepCode.startsWith(step, Qt::CaseInsensitive)))
+            m_listed.append(i);
+    }
+    // The grid holds the listed rows and one empty row when none is listed.
+    const int rows = int(m_listed.size()) + 1;
+    for (int r = rows; r < Grid->RowCount(); ++r)
+        for (int c = 0; c < 5; ++c)
+            Grid->setCells(c, r, QString());
+    Grid->setRowCount(std::max(rows, 2));
+    for (int k = 0; k < m_listed.size(); ++k) {
+        const Row &p = m_rows.at(m_listed.at(k));
         Grid->setCells(0, k + 1, p.stepCode);
         Grid->setCells(1, k + 1, p.stepName);
         Grid->setCells(2, k + 1, p.materialCode);
         Grid->setCells(3, k + 1, p.materialName);
-        Grid->setCells(4, k + 1, KvGeneralNumber(p.wage));
+        Grid->setCells(4, k + 1, p.wage);
+    }
+    if (m_listed.isEmpty())
+        for (int c = 0; c < 5; ++c)
+            Grid->setCells(c, 1, QString());
+    // The editor shows the text of the cell it now stands on.
+    if (Grid->EditingActive()) {
+        Grid->setEditingActive(false);
+        Grid->setEditingActive(true);
+    }
+}
+
+void TWagegridForm::BtnClbmClick()
+{
+    TFrmPubSelectCl picker(this);
+    picker.SetConn(m_conn);
+    Modal::exec(picker);
+    QString code, mnemonic, name;
+    if (picker.GetSelected(code, mnemonic, name) == 1)
+        EdtClbm->setText(code);
+}
+
+void TWagegridForm::BtnGxbmClick()
+{
+    TFrmPubSelectGx picker(this);
+    picker.SetConn(m_conn);
+    Modal::exec(picker);
+    QString code, mnemonic, name;
+    if (picker.GetSelected(code, mnemonic, name) == 1)
+        EdtGxbm->setText(code);
+}
+
+void TWagegridForm::PrintGrid(bool preview)
+{
+    try {
+        takeTyped();
+        RecordsPrint list = recordsPrintFrame(
+            ModuleName, ModuleName, GetServerDate(m_conn).date().toString(QStringLiteral("yyyy-MM-dd")));
+        for (int c = 0; c < 5; ++c) {
+            list.captions << Grid->Cells(c, 0);
+            list.widths << Grid->ColWidths(c);
+        }
+        for (int i : std::as_const(m_listed)) {
+            const Row &r = m_rows.at(i);
+            list.rows << QStringList{r.stepCode, r.stepName, r.materialCode, r.materialName, r.wage};
+        }
+        if (list.rows.isEmpty())
+            list.rows << QStringList(QVector<QString>(5));
+        // The hidden grid holds the list as the report window reads it.
+        GridPrint->setColCount(5);
+        GridPrint->setRowCount(int(list.rows.size()) + 1);
+        for (int c = 0; c < 5; ++c) {
+            GridPrint->setCells(c, 0, list.captions.at(c));
+            for (int r = 0; r < list.rows.size(); ++r)
+                GridPrint->setCells(c, r + 1, list.rows.at(r).at(c));
+        }
+        printRecordsList(list, preview, this);
+    } catch (const std::exception &e) {
+        Messages::showError(QString::fromUtf8(e.what()), this);
     }
 }
 
 void TWagegridForm::TbSaveClick()
 {
-    Grid->CommitEditor(); // the wage still being typed
+    takeTyped();
     QVector<WageEntry> entries;
-    entries.reserve(Grid->RowCount());
-    for (int r = 1; r < Grid->RowCount(); ++r)
-        entries.append({Grid->Cells(0, r), Grid->Cells(2, r), Grid->Cells(4, r)});
+    entries.reserve(m_rows.size());
+    for (const Row &r : std::as_const(m_rows))
+        entries.append({r.stepCode, r.materialCode, r.wage});
     if (m_table.save(entries))
         Messages::showMessage(QStringLiteral("保存成功！"), this);
     else

@@ -22,18 +22,37 @@ public:
 
     void TbSaveClick();
     void TbExitClick();
+    void TbPreviewClick() { PrintGrid(true); }
+    void TbPrintClick() { PrintGrid(false); }
+    void BtnClbmClick();
+    void BtnGxbmClick();
+    // Shows the pairs whose material code and step code begin with the filter texts
+    // (letter case aside); wages typed into the rows shown so far are kept.
+    void ApplyFilter();
+    // The shown rows through the report window: preview (true) or direct print.
+    void PrintGrid(bool preview);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void FormShow();
 
 private:
+    // One pair as the window holds it: the wage as its cell shows it.
+    struct Row
+    {
+        QString stepCode, stepName, materialCode, materialName, wage;
+    };
+
     void loadGrid();
+    // Takes the wages of the shown rows (the one being typed included) into m_rows.
+    void takeTyped();
 
     Connection &m_conn;
     QString m_operatorCode;
     WageTable m_table;
     bool m_shown = false;
+    QVector<Row> m_rows;   // every pair, in the order loaded
+    QVector<int> m_listed; // grid row r shows m_rows[m_listed[r - 1]]
 
 public:
     // Controls, named as the design names them.

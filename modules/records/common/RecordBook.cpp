@@ -20,6 +20,20 @@ QStringList RecordsPrint::visibleCaptions() const
     return shown;
 }
 
+RecordsPrint recordsPrintFrame(const QString &moduleName, const QString &title,
+                               const QString &dateText)
+{
+    RecordsPrint p;
+    p.moduleName = moduleName;
+    const QString song = QStringLiteral("宋体");
+    p.heads << RecordsPrintLine{title, song, 20, true, true, Qt::red, 2, 20, 0};
+    p.heads << RecordsPrintLine{
+        QStringLiteral("打印日期:") + dateText, song, 10, false, false, Qt::black, 1, 5, 0};
+    p.foots << RecordsPrintLine{
+        QStringLiteral("共%P页 第%p页"), song, 10, false, false, Qt::black, 2, 10, 0};
+    return p;
+}
+
 QVector<RecordNode> RecordBook::nodes(const QString &sql)
 {
     QVector<RecordNode> result;
@@ -85,19 +99,12 @@ int RecordBook::remove(const QString &code)
 RecordsPrint RecordBook::printList(const QString &condition, const QString &order,
                                    const QSet<QString> &hidden, const QDate &date)
 {
-    RecordsPrint p;
-    p.moduleName = m_table.moduleName;
-    p.fullReport = m_table.fullReport;
-    p.reportMode = m_table.reportMode;
-    const QString song = QStringLiteral("宋体");
-    p.heads << RecordsPrintLine{m_table.printTitle, song, 20, true, true, Qt::red, 2, 20, 0};
     const QString dateText = m_table.printDate == RecordsTable::PrintDate::Server
                                  ? date.toString(QStringLiteral("yyyy-MM-dd"))
                                  : QLocale::system().toString(date, QLocale::ShortFormat);
-    p.heads << RecordsPrintLine{
-        QStringLiteral("打印日期:") + dateText, song, 10, false, false, Qt::black, 1, 5, 0};
-    p.foots << RecordsPrintLine{
-        QStringLiteral("共%P页 第%p页"), song, 10, false, false, Qt::black, 2, 10, 0};
+    RecordsPrint p = recordsPrintFrame(m_table.moduleName, m_table.printTitle, dateText);
+    p.fullReport = m_table.fullReport;
+    p.reportMode = m_table.reportMode;
 
     QStringList fields;
     for (const RecordsColumn &c : m_table.columns) {

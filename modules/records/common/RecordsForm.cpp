@@ -76,6 +76,14 @@ void showReport(const RecordsPrint &list, bool preview, QWidget *owner)
 
 } // namespace
 
+void printRecordsList(const RecordsPrint &list, bool preview, QWidget *owner)
+{
+    if (const auto &report = TRecordsForm::reportWindow())
+        report(list, preview, owner);
+    else
+        showReport(list, preview, owner);
+}
+
 std::function<void(const RecordsPrint &, bool, QWidget *)> &TRecordsForm::reportWindow()
 {
     static std::function<void(const RecordsPrint &, bool, QWidget *)> handler;
@@ -457,10 +465,7 @@ void TRecordsForm::PrintReport(bool preview)
         for (int r = 0; r < list.rows.size(); ++r)
             Grid->setItem(r + 1, c, new QTableWidgetItem(list.rows.at(r).value(c)));
     }
-    if (const auto &report = reportWindow())
-        report(list, preview, this);
-    else
-        showReport(list, preview, this);
+    printRecordsList(list, preview, this);
 }
 
 void TRecordsForm::TbHelpClick()
@@ -552,6 +557,19 @@ void TRecordsForm::keyPressEvent(QKeyEvent *event)
     }
     if (!handled)
         QWidget::keyPressEvent(event);
+}
+
+bool TRecordsForm::event(QEvent *event)
+{
+    // The window's keys come before any shortcut of the host (the client's F1 help).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & ~Qt::KeypadModifier) && m_table.keys.contains(key->key())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void TRecordsForm::guarded(const std::function<void()> &command)

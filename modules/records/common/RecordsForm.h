@@ -16,6 +16,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TRopWin;
 
+// Previews (true) or prints a list through the report window TFrmPrint; with the test hook
+// TRecordsForm::reportWindow() set, the list goes to the hook instead.
+void printRecordsList(const RecordsPrint &list, bool preview, QWidget *owner);
+
 // The records window frame the materials, material-types, permission-codes and
 // process-step windows share: the tree of records on the left (each node keeps its record's
 // code), the fields of the selected record on the right, the toolbar, the function keys,
@@ -116,6 +120,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     virtual void FormShow();
     // Runs a command; an input refusal of the database (an over-wide value) is shown as a
     // message, any other failure goes to the default error box.

@@ -118,3 +118,9 @@ struct RecordsPrint
     // Captions of the columns that print (width above 0).
     QStringList visibleCaptions() const;
 };
+
+// A list with the records windows' head and foot lines: the title in 宋体 20 point, bold,
+// underlined, red, centred; "打印日期:" + the date text right-aligned; "共%P页 第%p页"
+// centred at the foot.
+RecordsPrint recordsPrintFrame(const QString &moduleName, const QString &title,
+                               const QString &dateText);

@@ -2,6 +2,7 @@
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "RecordsForm.h"
 #include "TWagegridForm.h"
 #include "TestDb.h"
 #include "WageTable.h"
@@ -56,6 +57,8 @@ struct Window
 {
     explicit Window(Connection &conn)
         : modal([this](QDialog *d) {
+              if (onDialog)
+                  return onDialog(d);
               unexpected << d->metaObject()->className();
               return int(QDialog::Rejected);
           })
@@ -85,6 +88,18 @@ struct Window
         return -1;
     }
 
+    // The rows the grid lists, as "step material wage" with the wage as a number.
+    QStringList listed() const
+    {
+        QStringList rows;
+        for (int r = 1; r < form->Grid->RowCount(); ++r)
+            if (!form->Grid->Cells(2, r).isEmpty())
+                rows << form->Grid->Cells(0, r) + ' ' + form->Grid->Cells(2, r) + ' ' +
+                            QString::number(form->Grid->Cells(4, r).toDouble());
+        return rows;
+    }
+
+    std::function<int(QDialog *)> onDialog; // answers the dialogs when set
     ModalHook modal;
     QStringList unexpected;
     TWagegridForm *form = nullptr;
@@ -141,12 +156,9 @@ private slots:
         QCOMPARE(g->Row(), 3);
         QCOMPARE(f->minimumSize(), f->maximumSize());
 
-        // The other buttons and the filter bar are there and do nothing.
-        for (QAction *a :
-             {f->TbOption, f->TbColWidth, f->TbRefresh, f->TbPreview, f->TbPrint, f->TbHelp})
+        // The other buttons are there and do nothing.
+        for (QAction *a : {f->TbOption, f->TbColWidth, f->TbRefresh, f->TbHelp})
             a->trigger();
-        f->BtnClbm->click();
-        f->BtnGxbm->click();
         QVERIFY(messages.messages.isEmpty());
         QVERIFY(w.unexpected.isEmpty());
         QCOMPARE(g->RowCount(), 7);
@@ -222,6 +234,164 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"保存失败！"});
         QCOMPARE(stored(c), QStringList{"0002 M2 12.5"});
         QVERIFY(!c.inTransaction());
+    }
+
+    // The filter bar lists the pairs whose material and step codes begin with its texts,
+    // letter case aside.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("material");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList all{"0001 M1 0", "0001 M2 0", "0001 M3 0",
+                              "0002 M1 0", "0002 M2 12.5", "0002 M3 0"};
+        for (const QString &e : TestDatabase::engines()) {
+            auto row = [&](const char *name, const char *m, const char *s, QStringList x) {
+                QTest::newRow(qPrintable(e + ':' + name)) << e << m << s << x;
+            };
+            row("none", "", "", all);
+            row("material", "m2", "", {"0001 M2 0", "0002 M2 12.5"});
+            row("step", "", "0001", {"0001 M1 0", "0001 M2 0", "0001 M3 0"});
+            row("both", "M", "0002", {"0002 M1 0", "0002 M2 12.5", "0002 M3 0"});
+            row("stepPrefix", "M3", "00", {"0001 M3 0", "0002 M3 0"});
+            row("nothing", "M4", "", {});
+            row("longer", "M2", "00021", {});
+        }
+    }
+    void filters()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, material);
+        QFETCH(QString, step);
+        QFETCH(QStringList, expected);
+        TestDatabase db(e);
+        seed(db.conn());
+        MessageHook messages;
+        Window w(db.conn());
+        w.form->EdtClbm->setText(material);
+        w.form->EdtGxbm->setText(step);
+        QStringList listed = w.listed();
+        listed.sort();
+        QCOMPARE(listed, expected);
+        // The grid holds the listed rows and no stale ones below them.
+        QCOMPARE(w.form->Grid->RowCount(), std::max(int(expected.size()) + 1, 2));
+        w.form->EdtClbm->clear();
+        w.form->EdtGxbm->clear();
+        QCOMPARE(w.listed().size(), 6);
+        QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Wages typed and not yet saved survive filtering; saving while filtered stores the
+    // whole table, the rows not listed included.
+    void filterKeepsTyped_data() { TestDatabase::addEngineRows(); }
+    void filterKeepsTyped()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        Window w(c);
+        w.type(w.rowOf("0001", "M1"), "7"); // still in the editor
+        w.form->EdtClbm->setText("M2");
+        QCOMPARE(w.listed().size(), 2);
+        w.type(w.rowOf("0001", "M2"), "3.5");
+        w.form->EdtGxbm->setText("0002"); // the editor's text is taken on filtering
+        QCOMPARE(w.listed(), QStringList{"0002 M2 12.5"});
+        w.type(w.rowOf("0002", "M2"), "4");
+        w.form->EdtClbm->setText("M3");
+        QCOMPARE(w.listed(), QStringList{"0002 M3 0"});
+        w.form->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(stored(c), (QStringList{"0001 M1 7", "0001 M2 3.5", "0001 M3 0", "0002 M1 0",
+                                         "0002 M2 4", "0002 M3 0"}));
+        w.form->EdtClbm->clear();
+        w.form->EdtGxbm->clear();
+        QStringList listed = w.listed();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"0001 M1 7", "0001 M2 3.5", "0001 M3 0", "0002 M1 0",
+                                      "0002 M2 4", "0002 M3 0"}));
+        QVERIFY(w.unexpected.isEmpty());
+    }
+
+    // The buttons of the filter bar open the material and step pickers; the chosen code
+    // fills the box and filters.
+    void pickers_data() { TestDatabase::addEngineRows(); }
+    void pickers()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        seed(db.conn());
+        MessageHook messages;
+        Window w(db.conn());
+        QStringList pickers;
+        QString wanted;
+        w.onDialog = [&](QDialog *d) {
+            pickers << d->metaObject()->className();
+            auto *grid = d->findChild<TKvStringGrid *>("Grid");
+            for (int r = 1; grid && r < grid->RowCount(); ++r)
+                if (grid->Cells(0, r) == wanted) {
+                    grid->setRow(r);
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    return d->result();
+                }
+            return int(QDialog::Rejected);
+        };
+        wanted = "M2";
+        w.form->BtnClbm->click();
+        QCOMPARE(w.form->EdtClbm->text(), QStringLiteral("M2"));
+        wanted = "0002";
+        w.form->BtnGxbm->click();
+        QCOMPARE(w.form->EdtGxbm->text(), QStringLiteral("0002"));
+        QCOMPARE(pickers, (QStringList{"TFrmPubSelectCl", "TFrmPubSelectGx"}));
+        QCOMPARE(w.listed(), QStringList{"0002 M2 12.5"});
+        // A picker closed without a choice leaves the box as it was.
+        w.onDialog = [](QDialog *) { return int(QDialog::Rejected); };
+        w.form->BtnClbm->click();
+        QCOMPARE(w.form->EdtClbm->text(), QStringLiteral("M2"));
+        QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Preview and print hand the listed rows, typed wages included, to the report window
+    // under the window's title.
+    void prints_data() { TestDatabase::addEngineRows(); }
+    void prints()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        seed(db.conn());
+        MessageHook messages;
+        Window w(db.conn());
+        QVector<std::pair<RecordsPrint, bool>> reports;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &list, bool preview, QWidget *) {
+            reports.append({list, preview});
+        };
+        w.form->EdtClbm->setText("M2");
+        w.type(w.rowOf("0001", "M2"), "6.5");
+        w.form->TbPreview->trigger();
+        w.form->TbPrint->trigger();
+        TRecordsForm::reportWindow() = nullptr;
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(reports.at(0).second);
+        QVERIFY(!reports.at(1).second);
+        const RecordsPrint &list = reports.at(0).first;
+        QCOMPARE(list.moduleName, QStringLiteral("工资对照表"));
+        QCOMPARE(list.heads.value(0).text, QStringLiteral("工资对照表"));
+        QVERIFY(list.heads.value(1).text.startsWith(QStringLiteral("打印日期:")));
+        QCOMPARE(list.visibleCaptions(),
+                 (QStringList{"工序编码", "工序名称", "材料编码", "材料名称", "工资单价"}));
+        QCOMPARE(list.rows.size(), 2);
+        QCOMPARE(list.rows.at(0).mid(0, 4),
+                 (QStringList{"0001", QStringLiteral("切割"), "M2", QStringLiteral("项链")}));
+        QCOMPARE(list.rows.at(0).at(4).toDouble(), 6.5);
+        QCOMPARE(list.rows.at(1).at(4).toDouble(), 12.5);
+        QCOMPARE(reports.at(1).first.rows, list.rows);
+        // The hidden print grid holds the same list.
+        QCOMPARE(w.form->GridPrint->RowCount(), 3);
+        QCOMPARE(w.form->GridPrint->Cells(2, 2), QStringLiteral("M2"));
+        QVERIFY(messages.messages.isEmpty());
+        QVERIFY(w.unexpected.isEmpty());
     }
 
     // With no step the materials are listed alone, and saving empties the table.

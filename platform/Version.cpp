@@ -1,0 +1,6 @@
+#include "Version.h"
+
+QString quendalVersion()
+{
+    return QStringLiteral(QUENDAL_VERSION);
+}

@@ -1,0 +1,133 @@
+#include "HelpWindow.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+// The links of a page and the anchors it defines.
+struct PageLinks
+{
+    QStringList hrefs;
+    QSet<QString> anchors;
+};
+
+PageLinks readPage(const QTextDocument &doc)
+{
+    PageLinks out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (!f.isAnchor())
+                continue;
+            if (!f.anchorHref().isEmpty())
+                out.hrefs << f.anchorHref();
+            for (const QString &name : f.anchorNames())
+                out.anchors.insert(name);
+        }
+    return out;
+}
+
+// Every page kept as a resource, by name ("start.html").
+QSet<QString> allPages()
+{
+    QSet<QString> pages;
+    QDirIterator it(QStringLiteral(":/help"), {QStringLiteral("*.html")});
+    while (it.hasNext())
+        pages.insert(QFileInfo(it.next()).fileName());
+    return pages;
+}
+
+} // namespace
+
+class TstHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    // From the table of contents every link leads to a page that exists and, where it
+    // names an anchor, to an anchor of that page; every page is reached, and every page
+    // links back to the contents.
+    void linksFromContents()
+    {
+        QWidget owner;
+        THelpWindow *w = THelpWindow::showPage(QString(), &owner);
+        QCOMPARE(w->currentPage(), THelpWindow::contentsPage());
+        const QSet<QString> pages = allPages();
+        QVERIFY(pages.size() >= 8);
+
+        QHash<QString, PageLinks> seen;
+        QStringList queue{THelpWindow::contentsPage()};
+        QStringList dead;
+        QStringList pending; // "page#anchor" links, checked once every page is read
+        while (!queue.isEmpty()) {
+            const QString page = queue.takeFirst();
+            if (seen.contains(page))
+                continue;
+            w->Browser->setSource(THelpWindow::pageUrl(page));
+            QVERIFY2(!w->Browser->document()->toPlainText().trimmed().isEmpty(), qPrintable(page));
+            QVERIFY2(!w->Browser->documentTitle().isEmpty(), qPrintable(page));
+            const PageLinks links = readPage(*w->Browser->document());
+            seen.insert(page, links);
+            for (const QString &href : links.hrefs) {
+                const QUrl target = THelpWindow::pageUrl(page).resolved(QUrl(href));
+                if (target.scheme() != QLatin1String("qrc") ||
+                    !target.path().startsWith(QLatin1String("/help/"))) {
+                    dead << page + QStringLiteral(" -> ") + href;
+                    continue;
+                }
+                const QString name = target.path().mid(6);
+                if (!pages.contains(name)) {
+                    dead << page + QStringLiteral(" -> ") + href;
+                    continue;
+                }
+                if (target.hasFragment())
+                    pending << page + QStringLiteral(" -> ") + name + '#' + target.fragment();
+                queue << name;
+            }
+        }
+        for (const QString &link : std::as_const(pending)) {
+            const QString target = link.section(QStringLiteral(" -> "), 1);
+            if (!seen.value(target.section('#', 0, 0)).anchors.contains(target.section('#', 1)))
+                dead << link;
+        }
+        QCOMPARE(dead, QStringList());
+        QCOMPARE(QSet<QString>(seen.keyBegin(), seen.keyEnd()), pages);
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.key() != THelpWindow::contentsPage())
+                QVERIFY2(it.value().hrefs.contains(THelpWindow::contentsPage()),
+                         qPrintable(it.key()));
+    }
+
+    // One help window per owner: asking again shows the new page in the same window; the
+    // toolbar goes back, forward and to the contents; the window goes with its owner.
+    void oneWindowPerOwner()
+    {
+        QPointer<THelpWindow> w;
+        {
+            QWidget owner;
+            w = THelpWindow::showPage(QStringLiteral("slips.html#keys"), &owner);
+            QCOMPARE(w->currentPage(), QStringLiteral("slips.html#keys"));
+            QVERIFY(!w->TbBack->isEnabled());
+            QCOMPARE(THelpWindow::showPage(QStringLiteral("backup.html"), &owner), w.data());
+            QCOMPARE(owner.findChildren<THelpWindow *>().size(), 1);
+            QCOMPARE(w->currentPage(), QStringLiteral("backup.html"));
+            QVERIFY(w->TbBack->isEnabled());
+            w->TbBack->trigger();
+            QCOMPARE(w->currentPage(), QStringLiteral("slips.html#keys"));
+            w->TbForward->trigger();
+            QCOMPARE(w->currentPage(), QStringLiteral("backup.html"));
+            w->TbContents->trigger();
+            QCOMPARE(w->currentPage(), THelpWindow::contentsPage());
+            QVERIFY(w->isVisible());
+            QVERIFY(w->isWindow());
+        }
+        QVERIFY(!w);
+    }
+};
+
+QTEST_MAIN(TstHelp)
+#include "tst_help.moc"
