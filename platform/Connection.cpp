@@ -490,6 +490,81 @@ void Connection::executeAll(const QVector<SqlStatement> &statements, int *failed
     }
 }
 
+void Connection::insertRows(const QString &table, const QStringList &columns,
+                            const QVariantList &values)
+{
+    requireOpen();
+    const int width = int(columns.size());
+    if (width == 0 || values.isEmpty())
+        return;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (values.at(i).metaType().id() == QMetaType::QString)
+            checkWidth(table, columns.at(i % width), values.at(i));
+    if (m_engine != Engine::Postgres) {
+        const QString head =
+            QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
+        const QString tuple = QLatin1Char('(') + placeholders(width) + QLatin1Char(')');
+        const qsizetype perStatement = qsizetype(MaxRowsPerStatement) * width;
+        for (qsizetype from = 0; from < values.size(); from += perStatement) {
+            const QVariantList part = values.mid(from, perStatement);
+            execute(head + QStringList(part.size() / width, tuple).join(QLatin1Char(',')), part);
+        }
+        return;
+    }
+    // COPY's text form: a tab between values, a line per row, \N for NULL, and the
+    // backslash, tab, newline and carriage return written as escapes.
+    QByteArray data;
+    data.reserve(values.size() * 8);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const std::optional<QByteArray> text = postgresText(bindable(values.at(i)));
+        if (!text) {
+            data += "\\N";
+        } else {
+            for (const char c : *text) {
+                switch (c) {
+                case '\\':
+                    data += "\\\\";
+                    break;
+                case '\t':
+                    data += "\\t";
+                    break;
+                case '\n':
+                    data += "\\n";
+                    break;
+                case '\r':
+                    data += "\\r";
+                    break;
+                default:
+                    data += c;
+                }
+            }
+        }
+        data += (i + 1) % width == 0 ? '\n' : '\t';
+    }
+    PGconn *pg = postgresHandle();
+    const QByteArray sql =
+        QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QLatin1Char(','))).toUtf8();
+    PGresult *res = PQexec(pg, sql.constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN)
+        throw postgresFailure(pg, res);
+    PQclear(res);
+    const bool sent = PQputCopyData(pg, data.constData(), int(data.size())) == 1 &&
+                      PQputCopyEnd(pg, nullptr) == 1;
+    std::optional<DbError> error;
+    while ((res = PQgetResult(pg)) != nullptr) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
+            error = postgresFailure(pg, res);
+        else
+            PQclear(res);
+        if (PQstatus(pg) == CONNECTION_BAD)
+            break;
+    }
+    if (error)
+        throw *error;
+    if (!sent || PQstatus(pg) == CONNECTION_BAD)
+        throw postgresFailure(pg, nullptr);
+}
+
 // Sends every statement, then one sync, and reads the results in order. The first error
 // is raised once the pipeline has been read to its end (the server skips the statements
 // after it) and left, so that the session is back in its ordinary mode.

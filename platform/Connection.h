@@ -122,6 +122,11 @@ public:
     // the ones after it do not run. On PostgreSQL they reach the server together, in
     // libpq's pipeline mode: one round trip for all of them.
     void executeAll(const QVector<SqlStatement> &statements, int *failed = nullptr);
+    // Inserts many rows into `table`: `values` holds the values of `columns` row after row.
+    // Widths are checked as execute() checks an insert. On PostgreSQL the rows go in one
+    // COPY, on SQLite as multi-row inserts. DbError when a row is refused: none is kept
+    // then within the caller's transaction.
+    void insertRows(const QString &table, const QStringList &columns, const QVariantList &values);
     // A statement that reads; the whole result is read before it returns.
     Dataset query(const QString &sql, const QVariantList &values = {});
     // First field of the first row, or an invalid QVariant when there is no row.
