@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <libpq-fe.h>
 
@@ -374,11 +375,7 @@ int Connection::execute(const QString &sql, const QVariantList &values)
     return n;
 }
 
-// Qt's driver sends a prepared statement as "EXECUTE name (literals)", which the server
-// parses again each time: a cost that grows with the values, and a multi-row statement
-// has many. Statements that change rows therefore go through libpq's own prepared
-// statements on the driver's session (the same transaction), their values bound as text.
-int Connection::executePostgres(const QString &sql, const QVariantList &values)
+PGconn *Connection::postgresHandle()
 {
     const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
     // Qt names the handle's type after the struct behind libpq's typedef.
@@ -387,49 +384,259 @@ int Connection::executePostgres(const QString &sql, const QVariantList &values)
     PGconn *pg = isPg ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
     if (!pg)
         throw DbError(QStringLiteral("数据库连接未打开"));
-    auto fail = [&](PGresult *res) -> DbError {
-        QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg));
-        const QString code =
-            res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-        if (message.trimmed().isEmpty())
-            message = QString::fromUtf8(PQerrorMessage(pg));
-        PQclear(res);
-        return failure(QSqlError(QString(), message.trimmed(), QSqlError::StatementError, code),
-                       PQstatus(pg) == CONNECTION_BAD);
-    };
+    return pg;
+}
 
-    auto it = m_pgPrepared.find(sql);
-    if (it == m_pgPrepared.end()) {
-        if (m_pgPrepared.size() >= 512) {
-            for (const QByteArray &name : std::as_const(m_pgPrepared))
-                PQclear(PQexec(pg, "DEALLOCATE " + name));
-            m_pgPrepared.clear();
-        }
-        const QByteArray name = "quendal_" + QByteArray::number(++m_pgSerial);
-        PGresult *res =
-            PQprepare(pg, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK)
-            throw fail(res);
-        PQclear(res);
-        it = m_pgPrepared.insert(sql, name);
+DbError Connection::postgresFailure(PGconn *pg, PGresult *res)
+{
+    QString message = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg));
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    if (message.trimmed().isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(pg));
+    PQclear(res);
+    return failure(QSqlError(QString(), message.trimmed(), QSqlError::StatementError, code),
+                   PQstatus(pg) == CONNECTION_BAD);
+}
+
+QByteArray Connection::postgresPrepared(PGconn *pg, const QString &sql)
+{
+    auto it = m_pgPrepared.constFind(sql);
+    if (it != m_pgPrepared.cend())
+        return it.value();
+    if (m_pgPrepared.size() >= 512) {
+        for (const QByteArray &name : std::as_const(m_pgPrepared))
+            PQclear(PQexec(pg, "DEALLOCATE " + name));
+        m_pgPrepared.clear();
     }
+    const QByteArray name = "quendal_" + QByteArray::number(++m_pgSerial);
+    PGresult *res =
+        PQprepare(pg, name.constData(), numberedPlaceholders(sql).constData(), 0, nullptr);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+        throw postgresFailure(pg, res);
+    PQclear(res);
+    m_pgPrepared.insert(sql, name);
+    return name;
+}
 
+namespace {
+
+// A statement's values in PostgreSQL's text form, and libpq's pointers to them.
+struct PostgresParams
+{
+    explicit PostgresParams(const QVariantList &values)
+    {
+        texts.reserve(values.size());
+        pointers.reserve(values.size());
+        for (const QVariant &v : values)
+            texts << postgresText(bindable(v));
+        for (const auto &t : std::as_const(texts))
+            pointers << (t ? t->constData() : nullptr);
+    }
     QVector<std::optional<QByteArray>> texts;
-    texts.reserve(values.size());
-    QVector<const char *> params;
-    params.reserve(values.size());
-    for (const QVariant &v : values) {
-        texts << postgresText(bindable(v));
-        params << (texts.constLast() ? texts.constLast()->constData() : nullptr);
-    }
-    PGresult *res = PQexecPrepared(pg, it.value().constData(), int(params.size()),
-                                   params.constData(), nullptr, nullptr, 0);
+    QVector<const char *> pointers;
+};
+
+} // namespace
+
+// Qt's driver sends a prepared statement as "EXECUTE name (literals)", which the server
+// parses again each time: a cost that grows with the values, and a multi-row statement
+// has many. Statements that change rows therefore go through libpq's own prepared
+// statements on the driver's session (the same transaction), their values bound as text.
+int Connection::executePostgres(const QString &sql, const QVariantList &values)
+{
+    PGconn *pg = postgresHandle();
+    const QByteArray name = postgresPrepared(pg, sql);
+    const PostgresParams params(values);
+    PGresult *res = PQexecPrepared(pg, name.constData(), int(params.pointers.size()),
+                                   params.pointers.constData(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw fail(res);
+        throw postgresFailure(pg, res);
     const int n = QByteArray(PQcmdTuples(res)).toInt();
     PQclear(res);
     return n;
+}
+
+void Connection::executeAll(const QVector<SqlStatement> &statements, int *failed)
+{
+    requireOpen();
+    const bool pipeline =
+        m_engine == Engine::Postgres && statements.size() > 1 &&
+        std::all_of(statements.cbegin(), statements.cend(),
+                    [](const SqlStatement &st) { return !st.values.isEmpty(); });
+    int index = 0;
+    try {
+        if (!pipeline) {
+            for (; index < statements.size(); ++index)
+                execute(statements.at(index).sql, statements.at(index).values);
+            return;
+        }
+        // Everything that can refuse before the server is asked: the widths, and the
+        // statements prepared (once per text) outside the pipeline.
+        PGconn *pg = postgresHandle();
+        QVector<QByteArray> names;
+        names.reserve(statements.size());
+        for (; index < statements.size(); ++index) {
+            checkStatementWidths(statements.at(index).sql, statements.at(index).values);
+            names << postgresPrepared(pg, statements.at(index).sql);
+        }
+        index = 0;
+        runPipeline(pg, statements, names, &index);
+    } catch (const DbError &) {
+        if (failed)
+            *failed = index;
+        throw;
+    }
+}
+
+void Connection::insertRows(const QString &table, const QStringList &columns,
+                            const QVariantList &values)
+{
+    requireOpen();
+    const int width = int(columns.size());
+    if (width == 0 || values.isEmpty())
+        return;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (values.at(i).metaType().id() == QMetaType::QString)
+            checkWidth(table, columns.at(i % width), values.at(i));
+    if (m_engine != Engine::Postgres) {
+        const QString head =
+            QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
+        const QString tuple = QLatin1Char('(') + placeholders(width) + QLatin1Char(')');
+        const qsizetype perStatement = qsizetype(MaxRowsPerStatement) * width;
+        for (qsizetype from = 0; from < values.size(); from += perStatement) {
+            const QVariantList part = values.mid(from, perStatement);
+            execute(head + QStringList(part.size() / width, tuple).join(QLatin1Char(',')), part);
+        }
+        return;
+    }
+    // COPY's text form: a tab between values, a line per row, \N for NULL, and the
+    // backslash, tab, newline and carriage return written as escapes.
+    QByteArray data;
+    data.reserve(values.size() * 8);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const std::optional<QByteArray> text = postgresText(bindable(values.at(i)));
+        if (!text) {
+            data += "\\N";
+        } else {
+            for (const char c : *text) {
+                switch (c) {
+                case '\\':
+                    data += "\\\\";
+                    break;
+                case '\t':
+                    data += "\\t";
+                    break;
+                case '\n':
+                    data += "\\n";
+                    break;
+                case '\r':
+                    data += "\\r";
+                    break;
+                default:
+                    data += c;
+                }
+            }
+        }
+        data += (i + 1) % width == 0 ? '\n' : '\t';
+    }
+    PGconn *pg = postgresHandle();
+    const QByteArray sql =
+        QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QLatin1Char(','))).toUtf8();
+    PGresult *res = PQexec(pg, sql.constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN)
+        throw postgresFailure(pg, res);
+    PQclear(res);
+    const bool sent = PQputCopyData(pg, data.constData(), int(data.size())) == 1 &&
+                      PQputCopyEnd(pg, nullptr) == 1;
+    std::optional<DbError> error;
+    while ((res = PQgetResult(pg)) != nullptr) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !error)
+            error = postgresFailure(pg, res);
+        else
+            PQclear(res);
+        if (PQstatus(pg) == CONNECTION_BAD)
+            break;
+    }
+    if (error)
+        throw *error;
+    if (!sent || PQstatus(pg) == CONNECTION_BAD)
+        throw postgresFailure(pg, nullptr);
+}
+
+// Sends every statement, then one sync, and reads the results in order. The first error
+// is raised once the pipeline has been read to its end (the server skips the statements
+// after it) and left, so that the session is back in its ordinary mode.
+void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements,
+                             const QVector<QByteArray> &names, int *index)
+{
+    // Qt's driver may leave the end of its last result unread (libpq's own synchronous
+    // calls read it first, as here).
+    while (PGresult *rest = PQgetResult(pg))
+        PQclear(rest);
+    if (PQenterPipelineMode(pg) != 1)
+        throw postgresFailure(pg, nullptr);
+    bool broken = false;
+    int sent = 0;
+    for (; sent < statements.size(); ++sent) {
+        const PostgresParams params(statements.at(sent).values);
+        if (PQsendQueryPrepared(pg, names.at(sent).constData(), int(params.pointers.size()),
+                                params.pointers.constData(), nullptr, nullptr, 0) != 1) {
+            broken = true;
+            break;
+        }
+    }
+    if (!broken && PQpipelineSync(pg) != 1)
+        broken = true;
+
+    std::optional<DbError> error;
+    int errorAt = -1;
+    // One result and its end (a null) per statement sent, then the sync's own result.
+    for (int i = 0; !broken && i <= sent; ++i) {
+        PGresult *res = PQgetResult(pg);
+        if (!res) {
+            broken = true;
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(res);
+        if (i == sent) {
+            PQclear(res);
+            if (status != PGRES_PIPELINE_SYNC)
+                broken = true;
+            break;
+        }
+        if (status == PGRES_FATAL_ERROR && !error) {
+            errorAt = i;
+            error = postgresFailure(pg, res);
+        } else {
+            PQclear(res);
+        }
+        // The end of this statement's results.
+        while ((res = PQgetResult(pg)) != nullptr) {
+            PQclear(res);
+            if (PQstatus(pg) == CONNECTION_BAD) {
+                broken = true;
+                break;
+            }
+        }
+        if (PQstatus(pg) == CONNECTION_BAD)
+            broken = true;
+    }
+    if (broken || PQexitPipelineMode(pg) != 1) {
+        // The session can no longer be trusted: it counts as lost from here on, and only
+        // opening the connection again (which closes this session) brings it back.
+        *index = errorAt >= 0 ? errorAt : std::min(sent, int(statements.size()) - 1);
+        if (error && m_lost)
+            throw *error;
+        const QString text =
+            error ? error->message() : QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        throw failure(QSqlError(QString(), text, QSqlError::ConnectionError), true);
+    }
+    if (error) {
+        *index = errorAt;
+        throw *error;
+    }
 }
 
 Dataset Connection::query(const QString &sql, const QVariantList &values)
@@ -577,10 +784,12 @@ void Connection::checkWidth(const QString &table, const QString &column,
     }
 }
 
-void Connection::checkStatementWidths(const QString &sql, const QVariantList &values) const
+// Where each bound value of a statement goes: for every placeholder, the table and column
+// whose width it is checked against (empty where none). Worked out once per statement text:
+// the system sends the same few texts again and again.
+QVector<Connection::WidthTarget> Connection::widthTargets(const QString &sql)
 {
-    if (m_widths.isEmpty() || values.isEmpty())
-        return;
+    QVector<WidthTarget> targets;
     static const QRegularExpression insertRe(
         QStringLiteral(R"(^\s*insert\s+into\s+(\w+)\s*\(([^)]*)\)\s*values\s*\((.*)\))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -588,6 +797,13 @@ void Connection::checkStatementWidths(const QString &sql, const QVariantList &va
         QStringLiteral(R"(^\s*update\s+(\w+)\s+set\s+(.*?)(\s+where\s+.*)?$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression assignRe(QStringLiteral(R"(^(\w+)\s*=\s*\?$)"));
+
+    // The value of placeholder `placeholder` goes into `column` of `table`.
+    auto target = [&targets](int placeholder, const QString &table, const QString &column) {
+        if (targets.size() <= placeholder)
+            targets.resize(placeholder + 1);
+        targets[placeholder] = {table, column};
+    };
 
     if (const auto m = insertRe.match(sql); m.hasMatch()) {
         const QString table = m.captured(1);
@@ -613,9 +829,8 @@ void Connection::checkStatementWidths(const QString &sql, const QVariantList &va
             }
             const QStringList items = splitTopLevel(rest.mid(start, end - start));
             for (int i = 0; i < items.size(); ++i) {
-                if (items.at(i) == QLatin1String("?") && i < cols.size() &&
-                    placeholder < values.size())
-                    checkWidth(table, cols.at(i).trimmed(), values.at(placeholder));
+                if (items.at(i) == QLatin1String("?") && i < cols.size())
+                    target(placeholder, table, cols.at(i).trimmed());
                 placeholder += countPlaceholders(items.at(i));
             }
             // The next list: ", (" after this one's bracket.
@@ -631,16 +846,36 @@ void Connection::checkStatementWidths(const QString &sql, const QVariantList &va
                 break;
             start = next + 1;
         }
-        return;
+        return targets;
     }
     if (const auto m = updateRe.match(sql); m.hasMatch()) {
         const QString table = m.captured(1);
         int placeholder = 0;
         for (const QString &item : splitTopLevel(m.captured(2))) {
             const auto a = assignRe.match(item);
-            if (a.hasMatch() && placeholder < values.size())
-                checkWidth(table, a.captured(1), values.at(placeholder));
+            if (a.hasMatch())
+                target(placeholder, table, a.captured(1));
             placeholder += countPlaceholders(item);
         }
+    }
+    return targets;
+}
+
+void Connection::checkStatementWidths(const QString &sql, const QVariantList &values)
+{
+    if (m_widths.isEmpty() || values.isEmpty())
+        return;
+    auto it = m_widthTargets.constFind(sql);
+    if (it == m_widthTargets.cend()) {
+        if (m_widthTargets.size() >= 512)
+            m_widthTargets.clear();
+        it = m_widthTargets.insert(sql, widthTargets(sql));
+    }
+    const QVector<WidthTarget> &targets = it.value();
+    const qsizetype n = std::min(targets.size(), values.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const WidthTarget &t = targets.at(i);
+        if (!t.column.isEmpty() && values.at(i).metaType().id() == QMetaType::QString)
+            checkWidth(t.table, t.column, values.at(i));
     }
 }

@@ -13,6 +13,9 @@
 #include <QVector>
 #include <optional>
 
+struct pg_conn;   // libpq's PGconn
+struct pg_result; // libpq's PGresult
+
 // The four server settings that choose and reach the database.
 struct ServerConfig
 {
@@ -50,6 +53,13 @@ private:
     QHash<QString, int> m_index; // lower-case name -> field
     QVector<QVector<QVariant>> m_rows;
     qsizetype m_row = 0;
+};
+
+// One statement with its bound values, for Connection::executeAll.
+struct SqlStatement
+{
+    QString sql;
+    QVariantList values;
 };
 
 // Width of a text column: bytes of GBK (varchar) or characters (nvarchar).
@@ -96,6 +106,16 @@ public:
 
     // A statement that changes data; answers the number of rows it touched.
     int execute(const QString &sql, const QVariantList &values = {});
+    // Statements that change data, run in order as execute() runs them one after the
+    // other: the first that fails raises DbError (its index in `failed` when given) and
+    // the ones after it do not run. On PostgreSQL they reach the server together, in
+    // libpq's pipeline mode: one round trip for all of them.
+    void executeAll(const QVector<SqlStatement> &statements, int *failed = nullptr);
+    // Inserts many rows into `table`: `values` holds the values of `columns` row after row.
+    // Widths are checked as execute() checks an insert. On PostgreSQL the rows go in one
+    // COPY, on SQLite as multi-row inserts. DbError when a row is refused: none is kept
+    // then within the caller's transaction.
+    void insertRows(const QString &table, const QStringList &columns, const QVariantList &values);
     // A statement that reads; the whole result is read before it returns.
     Dataset query(const QString &sql, const QVariantList &values = {});
     // First field of the first row, or an invalid QVariant when there is no row.
@@ -148,10 +168,26 @@ public:
     void checkWidth(const QString &table, const QString &column, const QVariant &value) const;
 
 private:
-    void checkStatementWidths(const QString &sql, const QVariantList &values) const;
+    // The table and column one bound value is checked against; empty column: none.
+    struct WidthTarget
+    {
+        QString table;
+        QString column;
+    };
+    static QVector<WidthTarget> widthTargets(const QString &sql);
+    void checkStatementWidths(const QString &sql, const QVariantList &values);
     void requireOpen() const;
     // execute() on PostgreSQL, through libpq on the driver's own session.
     int executePostgres(const QString &sql, const QVariantList &values);
+    // libpq's connection under the driver; DbError when there is none.
+    pg_conn *postgresHandle();
+    // The name of the libpq statement prepared for this text, prepared on first use.
+    QByteArray postgresPrepared(pg_conn *pg, const QString &sql);
+    // The error of a libpq result (or of the connection, without one); clears `res`.
+    DbError postgresFailure(pg_conn *pg, pg_result *res);
+    // executeAll() in one pipeline; `index` ends on the statement that failed.
+    void runPipeline(pg_conn *pg, const QVector<SqlStatement> &statements,
+                     const QVector<QByteArray> &names, int *index);
     // The error of a failed statement. When the server has dropped the session the
     // connection counts as closed from then on, and the error says so plainly.
     DbError failure(const QSqlError &error, bool broken = false);
@@ -167,6 +203,7 @@ private:
     bool m_inTransaction = false;
     bool m_lost = false; // the server dropped the session; open() or close() clears it
     ColumnWidths m_widths;
+    QHash<QString, QVector<WidthTarget>> m_widthTargets; // statement text -> its targets
     QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
     // PostgreSQL: statement text -> name of its statement prepared through libpq
     QHash<QString, QByteArray> m_pgPrepared;

@@ -29,6 +29,12 @@ int byteLength(const QString &text)
 {
     int total = 0;
     for (qsizetype i = 0; i < text.size();) {
+        // ASCII is one byte in GBK: no need to ask the codec (most texts are codes).
+        if (text.at(i).unicode() < 0x80) {
+            ++total;
+            ++i;
+            continue;
+        }
         const int units = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         total += charBytes(text.mid(i, units));
         i += units;

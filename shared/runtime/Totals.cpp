@@ -305,13 +305,18 @@ QVector<TotalsStatement> batchedStatementsFor(QVector<RowChange> rows)
     return out;
 }
 
-// Runs the statements; a failing one ends the run with -1, the caller rolls back. The
-// engine's message goes to `error` when asked for.
-int execute(Connection &conn, const QVector<TotalsStatement> &statements, QString *error = nullptr)
+// Runs the statements, one by one or (batched) together; a failing one ends the run with
+// -1, the caller rolls back. The engine's message goes to `error` when asked for.
+int execute(Connection &conn, const QVector<TotalsStatement> &statements, QString *error = nullptr,
+            TotalsSending sending = TotalsSending::PerStatement)
 {
     try {
-        for (const TotalsStatement &st : statements)
-            conn.execute(st.sql, st.values);
+        if (sending == TotalsSending::Batched) {
+            conn.executeAll(statements);
+        } else {
+            for (const TotalsStatement &st : statements)
+                conn.execute(st.sql, st.values);
+        }
     } catch (const DbError &e) {
         if (error)
             *error = e.message();
@@ -443,5 +448,5 @@ int TotalsChanges::applyInPeriod(Connection &conn, const QString &period, QStrin
 {
     if (m_changes.isEmpty())
         return 1;
-    return execute(conn, statements(period, sending), error);
+    return execute(conn, statements(period, sending), error, sending);
 }

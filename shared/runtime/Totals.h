@@ -41,7 +41,8 @@ int AddStaffWeightTotals(Connection &conn, const QString &staff, const QString &
 // per row a creation when missing and an addition. Batched: one multi-row upsert per
 // totals table ("insert ... on conflict (key) do update set c = t.c + excluded.c"), the
 // rows merged by exact key and sent in the same canonical order, so that the rows are
-// locked in the same order and every amount lands.
+// locked in the same order and every amount lands; the upserts of one list go to the
+// server together (Connection::executeAll).
 enum class TotalsSending
 {
     PerStatement,
@@ -49,11 +50,7 @@ enum class TotalsSending
 };
 
 // One statement of a totals change, with its bound values.
-struct TotalsStatement
-{
-    QString sql;
-    QVariantList values;
-};
+using TotalsStatement = SqlStatement;
 
 // All the totals changes of one slip, gathered first and then applied in one canonical
 // order (table, then key), so that two transactions touching the same rows take their

@@ -107,6 +107,92 @@ private slots:
         QCOMPARE(other->scalar("select count(*) from tbda_cllx").toInt(), 1);
     }
 
+    // Statements sent together (a pipeline on PostgreSQL) run in order; the first failure
+    // names its statement, the ones after it do not run, and the session works on.
+    void statementsTogether_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("bad"); // the statement that fails, -1 for none
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":all run")) << e << -1;
+            QTest::newRow(qPrintable(e + ":first fails")) << e << 0;
+            QTest::newRow(qPrintable(e + ":middle fails")) << e << 2;
+        }
+    }
+    void statementsTogether()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, bad);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        c.query("select count(*) from tbda_wagegrid"); // a read of the driver's before
+        const QString insert = "insert into tbda_wagegrid(f_gxbm,f_clbm,f_gzdj) values (?,?,?)";
+        QVector<SqlStatement> st;
+        for (int i = 0; i < 4; ++i)
+            st.append({insert, {"G", QStringLiteral("K%1").arg(i), 1.5}});
+        if (bad >= 0)
+            st[bad] = {insert, {"G", QStringLiteral("K%1").arg(bad - 1), 1.5}}; // key taken
+        if (bad == 0)
+            st[0] = {"insert into nosuch(a) values (?)", {1}};
+        int failed = -1;
+        {
+            Transaction t(c);
+            try {
+                c.executeAll(st, &failed);
+                QCOMPARE(bad, -1);
+                t.commit();
+            } catch (const DbError &) {
+                QCOMPARE(failed, bad);
+            }
+        }
+        QVERIFY(c.isOpen());
+        QCOMPARE(c.scalar("select count(*) from tbda_wagegrid").toInt(), bad < 0 ? 4 : 0);
+        if (bad >= 0) { // the statements after a failure run again
+            c.executeAll(st.mid(3));
+            QCOMPARE(c.scalar("select count(*) from tbda_wagegrid where f_clbm = ?", {"K3"}).toInt(),
+                     1);
+        }
+    }
+
+    // Many rows at once: texts with the characters COPY escapes arrive unchanged, a
+    // value too wide is refused before anything is written.
+    void insertRows_data() { TestDatabase::addEngineRows(); }
+    void insertRows()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QStringList cols{"f_gxbm", "f_clbm", "f_gzdj"};
+        const QString odd = QStringLiteral("a\tb\\N\nc\r\\d 金");
+        QVariantList values;
+        for (int i = 0; i < 450; ++i) // more rows than one insert statement takes
+            values << (i == 7 ? odd : QString()) << QStringLiteral("T%1").arg(i) << i + 0.25;
+        {
+            Transaction t(c);
+            c.insertRows("tbda_wagegrid", cols, values);
+            t.commit();
+        }
+        QCOMPARE(c.scalar("select count(*) from tbda_wagegrid").toInt(), 450);
+        QCOMPARE(c.scalar("select f_gxbm from tbda_wagegrid where f_clbm = ?", {"T7"}).toString(),
+                 odd);
+        QCOMPARE(c.scalar("select f_gxbm from tbda_wagegrid where f_clbm = ?", {"T8"}).toString(),
+                 QString());
+        QCOMPARE(c.scalar("select f_gzdj from tbda_wagegrid where f_clbm = ?", {"T9"}).toDouble(),
+                 9.25);
+        QVERIFY_THROWS_EXCEPTION(
+            WidthError,
+            c.insertRows("tbda_wagegrid", cols, {"G", "W1", 1.0, "G", QString(16, 'x'), 1.0}));
+        QCOMPARE(c.scalar("select count(*) from tbda_wagegrid where f_clbm = ?", {"W1"}).toInt(), 0);
+        // A pair stored already: the rows are refused, the session works on.
+        {
+            Transaction t(c);
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     c.insertRows("tbda_wagegrid", cols, {"G", "W2", 1.0, "", "T1", 1.0}));
+        }
+        QVERIFY(c.isOpen());
+        QCOMPARE(c.scalar("select count(*) from tbda_wagegrid").toInt(), 450);
+    }
+
     // One statement text runs many times with other values, also after it failed and
     // its transaction was rolled back.
     void statementsRunAgain_data() { TestDatabase::addEngineRows(); }

@@ -31,19 +31,20 @@ bool WageTable::save(const QVector<WageEntry> &entries)
             return false;
         values << e.stepCode << e.materialCode << wage;
     }
-    // Rows go in a hundred at a time: a table of some ten thousand pairs would otherwise
-    // take as many round trips to the server.
-    const int batch = 100 * 3;
-    const QString insert =
-        QStringLiteral("insert into tbda_wagegrid (f_gxbm,f_clbm,f_gzdj)  values ");
     try {
         Transaction t(m_conn);
-        m_conn.execute("Delete from tbda_wagegrid");
-        for (qsizetype from = 0; from < values.size(); from += batch) {
-            const QVariantList part = values.mid(from, batch);
-            QStringList rows(part.size() / 3, QStringLiteral("(?,?,?)"));
-            m_conn.execute(insert + rows.join(','), part);
-        }
+        // On PostgreSQL the table is emptied by TRUNCATE, which belongs to the transaction
+        // like the delete: deleted rows would stay behind as dead versions that every later
+        // save's inserts wade through, so that each save took longer than the one before.
+        m_conn.execute(m_conn.engine() == Engine::Postgres
+                           ? QStringLiteral("truncate table tbda_wagegrid")
+                           : QStringLiteral("Delete from tbda_wagegrid"));
+        // All rows in one go (one COPY on PostgreSQL): a table of some ten thousand pairs
+        // would otherwise take many statements and round trips.
+        m_conn.insertRows(QStringLiteral("tbda_wagegrid"),
+                          {QStringLiteral("f_gxbm"), QStringLiteral("f_clbm"),
+                           QStringLiteral("f_gzdj")},
+                          values);
         t.commit();
         return true;
     } catch (const std::exception &) {

@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,15 +74,52 @@ void readLineValues(const SlipKind &kind, const Dataset &ds, SlipLine &line)
     }
 }
 
+// What a save reads once before it writes: whether the staff code exists (when one is
+// given), the accounting period and the billing-point code; one statement.
+struct Situation
+{
+    bool staffExists = false;
+    QString period;
+    QString billingCode;
+};
+
+Situation readSituation(Connection &conn, const std::optional<QString> &staffCode)
+{
+    QString sql = QStringLiteral("select 0 as k, f_csmc as n, f_csz as v from tbsysmsg "
+                                 "where f_csmc in (?, ?)");
+    QVariantList values{QStringLiteral("JB_DQNY"), QStringLiteral("JB_KPDH")};
+    if (staffCode) {
+        sql += QStringLiteral(" union all select 1 as k, '' as n, cast(count(*) as varchar(20)) "
+                              "as v from tbzyda where f_zybm = ?");
+        values << *staffCode;
+    }
+    Situation s;
+    bool period = false, billing = false; // the first row of a parameter counts
+    for (Dataset ds = conn.query(sql, values); !ds.eof(); ds.next()) {
+        const QString v = ds.value(2).toString();
+        if (ds.value(0).toInt() == 1) {
+            s.staffExists = v.toInt() > 0;
+        } else if (ds.value(1).toString() == QLatin1String("JB_DQNY")) {
+            if (!std::exchange(period, true))
+                s.period = v;
+        } else if (!std::exchange(billing, true)) {
+            s.billingCode = v;
+        }
+    }
+    return s;
+}
+
 // The server's date and time of the save, and its month against the accounting period.
-void checkDate(Connection &conn, const SlipKind &kind, SlipBook::SaveCheck &c)
+void checkDate(Connection &conn, const SlipKind &kind, const Situation &s,
+               SlipBook::SaveCheck &c)
 {
     // Date and time of one reading of the server's clock.
     const QDateTime now = GetServerDate(conn);
     c.date = now.toString(QStringLiteral("yyyyMMdd"));
     if (kind.showTime)
         c.time = now.toString(QStringLiteral("HHmmss"));
-    c.period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
+    c.period = s.period;
+    c.billingCode = s.billingCode;
     if (kind.checkPeriod && c.date.left(6) != c.period)
         c.refusal = SlipBook::periodMismatchText();
 }
@@ -377,7 +417,10 @@ void SlipBook::checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &c
 SlipBook::SaveCheck SlipBook::check(Slip &slip)
 {
     SaveCheck c;
-    if (!m_kind.staffMissing.isEmpty() && !StaffCodeExists(m_conn, slip.staffCode)) {
+    const bool staff = !m_kind.staffMissing.isEmpty();
+    const Situation s =
+        readSituation(m_conn, staff ? std::optional<QString>(slip.staffCode) : std::nullopt);
+    if (staff && !s.staffExists) {
         c.refusal = m_kind.staffMissing;
         return c;
     }
@@ -385,13 +428,23 @@ SlipBook::SaveCheck SlipBook::check(Slip &slip)
     if (c.refusal.isEmpty())
         checkAmounts(m_kind, slip, c);
     if (c.refusal.isEmpty())
-        checkDate(m_conn, m_kind, c);
+        checkDate(m_conn, m_kind, s, c);
     return c;
 }
 
-void SlipBook::lockNumbering()
+QString SlipBook::headOf(const SaveCheck &check)
 {
-    SlipLocks::lockNumbering(m_conn, m_kind.masterTable, numberHead());
+    // The head must be as the slip-number dialog takes it: billing-point code and period,
+    // seven characters.
+    const QString head = check.billingCode + check.period.right(4);
+    if (head.size() != 7)
+        throw SlipRefused(headRefusedText());
+    return head;
+}
+
+void SlipBook::lockNumbering(const QString &head)
+{
+    SlipLocks::lockNumbering(m_conn, m_kind.masterTable, head);
 }
 
 bool SlipBook::lockOrder(const SlipKind *a, const SlipKind *b)
@@ -399,38 +452,43 @@ bool SlipBook::lockOrder(const SlipKind *a, const SlipKind *b)
     return a->masterTable < b->masterTable;
 }
 
+QString SlipBook::drawNumber(const QString &head)
+{
+    const auto number = nextNumber(head);
+    if (!number)
+        throw SlipRefused(numberingRefusedText());
+    return *number;
+}
+
+// A save in two steps. First, outside the transaction, everything that needs no lock: the
+// names, the rows' values, the totals changes. Then the transaction: the slip's own lock
+// (the numbering lock for a new slip, taken last so that it is held only for drawing the
+// number, the writes and the commit; the master row of a loaded slip), then the writes.
 void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
-    Transaction tran(m_conn);
+    const QString head = isNew ? headOf(check) : QString();
     SlipTotals totals;
-    write(slip, check, isNew, approve, makerCode, operatorCode, totals);
-    applyTotals(m_conn, totals, m_sending);
-    tran.commit();
-}
+    prepare(slip, check, approve, makerCode, operatorCode, totals);
 
-void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
-                     const QString &makerCode, const QString &operatorCode, SlipTotals &totals)
-{
+    Transaction tran(m_conn);
     holdPeriod(isNew ? QString() : slip.number, check.period);
     if (isNew) {
-        // The number shown was only proposed; draw it again now, under the numbering lock.
-        const QString head = numberHead();
-        // The head must be as the slip-number dialog takes it: billing-point code and
-        // period, seven characters.
-        if (head.size() != 7)
-            throw SlipRefused(headRefusedText());
-        SlipLocks::lockNumbering(m_conn, m_kind.masterTable, head);
-        const auto number = nextNumber(head);
-        if (!number)
-            throw SlipRefused(numberingRefusedText());
-        slip.number = *number;
+        // The number shown was only proposed; it is drawn again now, under the lock.
+        lockNumbering(head);
+        slip.number = drawNumber(head);
     } else {
         const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, slip.number);
         if (!checker || !checker->trimmed().isEmpty())
             throw SlipRefused(saveRefusedText());
     }
+    send(m_conn, writes(slip, check.period, isNew), totals, check.period, m_sending);
+    tran.commit();
+}
 
+void SlipBook::prepare(Slip &slip, const SaveCheck &check, bool approve, const QString &makerCode,
+                       const QString &operatorCode, SlipTotals &totals)
+{
     slip.date = check.date;
     slip.time = m_kind.timeColumn.isEmpty() ? QString() : check.time;
     slip.makerCode = makerCode;
@@ -440,12 +498,17 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     slip.checkerName = !approve                        ? QString()
                        : slip.checkerCode == makerCode ? slip.makerName
                                                        : GetOperatorName(m_conn, slip.checkerCode);
+    if (approve && m_kind.totals)
+        m_kind.totals(slip, check.date, totals);
+}
 
+QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, bool isNew) const
+{
     QStringList columns{QStringLiteral("f_zq"), QStringLiteral("f_zdrq"), m_kind.dateColumn};
-    QVariantList values{check.period, check.date, check.date};
+    QVariantList values{period, slip.date, slip.date};
     if (!m_kind.timeColumn.isEmpty()) {
         columns << m_kind.timeColumn;
-        values << check.time;
+        values << slip.time;
     }
     columns << QStringLiteral("f_jsrbm") << QStringLiteral("f_jsrmc") << QStringLiteral("f_zdrbm")
             << QStringLiteral("f_zdrmc") << QStringLiteral("f_shrbm") << QStringLiteral("f_shrmc");
@@ -458,31 +521,29 @@ void SlipBook::write(Slip &slip, const SaveCheck &check, bool isNew, bool approv
     columns << m_kind.remarkColumn;
     values << slip.remark;
 
+    QVector<SqlStatement> out;
     if (isNew) {
-        m_conn.execute(QStringLiteral("insert into %1 (f_djhm,%2) values (%3)")
-                           .arg(m_kind.masterTable, columns.join(','),
-                                Connection::placeholders(int(columns.size()) + 1)),
-                       QVariantList{slip.number} + values);
+        out.append({QStringLiteral("insert into %1 (f_djhm,%2) values (%3)")
+                        .arg(m_kind.masterTable, columns.join(','),
+                             Connection::placeholders(int(columns.size()) + 1)),
+                    QVariantList{slip.number} + values});
     } else {
         // Rewritten in place, so that a save waiting on the lock finds the row again.
         QStringList sets;
         for (const QString &c : columns)
             sets << c + QStringLiteral(" = ?");
-        m_conn.execute(QStringLiteral("update %1 set %2 where f_djhm = ?")
-                           .arg(m_kind.masterTable, sets.join(QStringLiteral(", "))),
-                       values + QVariantList{slip.number});
-        m_conn.execute(QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.lineTable),
-                       {slip.number});
+        out.append({QStringLiteral("update %1 set %2 where f_djhm = ?")
+                        .arg(m_kind.masterTable, sets.join(QStringLiteral(", "))),
+                    values + QVariantList{slip.number}});
+        out.append({QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.lineTable),
+                    {slip.number}});
     }
-
-    insertLines(slip);
-
-    if (approve && m_kind.totals)
-        m_kind.totals(slip, check.date, totals);
+    out += lineInserts(slip);
+    return out;
 }
 
 // The slip's lines that are not empty, numbered by their place in the grid.
-void SlipBook::insertLines(const Slip &slip)
+QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
 {
     const int columns = 4 + int(m_kind.lineColumns.size());
     const QString head = QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values ")
@@ -490,12 +551,13 @@ void SlipBook::insertLines(const Slip &slip)
     const QString tuple = QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')');
     const int perStatement =
         m_sending == TotalsSending::Batched ? Connection::MaxRowsPerStatement : 1;
+    QVector<SqlStatement> out;
     QStringList tuples;
     QVariantList values;
     auto flush = [&] {
         if (tuples.isEmpty())
             return;
-        m_conn.execute(head + tuples.join(','), values);
+        out.append({head + tuples.join(','), values});
         tuples.clear();
         values.clear();
     };
@@ -510,29 +572,43 @@ void SlipBook::insertLines(const Slip &slip)
             flush();
     }
     flush();
+    return out;
 }
 
-void SlipBook::applyTotals(Connection &conn, const SlipTotals &totals, TotalsSending sending)
+void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
+                    const SlipTotals &totals, const QString &period, TotalsSending sending)
 {
-    // Four lists applied one after the other, each in the canonical order of its rows:
-    // every slip transaction takes its totals rows in the same order.
+    // The totals in four lists, one after the other, each in the canonical order of its
+    // rows: every slip transaction takes its totals rows in the same order.
     const std::pair<const TotalsChanges *, const char *> steps[] = {
         {&totals.materialQty, "保存失败，更新材料数量合计表时错误！"},
         {&totals.staffQty, "保存失败，更新员工数量合计表时错误！"},
         {&totals.materialWeight, "保存失败，更新材料重量合计表时错误！"},
         {&totals.staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
-    if (totals.materialQty.isEmpty() && totals.staffQty.isEmpty() &&
-        totals.materialWeight.isEmpty() && totals.staffWeight.isEmpty())
-        return;
-    // The current period, read once for the four lists.
-    const QString period = ReadSysParam(conn, QStringLiteral("jb_dqny"), QString());
-    // The engine's message follows the text, so that a lost connection or an overflow
-    // shows its cause.
+    QVector<SqlStatement> statements = writes;
+    QVector<std::pair<int, const char *>> ends; // where each list's statements end
     for (const auto &[changes, text] : steps) {
-        QString error;
-        if (!changes->isEmpty() && changes->applyInPeriod(conn, period, &error, sending) != 1)
-            throw SlipFailure(QString::fromUtf8(text) + '\n' + error);
+        statements += changes->statements(period, sending);
+        ends.append({int(statements.size()), text});
+    }
+    int failed = -1;
+    try {
+        if (sending == TotalsSending::Batched) {
+            conn.executeAll(statements, &failed);
+        } else {
+            for (failed = 0; failed < statements.size(); ++failed)
+                conn.execute(statements.at(failed).sql, statements.at(failed).values);
+        }
+    } catch (const DbError &e) {
+        if (failed < int(writes.size()))
+            throw;
+        // The engine's message follows the text, so that a lost connection or an overflow
+        // shows its cause.
+        for (const auto &[end, text] : ends)
+            if (failed < end)
+                throw SlipFailure(QString::fromUtf8(text) + '\n' + e.message());
+        throw;
     }
 }
 
@@ -560,6 +636,7 @@ void SlipBook::withdraw(const QString &number)
                                                : QStringLiteral("N.") + m_kind.weightColumn,
                  lineColumnList(m_kind, QStringLiteral(", S."))),
         {number});
+    SlipTotals totals;
     if (!ds.eof() && m_kind.totals) {
         Slip slip;
         const QString date = ds.asString(QStringLiteral("f_rq"));
@@ -575,10 +652,13 @@ void SlipBook::withdraw(const QString &number)
             line.weight = -line.weight;
             slip.lines.append(line);
         }
-        SlipTotals totals;
         m_kind.totals(slip, date, totals);
-        applyTotals(m_conn, totals, m_sending);
     }
+    // The totals first (in the period current now), then the checker emptied.
+    if (!totals.materialQty.isEmpty() || !totals.staffQty.isEmpty() ||
+        !totals.materialWeight.isEmpty() || !totals.staffWeight.isEmpty())
+        send(m_conn, {}, totals, ReadSysParam(m_conn, QStringLiteral("jb_dqny"), QString()),
+             m_sending);
     m_conn.execute(QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
                        .arg(m_kind.masterTable),
                    {QString(), QString(), number});
@@ -672,7 +752,7 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips, TotalsSending 
             slips[i].lines[n].typeCode = slips[0].lines.at(n).typeCode;
         }
     if (c.refusal.isEmpty())
-        checkDate(conn, pair, c);
+        checkDate(conn, pair, readSituation(conn, std::nullopt), c);
     return c;
 }
 
@@ -680,22 +760,34 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
           const QString &makerCode, const QString &operatorCode, TotalsSending sending)
 {
     const SlipKind &pair = SlipKind::swap();
+    const QString head = SlipBook::headOf(check);
+    std::vector<SlipBook> books;
+    for (const SlipKind *kind : pair.members) {
+        books.emplace_back(conn, *kind);
+        books.back().setSending(sending);
+    }
+    SlipTotals totals;
+    for (int i = int(slips.size()) - 1; i >= 0; --i)
+        books[i].prepare(slips[i], check, approve, makerCode, operatorCode, totals);
+
     Transaction tran(conn);
     if (!SlipLocks::holdPeriod(conn, check.period))
         throw SlipRefused(SlipBook::periodClosedText());
-    // Both numbering locks first, in the one order every slip transaction keeps.
-    QVector<const SlipKind *> locks = pair.members;
-    std::sort(locks.begin(), locks.end(), SlipBook::lockOrder);
-    for (const SlipKind *kind : locks)
-        SlipBook(conn, *kind).lockNumbering();
+    // Both numbering locks, in the one order every slip transaction keeps, then the numbers.
+    QVector<int> order(int(books.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return SlipBook::lockOrder(&books.at(a).kind(), &books.at(b).kind());
+    });
+    for (int i : order)
+        books[i].lockNumbering(head);
+    for (int i = 0; i < int(books.size()); ++i)
+        slips[i].number = books[i].drawNumber(head);
     // The return slip is written first, then the requisition slip.
-    SlipTotals totals;
-    for (int i = int(slips.size()) - 1; i >= 0; --i) {
-        SlipBook book(conn, *pair.members.at(i));
-        book.setSending(sending);
-        book.write(slips[i], check, true, approve, makerCode, operatorCode, totals);
-    }
-    SlipBook::applyTotals(conn, totals, sending);
+    QVector<SqlStatement> writes;
+    for (int i = int(slips.size()) - 1; i >= 0; --i)
+        writes += books.at(i).writes(slips[i], check.period, true);
+    SlipBook::send(conn, writes, totals, check.period, sending);
     tran.commit();
 }
 

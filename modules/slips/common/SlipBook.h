@@ -69,6 +69,7 @@ public:
         QString date;     // server date "YYYYMMDD" of the save
         QString time;     // server time "hhmmss"
         QString period;   // current accounting period
+        QString billingCode; // billing-point code, read with the period
         QString typeCode; // material type of the last line whose material exists
     };
     // The checks of a save, in order: the staff code, the lines (a line whose material
@@ -90,17 +91,33 @@ public:
     // loaded slip (`isNew` false) is rewritten under its number only while it still
     // exists unapproved, else SlipRefused. A failing update of the totals raises
     // SlipFailure, a failing statement DbError; either way nothing is left behind.
+    // Names, values and totals are worked out before the transaction; inside it the
+    // numbering lock (or the master row's) comes first, then the writes, then the commit.
     void save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
               const QString &makerCode, const QString &operatorCode);
-    // The writing part of save() inside the caller's transaction: master and lines, and
-    // when approving the slip's totals changes added to `totals` for the caller to apply.
-    void write(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
-               const QString &makerCode, const QString &operatorCode, SlipTotals &totals);
 
-    // Serialises the numbering of this kind's new slips until the transaction ends.
-    // Callers that number slips of several kinds take the locks in lockOrder().
-    void lockNumbering();
+    // The steps of save(), for callers that write several slips in one transaction.
+    // The head of the check's new numbers; SlipRefused when it is not seven characters.
+    static QString headOf(const SaveCheck &check);
+    // Fills in the slip's date, time, maker and checker with their names (read now), and
+    // when approving adds its totals changes to `totals`. Writes nothing.
+    void prepare(Slip &slip, const SaveCheck &check, bool approve, const QString &makerCode,
+                 const QString &operatorCode, SlipTotals &totals);
+    // Serialises the numbering of this kind's new slips of `head` until the transaction
+    // ends. Callers that number slips of several kinds take the locks in lockOrder().
+    void lockNumbering(const QString &head);
     static bool lockOrder(const SlipKind *a, const SlipKind *b);
+    // The next number of the head, under its numbering lock; SlipRefused when none is left.
+    QString drawNumber(const QString &head);
+    // The statements that store the prepared slip: master and lines (a loaded slip's
+    // master updated, its lines replaced).
+    QVector<SqlStatement> writes(const Slip &slip, const QString &period, bool isNew) const;
+    // Runs `writes`, then the totals changes of `period` in their fixed order; batched,
+    // all of them together. A failing write raises DbError, a failing totals change
+    // SlipFailure naming the totals that could not be updated.
+    static void send(Connection &conn, const QVector<SqlStatement> &writes,
+                     const SlipTotals &totals, const QString &period,
+                     TotalsSending sending = TotalsSending::Batched);
 
     // Withdraws the approval of a slip: subtracts what the approval added, with the
     // slip's stored date, and empties the checker. SlipRefused when the slip is no
@@ -115,11 +132,6 @@ public:
     // The totals changes of every approved slip of `period`, through the kind's own rule
     // with each slip's stored date, added to `out`: what the approvals added.
     void approvedTotals(const QString &period, SlipTotals &out);
-
-    // Applies a slip's totals changes in their fixed order; SlipFailure names the totals
-    // that could not be updated.
-    static void applyTotals(Connection &conn, const SlipTotals &totals,
-                            TotalsSending sending = TotalsSending::Batched);
 
     // Messages of the commands.
     static QString noLinesText();
@@ -141,7 +153,7 @@ private:
     void holdPeriod(const QString &number, const QString &period = QString());
     QString browse(const QString &aggregate, const QString &condition, const QString &number);
 
-    void insertLines(const Slip &slip);
+    QVector<SqlStatement> lineInserts(const Slip &slip) const;
 
     Connection &m_conn;
     const SlipKind &m_kind;
