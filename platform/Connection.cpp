@@ -364,6 +364,7 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &values,
 int Connection::execute(const QString &sql, const QVariantList &values)
 {
     requireOpen();
+    refuseNul(values);
     checkStatementWidths(sql, values);
     if (m_engine == Engine::Postgres && !values.isEmpty())
         return executePostgres(sql, values);
@@ -435,6 +436,7 @@ int Connection::executePostgres(const QString &sql, const QVariantList &values)
 Dataset Connection::query(const QString &sql, const QVariantList &values)
 {
     requireOpen();
+    refuseNul(values);
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(sql, values, plain, true);
     Dataset ds;
@@ -569,6 +571,20 @@ QString Connection::likePattern(Engine engine, const QString &text, LikeMatch ma
         break;
     }
     return any + t + any;
+}
+
+// libpq takes values as C strings, so a NUL would cut a text short there; SQLite would keep
+// it. Both engines refuse such a text before anything is written.
+void Connection::refuseNul(const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw WidthError(nulText());
+}
+
+QString Connection::nulText()
+{
+    return QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！");
 }
 
 void Connection::checkWidth(const QString &table, const QString &column,

@@ -19,7 +19,8 @@ private:
     QString m_message;
 };
 
-// A value wider than its column, refused before anything is written.
+// A value the database cannot hold as typed (wider than its column, or a text holding a
+// NUL character), refused before anything is written.
 class QUENDAL_VISIBLE WidthError : public DbError
 {
 public:

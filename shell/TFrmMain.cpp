@@ -4,6 +4,7 @@
 #include "Modal.h"
 #include "Registry.h"
 #include "Schema.h"
+#include "ScreenFit.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
 #include "TFrmServerConfig.h"
@@ -125,8 +126,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     MdiArea->setBackground(palette().brush(QPalette::Dark));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
-    if (QScreen *s = screen())
-        setGeometry(s->availableGeometry());
+    ScreenFit::fill(this); // the work area, title bar and all
 
     buildMenu();
     buildToolBar();

@@ -1,6 +1,7 @@
 #include "TFrmMain.h"
 
 #include "Modal.h"
+#include "ScreenFit.h"
 #include "TFrmNew.h"
 
 #include <QAction>
@@ -49,9 +50,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
 
-    // Over the desktop's work area.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    // Over the desktop's work area, title bar and all.
+    ScreenFit::fill(this);
 }
 
 TFrmMain::~TFrmMain() = default;

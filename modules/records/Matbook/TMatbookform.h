@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "RecordsForm.h"
 
 class FieldKeys;
@@ -30,6 +32,9 @@ protected:
     bool checkFields() override;
 
 private:
+    static constexpr int MinPurityDecimals = 3;
     double purity() const;
     FieldKeys *m_keys = nullptr;
+    // The purity of the record shown, as stored; used while its box is not edited.
+    std::optional<double> m_loadedPurity;
 };

@@ -47,6 +47,9 @@ TFrmStaffrights_Add::TFrmStaffrights_Add(QWidget *parent) : QDialog(parent)
     LblTitle->setFont(big);
     LblTitle->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, LblTitle);
+    // The designed client area, whatever the fields would need at least.
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(324, 227);
 
     auto *keys = new FieldKeys(this);
     keys->add(EdtZybm);
@@ -130,6 +133,13 @@ void TFrmStaffrights_Add::BtnOkClick()
 
 void TFrmStaffrights_Add::BtnCancelClick()
 {
-    EdtZybm->clear();
     reject();
+}
+
+// Esc and the close box leave as "放弃(&C)" does: with the code emptied, so that GetStaff
+// answers 0 and the caller reports nothing.
+void TFrmStaffrights_Add::reject()
+{
+    EdtZybm->clear();
+    QDialog::reject();
 }

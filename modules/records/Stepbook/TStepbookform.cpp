@@ -300,10 +300,6 @@ void TStepbookform::DzGridSelectCell(int col)
 
 void TStepbookform::DzGridKeyDown(int &key)
 {
-    if (stepKey(key)) {
-        key = 0;
-        return;
-    }
     if (key != VK_RETURN)
         return;
     key = 0;
@@ -386,15 +382,6 @@ void TStepbookform::Cob_shjsfsKeyDown(int key)
     }
 }
 
-bool TStepbookform::stepKey(int key)
-{
-    if (!records().keys.contains(key))
-        return false;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    TRecordsForm::keyPressEvent(&press);
-    return true;
-}
-
 bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TrVw) {
@@ -409,12 +396,9 @@ bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
         else
             reformat(ed_gzdj, 2);
     } else if (watched == Cob_shjsfs && event->type() == QEvent::KeyPress) {
-        // The form sees its function keys first; every other key is the box's own.
+        // The form has taken its function keys already; every other key is the box's own.
         const int key = static_cast<QKeyEvent *>(event)->key();
-        guarded([&] {
-            if (!stepKey(key))
-                Cob_shjsfsKeyDown(key);
-        });
+        guarded([&] { Cob_shjsfsKeyDown(key); });
         return true;
     }
     return TRecordsForm::eventFilter(watched, event);

@@ -60,8 +60,6 @@ private:
     void DzGridKeyDown(int &key);
     void DzGridSelectCell(int col);
     void Cob_shjsfsKeyDown(int key);
-    // The window's function keys from controls that would keep them.
-    bool stepKey(int key);
     bool save(bool insert);
     StepInput input() const;
     QTreeWidgetItem *selectedStep() const;

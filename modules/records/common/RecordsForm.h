@@ -115,7 +115,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     virtual void FormShow();
     // Runs a command; an input refusal of the database (an over-wide value) is shown as a
     // message, any other failure goes to the default error box.
