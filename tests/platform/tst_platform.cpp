@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "FileDialogs.h"
 #include "Gbk.h"
 #include "KeyPreview.h"
 #include "Messages.h"
@@ -342,6 +343,38 @@ private slots:
         dialog.show();
         QTest::keyClick(other, Qt::Key_F2);
         QCOMPARE(seen.size(), 2);
+    }
+
+    // The open and save dialogs start in the user's documents folder, not in the program's.
+    void fileDialogsStartInDocuments_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void fileDialogsStartInDocuments()
+    {
+        QFETCH(bool, save);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QString started;
+        ModalHook modal([&](QDialog *d) {
+            if (auto *files = qobject_cast<QFileDialog *>(d))
+                started = files->directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        const QString file = save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
+                                  : FileDialogs::getOpenFileName("HTML (*.htm)");
+        QCOMPARE(file, QString());
+        QCOMPARE(modal.shown, 1);
+        QCOMPARE(started, QDir(documents).absolutePath());
+        QVERIFY(started != QDir::currentPath());
+
+        FileDialogHook hook;
+        save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
+             : FileDialogs::getOpenFileName("HTML (*.htm)");
+        QCOMPARE(hook.requests.value(0).folder, documents);
     }
 
     void standardDialogsSpeakChinese()

@@ -124,6 +124,7 @@ TStepbookform::TStepbookform(Connection &conn, const QString &operatorCode, QWid
     auto *heading = new QLabel(QStringLiteral("工序款式对照"), PnlDz);
     heading->setObjectName(QStringLiteral("LblDz"));
     DzGrid = new TKvStringGrid(PnlDz);
+    DzGrid->installEventFilter(this);
     DzGrid->setObjectName(QStringLiteral("DzGrid"));
     DzGrid->setColCount(3);
     DzGrid->setRowCount(2);
@@ -384,7 +385,11 @@ void TStepbookform::Cob_shjsfsKeyDown(int key)
 
 bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TrVw) {
+    if (watched == DzGrid && event->type() == QEvent::Resize) {
+        // The grid has its new width only once the layouts have placed it, which may be
+        // after the window's own resize (or while the grid was hidden).
+        stretchDzGrid();
+    } else if (watched == TrVw) {
         if (event->type() == QEvent::FocusIn)
             TrVwEnter();
         else if (event->type() == QEvent::KeyRelease)
@@ -404,9 +409,8 @@ bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
     return TRecordsForm::eventFilter(watched, event);
 }
 
-void TStepbookform::resizeEvent(QResizeEvent *event)
+void TStepbookform::stretchDzGrid()
 {
-    TRecordsForm::resizeEvent(event);
     DzGrid->setColWidths(1, DzGrid->width() - DzGrid->ColWidths(0) - DzGrid->ColWidths(2) - 30);
 }
 

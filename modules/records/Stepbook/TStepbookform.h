@@ -52,9 +52,10 @@ protected:
 
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Column 1 of the loss grid takes the width the other two leave.
+    void stretchDzGrid();
     // Empties every data cell of the loss grid down to one empty row.
     void emptyGrid();
     void DzGridKeyDown(int &key);

@@ -158,6 +158,12 @@ private slots:
         QCOMPARE(f->DzGrid->Cells(0, 1), QStringLiteral("L1"));
         QCOMPARE(f->DzGrid->Cells(1, 1), QStringLiteral("黄金"));
         QCOMPARE(f->DzGrid->Cells(2, 1), QStringLiteral("0.030"));
+        // The type-name column takes the width the others leave, at any window width.
+        for (int width : {900, 1300, 700}) {
+            f->resize(width, 600);
+            QCoreApplication::processEvents();
+            QCOMPARE(f->DzGrid->ColWidths(1), f->DzGrid->width() - 85 - 112 - 30);
+        }
         w.click(w.node("9999"));
         QCOMPARE(f->Cob_shjsfs->currentText(), QStringLiteral("2.固定"));
         QVERIFY(f->ed_shl->isEnabled());
