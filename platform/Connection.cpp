@@ -18,6 +18,15 @@
 
 namespace {
 
+// libpq takes values as C strings, so a NUL would cut a text short there, while SQLite would
+// keep it. Both engines refuse such a text before anything is written or read.
+void refuseNul(const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw WidthError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
+}
+
 QString errorText(const QSqlError &e)
 {
     QString text = e.databaseText().trimmed();
@@ -571,20 +580,6 @@ QString Connection::likePattern(Engine engine, const QString &text, LikeMatch ma
         break;
     }
     return any + t + any;
-}
-
-// libpq takes values as C strings, so a NUL would cut a text short there; SQLite would keep
-// it. Both engines refuse such a text before anything is written.
-void Connection::refuseNul(const QVariantList &values)
-{
-    for (const QVariant &v : values)
-        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
-            throw WidthError(nulText());
-}
-
-QString Connection::nulText()
-{
-    return QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！");
 }
 
 void Connection::checkWidth(const QString &table, const QString &column,

@@ -151,10 +151,6 @@ public:
     // "INSERT INTO t (cols) VALUES (...)" and "UPDATE t SET c = ?, ..." are checked by
     // execute() itself.
     void checkWidth(const QString &table, const QString &column, const QVariant &value) const;
-    // Refuses with WidthError (nulText()) a bound text holding a NUL character; execute()
-    // and query() check their values with it before anything reaches the engine.
-    static void refuseNul(const QVariantList &values);
-    static QString nulText();
 
 private:
     void checkStatementWidths(const QString &sql, const QVariantList &values) const;

@@ -19,8 +19,7 @@ private:
     QString m_message;
 };
 
-// A value the database cannot hold as typed (wider than its column, or a text holding a
-// NUL character), refused before anything is written.
+// A value wider than its column, refused before anything is written.
 class QUENDAL_VISIBLE WidthError : public DbError
 {
 public:

@@ -193,7 +193,7 @@ private slots:
             try {
                 statement();
             } catch (const WidthError &err) {
-                return err.message() == Connection::nulText();
+                return err.message().contains("NUL");
             }
             return false;
         };

@@ -159,7 +159,7 @@ private slots:
                 SaveScheme(c, Module, name, scheme, false);
                 QFAIL("saved");
             } catch (const WidthError &err) {
-                QCOMPARE(err.message(), Connection::nulText());
+                QVERIFY2(err.message().contains("NUL"), qPrintable(err.message()));
             }
             QVERIFY(!c.inTransaction());
         }
