@@ -108,8 +108,9 @@ void TMatbookform::showFields(const QVariantMap &row)
     int decimals = ReadSysParam(m_conn, "JB_BLJD", QString()).trimmed().toInt(&ok);
     if (!ok || decimals < 0)
         decimals = 0;
-    m_loadedPurity = row.value("f_clcd").toDouble();
-    EdtClcd->setText(formatNumber(*m_loadedPurity, qBound(MinPurityDecimals, decimals, 15)));
+    const double purity = row.value("f_clcd").toDouble();
+    EdtClcd->setText(formatNumber(purity, qBound(MinPurityDecimals, decimals, 15)));
+    m_loadedPurity = {purity, EdtClcd->text()};
     EdtBz->setText(row.value("f_bz").toString());
 }
 
@@ -128,8 +129,8 @@ void TMatbookform::clearForAdd()
 
 double TMatbookform::purity() const
 {
-    if (m_loadedPurity && !EdtClcd->isModified())
-        return *m_loadedPurity;
+    if (m_loadedPurity && EdtClcd->text() == m_loadedPurity->second)
+        return m_loadedPurity->first;
     // Text that is no number is stored as 0.
     return parseNumber(EdtClcd->text());
 }

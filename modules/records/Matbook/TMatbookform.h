@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "RecordsForm.h"
 
@@ -35,6 +36,7 @@ private:
     static constexpr int MinPurityDecimals = 3;
     double purity() const;
     FieldKeys *m_keys = nullptr;
-    // The purity of the record shown, as stored; used while its box is not edited.
-    std::optional<double> m_loadedPurity;
+    // The purity of the record shown as stored, and as its box showed it: the stored value
+    // holds while the box still shows that text.
+    std::optional<std::pair<double, QString>> m_loadedPurity;
 };

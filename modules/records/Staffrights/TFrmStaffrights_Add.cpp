@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DialogFrame.h"
+#include "DropDown.h"
 #include "FieldKeys.h"
 #include "Messages.h"
 #include "StaffAccount.h"
@@ -32,6 +33,7 @@ TFrmStaffrights_Add::TFrmStaffrights_Add(QWidget *parent) : QDialog(parent)
     CmbZylx->setObjectName(QStringLiteral("CmbZylx"));
     CmbZylx->addItems({QStringLiteral("0 ---- 系统管理员"), QStringLiteral("1 ---- 系统操作员"),
                        QStringLiteral("2 ---- 普通员工")});
+    DropDown::openBelow(CmbZylx);
     BtnOk = DialogFrame::button(this, QStringLiteral("确定(&O)"), "BtnOk");
     BtnCancel = DialogFrame::button(this, QStringLiteral("放弃(&C)"), "BtnCancel");
     DialogFrame::lay(this,

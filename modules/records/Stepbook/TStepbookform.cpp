@@ -1,5 +1,6 @@
 #include "TStepbookform.h"
 
+#include "DropDown.h"
 #include "FieldKeys.h"
 #include "KvInplaceEdit.h"
 #include "KvKeys.h"
@@ -100,6 +101,7 @@ TStepbookform::TStepbookform(Connection &conn, const QString &operatorCode, QWid
     Cob_shjsfs->addItems(
         {QStringLiteral("1.实耗"), QStringLiteral("2.固定"), QStringLiteral("3.按款式")});
     Cob_shjsfs->installEventFilter(this);
+    DropDown::openBelow(Cob_shjsfs);
     ed_shl = newEdit("ed_shl", 20);
     ed_gzdj = newEdit("ed_gzdj", 20);
     ed_bz = newEdit("ed_bz", 20);

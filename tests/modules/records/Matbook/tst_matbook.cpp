@@ -94,7 +94,7 @@ private slots:
         select(QStringLiteral("A01 金戒指"));
         QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01"));
         QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
-        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("1.000"));
+        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("0.999"));
         QCOMPARE(frm->EdtBz->text(), QStringLiteral("足金"));
         QVERIFY(!frm->EdtClbm->isEnabled());
         db->conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", "3"});

@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "XTreeView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -284,6 +285,36 @@ private slots:
         QCOMPARE(w.members(0), QStringList{QStringLiteral("0000 管理员")});
         QCOMPARE(w.members(1), QStringList{QStringLiteral("A01 张三")});
         QCOMPARE(w.members(2), QStringList{QStringLiteral("B01 李四")});
+    }
+
+    // The type list drops down right under its box.
+    void typeListOpensUnderItsBox_data() { TestDatabase::addEngineRows(); }
+    void typeListOpensUnderItsBox()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        QRect box, popup;
+        ModalHook modal([&](QDialog *d) {
+            auto *dlg = static_cast<TFrmStaffrights_Add *>(d);
+            QComboBox *list = dlg->CmbZylx;
+            list->showPopup();
+            QWidget *container = list->view()->window();
+            box = QRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+            popup = container->isVisible() ? container->geometry() : QRect();
+            list->hidePopup();
+            dlg->BtnCancel->click();
+            return d->result();
+        });
+        w.form->TbAdd->trigger();
+        QVERIFY(!popup.isNull());
+        QVERIFY2(qAbs(popup.left() - box.left()) <= 2 && qAbs(popup.top() - box.bottom()) <= 3,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4, list %5,%6")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(popup.x())
+                                .arg(popup.y())));
     }
 
     void edit_data() { TestDatabase::addEngineRows(); }

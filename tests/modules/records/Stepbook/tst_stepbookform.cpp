@@ -295,17 +295,17 @@ private slots:
         TKvStringGrid *g = f->DzGrid;
         g->setRowCount(3);
         g->setCells(2, 2, "0.4");
-        g->setFocus();
-        g->setRow(1);
-        g->setCol(inEditor ? 2 : 1);
-        QWidget *target = g;
-        if (inEditor) {
-            g->setEditingActive(true);
-            QVERIFY(g->InplaceEditor() && g->InplaceEditor()->isVisible());
-            target = g->InplaceEditor();
-        }
-        target->setFocus();
-        QVERIFY(target->hasFocus());
+        // The user clicks the rate cell (its editor takes the keys) or the name cell (the
+        // grid itself does).
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->CellRect(inEditor ? 2 : 1, 1).center());
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(inEditor ? 2 : 1, 1));
+        if (inEditor)
+            QCOMPARE(target, static_cast<QWidget *>(g->InplaceEditor()));
+        else
+            QVERIFY2(target == g, target->metaObject()->className());
 
         QStringList effects;
         TRecordsForm::reportWindow() = [&](const RecordsPrint &, bool preview, QWidget *) {
