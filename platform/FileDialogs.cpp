@@ -19,11 +19,11 @@ QObject *hook()
 QString ask(const QString &kind, const QString &filter)
 {
     QString file;
-    QMetaObject::invokeMethod(hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
-                              Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
-                                                              {QStringLiteral("filter"), filter},
-                                                              {QStringLiteral("folder"),
-                                                               FileDialogs::startFolder()}})));
+    QMetaObject::invokeMethod(
+        hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
+        Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
+                                        {QStringLiteral("filter"), filter},
+                                        {QStringLiteral("folder"), FileDialogs::startFolder()}})));
     return file;
 }
 } // namespace
@@ -32,8 +32,7 @@ namespace FileDialogs {
 
 QString startFolder()
 {
-    const QString documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 

@@ -282,14 +282,14 @@ private slots:
         QTest::addColumn<QRect>("fitted");
         const QMargins decorated(4, 30, 4, 4);
         // Work area (0,40) 1600x960 on a 1600x1000 screen.
-        QTest::newRow("too large") << QRect(0, 40, 1600, 1000) << decorated
-                                   << QRect(4, 70, 1592, 926);
+        QTest::newRow("too large")
+            << QRect(0, 40, 1600, 1000) << decorated << QRect(4, 70, 1592, 926);
         QTest::newRow("fits") << QRect(100, 100, 400, 300) << decorated
                               << QRect(100, 100, 400, 300);
-        QTest::newRow("under the top") << QRect(100, 40, 400, 300) << decorated
-                                       << QRect(100, 70, 400, 300);
-        QTest::newRow("off the right") << QRect(1500, 900, 400, 300) << decorated
-                                       << QRect(1196, 696, 400, 300);
+        QTest::newRow("under the top")
+            << QRect(100, 40, 400, 300) << decorated << QRect(100, 70, 400, 300);
+        QTest::newRow("off the right")
+            << QRect(1500, 900, 400, 300) << decorated << QRect(1196, 696, 400, 300);
         QTest::newRow("no frame") << QRect(0, 0, 1600, 1000) << QMargins()
                                   << QRect(0, 40, 1600, 960);
     }

@@ -58,9 +58,12 @@ template <class Form> struct Window
 // Every slip kind by name.
 QMap<QString, const SlipKind *> slipKinds()
 {
-    return {{"back", &SlipKind::back()},   {"draw", &SlipKind::draw()},
-            {"stock", &SlipKind::stock()}, {"work", &SlipKind::work()},
-            {"swap", &SlipKind::swap()},   {"staffOpening", &SlipKind::staffOpening()},
+    return {{"back", &SlipKind::back()},
+            {"draw", &SlipKind::draw()},
+            {"stock", &SlipKind::stock()},
+            {"work", &SlipKind::work()},
+            {"swap", &SlipKind::swap()},
+            {"staffOpening", &SlipKind::staffOpening()},
             {"storeOpening", &SlipKind::storeOpening()}};
 }
 
@@ -230,8 +233,8 @@ private slots:
         const SlipHeadCell &first = k.headCells.first();
         type(g, first.col, first.row, QString());
         QStringList visited;
-        for (int i = 0; i < k.headCells.size() && (g->hasFocus() || g->isAncestorOf(
-                                                                       QApplication::focusWidget()));
+        for (int i = 0; i < k.headCells.size() &&
+                        (g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
              ++i) {
             visited << QStringLiteral("(%1,%2)").arg(g->Col()).arg(g->Row());
             QCOMPARE(g->TopRow(), 0);

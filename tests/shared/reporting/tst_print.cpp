@@ -191,8 +191,8 @@ private slots:
                 QCOMPARE(dialog->frameGeometry().topLeft(), available.topLeft());
                 QWidget *status = child<QWidget>(dialog, "StbMain");
                 QVERIFY(status->isVisible());
-                QVERIFY(available.contains(
-                    QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+                QVERIFY(
+                    available.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
             }();
             return int(QDialog::Rejected);
         });

@@ -243,8 +243,8 @@ private slots:
         for (const QString &e : TestDatabase::engines())
             for (bool edit : {false, true})
                 for (const char *how : {"放弃", "Esc", "close"})
-                    QTest::newRow(qPrintable(QStringLiteral("%1:%2:%3")
-                                                 .arg(e, edit ? "edit" : "add", how)))
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1:%2:%3").arg(e, edit ? "edit" : "add", how)))
                         << e << edit << QString::fromUtf8(how);
     }
     void leavingCancels()
@@ -277,7 +277,8 @@ private slots:
         QCOMPARE(modal.shown, 1);
         QCOMPARE(size, QSize(324, 227));
         QCOMPARE(messages.texts(),
-                 edit ? QStringList() : QStringList{QStringLiteral("职员编码已经存在，请更换再试！")});
+                 edit ? QStringList()
+                      : QStringList{QStringLiteral("职员编码已经存在，请更换再试！")});
         QCOMPARE(count(w.conn(), "select count(*) from tbzyda"), 3);
         QCOMPARE(count(w.conn(), "select count(*) from tbzyda where f_zymc = ?", {"鬼"}), 0);
         QCOMPARE(logRows(w.conn(), QStringLiteral("增加职员")), 0);

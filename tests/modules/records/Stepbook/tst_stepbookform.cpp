@@ -263,12 +263,9 @@ private slots:
         QTest::addColumn<bool>("inEditor");
         QTest::addColumn<QString>("effect");
         const QList<std::pair<Qt::Key, const char *>> keys = {
-            {Qt::Key_F2, "saved"},
-            {Qt::Key_F3, "确定要删除该工序吗?"},
-            {Qt::Key_F4, "adding"},
-            {Qt::Key_F8, "preview"},
-            {Qt::Key_F9, "print"},
-            {Qt::Key_Escape, "是否退出工序档案"}};
+            {Qt::Key_F2, "saved"},  {Qt::Key_F3, "确定要删除该工序吗?"},
+            {Qt::Key_F4, "adding"}, {Qt::Key_F8, "preview"},
+            {Qt::Key_F9, "print"},  {Qt::Key_Escape, "是否退出工序档案"}};
         for (const QString &e : TestDatabase::engines())
             for (bool inEditor : {false, true})
                 for (const auto &[key, effect] : keys)
