@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUuid>
@@ -324,6 +325,10 @@ private slots:
         TFrmMain main;
         main.setLogin(nullptr, loginFor("sqlite"));
         main.show();
+        // Over the work area with its frame: the title bar on the screen.
+        const QRect available = main.screen()->availableGeometry();
+        QVERIFY(available.contains(main.frameGeometry()));
+        QCOMPARE(main.frameGeometry().topLeft(), available.topLeft());
         for (const char *name :
              {"MnuBackup", "MnuRestore", "MnuHelpTopics", "TbBackup", "TbRestore"})
             main.findChild<QAction *>(name)->trigger();
