@@ -19,6 +19,15 @@
 
 namespace {
 
+// libpq takes values as C strings, so a NUL would cut a text short there, while SQLite would
+// keep it. Both engines refuse such a text before anything is written or read.
+void refuseNul(const QVariantList &values)
+{
+    for (const QVariant &v : values)
+        if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
+            throw WidthError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
+}
+
 QString errorText(const QSqlError &e)
 {
     QString text = e.databaseText().trimmed();
@@ -365,6 +374,7 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &values,
 int Connection::execute(const QString &sql, const QVariantList &values)
 {
     requireOpen();
+    refuseNul(values);
     checkStatementWidths(sql, values);
     if (m_engine == Engine::Postgres && !values.isEmpty())
         return executePostgres(sql, values);
@@ -642,6 +652,7 @@ void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements
 Dataset Connection::query(const QString &sql, const QVariantList &values)
 {
     requireOpen();
+    refuseNul(values);
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(sql, values, plain, true);
     Dataset ds;

@@ -1,8 +1,12 @@
 #include "FileDialogs.h"
 
+#include "Modal.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 const char *hookProperty = "quendalFileDialogHook";
@@ -17,13 +21,20 @@ QString ask(const QString &kind, const QString &filter)
     QString file;
     QMetaObject::invokeMethod(
         hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
-        Q_ARG(QVariantMap,
-              (QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("filter"), filter}})));
+        Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
+                                        {QStringLiteral("filter"), filter},
+                                        {QStringLiteral("folder"), FileDialogs::startFolder()}})));
     return file;
 }
 } // namespace
 
 namespace FileDialogs {
+
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
 
 QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent)
 {
@@ -31,11 +42,11 @@ QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *p
     if (hook()) {
         file = ask(QStringLiteral("save"), filter);
     } else {
-        QFileDialog dialog(parent, QString(), QString(), filter);
+        QFileDialog dialog(parent, QString(), startFolder(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(suffix);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (Modal::exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             file = dialog.selectedFiles().constFirst();
     }
     if (!file.isEmpty() && !suffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
@@ -47,7 +58,12 @@ QString getOpenFileName(const QString &filter, QWidget *parent)
 {
     if (hook())
         return ask(QStringLiteral("open"), filter);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), startFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (Modal::exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().constFirst();
+    return {};
 }
 
 } // namespace FileDialogs
@@ -66,6 +82,7 @@ FileDialogHook::~FileDialogHook()
 QString FileDialogHook::answer(const QVariantMap &request)
 {
     requests.append({request.value(QStringLiteral("kind")).toString(),
-                     request.value(QStringLiteral("filter")).toString()});
+                     request.value(QStringLiteral("filter")).toString(),
+                     request.value(QStringLiteral("folder")).toString()});
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }

@@ -17,6 +17,8 @@ namespace FileDialogs {
 QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent = nullptr);
 // An existing file to read. Empty when cancelled.
 QString getOpenFileName(const QString &filter, QWidget *parent = nullptr);
+// Where both dialogs start: the user's documents folder (the home folder without one).
+QString startFolder();
 
 } // namespace FileDialogs
 
@@ -30,6 +32,7 @@ public:
     {
         QString kind; // "save" or "open"
         QString filter;
+        QString folder; // where the dialog starts
     };
 
     FileDialogHook();

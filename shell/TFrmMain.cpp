@@ -6,6 +6,7 @@
 #include "ModuleHelp.h"
 #include "Registry.h"
 #include "Schema.h"
+#include "ScreenFit.h"
 #include "TFrmAbout.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
@@ -132,8 +133,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     MdiArea->setBackground(palette().brush(QPalette::Dark));
     MdiArea->viewport()->installEventFilter(this);
     setCentralWidget(MdiArea);
-    if (QScreen *s = screen())
-        setGeometry(s->availableGeometry());
+    ScreenFit::fill(this); // the work area, title bar and all
 
     buildMenu();
     buildToolBar();

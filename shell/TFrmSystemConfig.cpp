@@ -52,6 +52,10 @@ TFrmSystemConfig::TFrmSystemConfig(QWidget *parent) : QDialog(parent)
         rows.append({QString::fromUtf8(d.label), e});
     }
     DialogFrame::lay(this, rows, {BtnSave, BtnQuit}, 2);
+    // The company name and the invoicing point show seven Chinese characters whole.
+    for (QLineEdit *e : {EdtDwmc, Edtkpdh})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(7, QChar(0x56fd))) +
+                           FieldPadding);
     // The periods are set when the database is made and never changed here.
     EdtQyny->setEnabled(false);
     EdtDqny->setEnabled(false);

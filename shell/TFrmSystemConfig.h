@@ -31,6 +31,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A line edit's frame and text margins, in pixels.
+    static constexpr int FieldPadding = 16;
     void BtnSaveClick();
     void readParams();
 

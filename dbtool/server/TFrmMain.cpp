@@ -2,6 +2,7 @@
 
 #include "HelpWindow.h"
 #include "Modal.h"
+#include "ScreenFit.h"
 #include "TFrmBackup.h"
 #include "TFrmNew.h"
 #include "TFrmRestore.h"
@@ -62,9 +63,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     connect(helpTopics, &QAction::triggered, this,
             [this] { THelpWindow::showPage(THelpWindow::contentsPage(), this); });
 
-    // Over the desktop's work area.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    // Over the desktop's work area, title bar and all.
+    ScreenFit::fill(this);
 }
 
 TFrmMain::~TFrmMain() = default;

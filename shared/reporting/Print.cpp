@@ -8,6 +8,7 @@
 #include "PrintDialogs.h"
 #include "Printers.h"
 #include "ReportError.h"
+#include "ScreenFit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -380,8 +381,7 @@ void TFrmPrint::Initialize(int Mode)
 {
     m_mode = m_edition == ReportEdition::Second ? 1 : Mode;
     m_engine.setMode(m_mode);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    ScreenFit::fill(this); // the work area, title bar and all
     m_zoom = 1;
     m_layout.settings.LastShowTotal = LastShowTotal;
     if (m_hasGrid) {

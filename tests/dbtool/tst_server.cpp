@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTextBrowser>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUuid>
@@ -327,6 +328,10 @@ private slots:
         TFrmMain main;
         main.setLogin(nullptr, loginFor("sqlite"));
         main.show();
+        // Over the work area with its frame: the title bar on the screen.
+        const QRect available = main.screen()->availableGeometry();
+        QVERIFY(available.contains(main.frameGeometry()));
+        QCOMPARE(main.frameGeometry().topLeft(), available.topLeft());
         main.findChild<QAction *>("MnuHelpTopics")->trigger();
         QCOMPARE(modal.shown, 0);
         for (const char *name :

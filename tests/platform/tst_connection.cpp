@@ -266,6 +266,39 @@ private slots:
                  0);
     }
 
+    // A text holding NUL is refused on both engines before anything is written (libpq would
+    // cut it at the NUL, SQLite keep it), in writes and in reads alike.
+    void nulIsRefused_data() { TestDatabase::addEngineRows(); }
+    void nulIsRefused()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        auto refused = [&](const std::function<void()> &statement) {
+            try {
+                statement();
+            } catch (const WidthError &err) {
+                return err.message().contains("NUL");
+            }
+            return false;
+        };
+        QVERIFY(refused([&] {
+            c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
+                      "values (?,?,?,?,?,?)",
+                      {"C1", withNul, "", "L1", 1.0, ""});
+        }));
+        QCOMPARE(c.scalar("select count(*) from tbda_cl").toInt(), 0);
+        c.execute("insert into tbda_cllx(f_lxbm,f_lxmc,f_bz) values (?,?,?)", {"L1", "a", ""});
+        QVERIFY(refused([&] {
+            c.execute("update tbda_cllx set f_lxmc = ? where f_lxbm = ?", {withNul, "L1"});
+        }));
+        QVERIFY(refused([&] { c.query("select * from tbda_cllx where f_lxmc = ?", {withNul}); }));
+        QCOMPARE(c.scalar("select f_lxmc from tbda_cllx").toString(), QStringLiteral("a"));
+        // The session goes on working.
+        QCOMPARE(c.execute("update tbda_cllx set f_lxmc = ? where f_lxbm = ?", {"ab", "L1"}), 1);
+    }
+
     // Exactly at the limit and one over it, in a column counting GBK bytes (a Chinese
     // character two) and in one counting characters.
     void widthLimits_data()

@@ -1,9 +1,12 @@
 #include "Application.h"
+#include "FileDialogs.h"
 #include "Gbk.h"
+#include "KeyPreview.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "NumberFormat.h"
 #include "Registry.h"
+#include "ScreenFit.h"
 
 #include <QDialog>
 #include <QDir>
@@ -269,6 +272,111 @@ private slots:
     }
 
     // Qt's own dialogs speak Chinese.
+    // A window fits the work area with its frame: the title bar (the top margin) is on
+    // the screen, the client area what is left; a window too large shrinks, one outside
+    // moves in as little as needed.
+    void screenFit_data()
+    {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("fitted");
+        const QMargins decorated(4, 30, 4, 4);
+        // Work area (0,40) 1600x960 on a 1600x1000 screen.
+        QTest::newRow("too large")
+            << QRect(0, 40, 1600, 1000) << decorated << QRect(4, 70, 1592, 926);
+        QTest::newRow("fits") << QRect(100, 100, 400, 300) << decorated
+                              << QRect(100, 100, 400, 300);
+        QTest::newRow("under the top")
+            << QRect(100, 40, 400, 300) << decorated << QRect(100, 70, 400, 300);
+        QTest::newRow("off the right")
+            << QRect(1500, 900, 400, 300) << decorated << QRect(1196, 696, 400, 300);
+        QTest::newRow("no frame") << QRect(0, 0, 1600, 1000) << QMargins()
+                                  << QRect(0, 40, 1600, 960);
+    }
+    void screenFit()
+    {
+        QFETCH(QRect, client);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, fitted);
+        const QRect available(0, 40, 1600, 960);
+        QCOMPARE(ScreenFit::fitting(client, available, frame), fitted);
+        QCOMPARE(ScreenFit::filling(available, frame), available.marginsRemoved(frame));
+        QVERIFY(available.contains(fitted.marginsAdded(frame)));
+    }
+
+    // A window filled over the screen's work area stays inside it whatever its layout asks.
+    void screenFitWindow()
+    {
+        QWidget w;
+        w.setMinimumSize(5000, 4000);
+        ScreenFit::fill(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect available = w.screen()->availableGeometry();
+        QVERIFY2(available.contains(w.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(w.frameGeometry().x())
+                                .arg(w.frameGeometry().y())
+                                .arg(w.frameGeometry().width())
+                                .arg(w.frameGeometry().height())));
+        QCOMPARE(w.frameGeometry().topLeft(), available.topLeft());
+    }
+
+    // Key preview: the form sees its keys from any of its controls first, a dialog's keys
+    // stay the dialog's.
+    void keyPreview()
+    {
+        QWidget form;
+        auto *edit = new QLineEdit(&form);
+        QStringList seen;
+        new KeyPreview(&form, [&](int key, Qt::KeyboardModifiers) {
+            seen << QKeySequence(key).toString();
+            return key == Qt::Key_F2;
+        });
+        form.show();
+        QTest::keyClick(edit, Qt::Key_F2);
+        QTest::keyClicks(edit, "a");
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+        QCOMPARE(seen, (QStringList{"F2", "A"}));
+        QDialog dialog(&form);
+        auto *other = new QLineEdit(&dialog);
+        dialog.show();
+        QTest::keyClick(other, Qt::Key_F2);
+        QCOMPARE(seen.size(), 2);
+    }
+
+    // The open and save dialogs start in the user's documents folder, not in the program's.
+    void fileDialogsStartInDocuments_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void fileDialogsStartInDocuments()
+    {
+        QFETCH(bool, save);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QString started;
+        ModalHook modal([&](QDialog *d) {
+            if (auto *files = qobject_cast<QFileDialog *>(d))
+                started = files->directory().absolutePath();
+            return int(QDialog::Rejected);
+        });
+        const QString file = save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
+                                  : FileDialogs::getOpenFileName("HTML (*.htm)");
+        QCOMPARE(file, QString());
+        QCOMPARE(modal.shown, 1);
+        QCOMPARE(started, QDir(documents).absolutePath());
+        QVERIFY(started != QDir::currentPath());
+
+        FileDialogHook hook;
+        save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
+             : FileDialogs::getOpenFileName("HTML (*.htm)");
+        QCOMPARE(hook.requests.value(0).folder, documents);
+    }
+
     void standardDialogsSpeakChinese()
     {
         QVERIFY(Application::installTranslations());

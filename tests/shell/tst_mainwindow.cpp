@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -59,6 +60,11 @@ private slots:
     {
         TFrmMain frm;
         QCOMPARE(frm.windowTitle(), QStringLiteral("Brennvik珠宝加工管理系统 2.0"));
+        // Over the work area with its frame: the title bar on the screen.
+        frm.show();
+        const QRect available = frm.screen()->availableGeometry();
+        QVERIFY(available.contains(frm.frameGeometry()));
+        QCOMPARE(frm.frameGeometry().topLeft(), available.topLeft());
         QStringList menus;
         QVector<QStringList> items;
         for (QAction *a : frm.menuBar()->actions()) {

@@ -222,6 +222,12 @@ private slots:
         QCOMPARE(dlg.focusWidget(), dlg.BtnSave);
         QVERIFY(!dlg.EdtQyny->isEnabled() && !dlg.EdtDqny->isEnabled());
         QCOMPARE(dlg.EdtDwmc->text(), QStringLiteral("测试单位"));
+        // Seven Chinese characters show whole in the company name and invoicing point.
+        for (QLineEdit *box : {dlg.EdtDwmc, dlg.Edtkpdh}) {
+            const QString seven = QStringLiteral("金银珠宝加工厂");
+            QVERIFY2(box->contentsRect().width() - 8 >= box->fontMetrics().horizontalAdvance(seven),
+                     qPrintable(box->objectName()));
+        }
         dlg.EdtDwmc->setFocus();
         QTest::keyClick(dlg.EdtDwmc, Qt::Key_Return);
         QCOMPARE(dlg.focusWidget(), dlg.EdtSh);

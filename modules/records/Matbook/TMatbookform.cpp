@@ -101,12 +101,16 @@ void TMatbookform::showFields(const QVariantMap &row)
     EdtLxbm->setText(type);
     const Dataset ds = m_conn.query("select * from tbda_cllx where f_lxbm=?", {type});
     EdtLxmc->setText(ds.isEmpty() ? QString() : ds.asString("f_lxmc"));
-    // The purity with as many decimals as the ratio parameter says (none when unset).
+    // The purity with as many decimals as the ratio parameter says, at least three (a
+    // purity such as 0.999 must read as such). The stored value is kept as loaded until
+    // the box is edited, so saving another field never rounds it.
     bool ok = false;
     int decimals = ReadSysParam(m_conn, "JB_BLJD", QString()).trimmed().toInt(&ok);
     if (!ok || decimals < 0)
         decimals = 0;
-    EdtClcd->setText(formatNumber(row.value("f_clcd").toDouble(), qMin(decimals, 15)));
+    const double purity = row.value("f_clcd").toDouble();
+    EdtClcd->setText(formatNumber(purity, qBound(MinPurityDecimals, decimals, 15)));
+    m_loadedPurity = {purity, EdtClcd->text()};
     EdtBz->setText(row.value("f_bz").toString());
 }
 
@@ -114,6 +118,7 @@ void TMatbookform::clearFields()
 {
     for (QLineEdit *e : {EdtClbm, EdtClmc, EdtZjf, EdtLxbm, EdtLxmc, EdtClcd, EdtBz})
         e->clear();
+    m_loadedPurity.reset();
 }
 
 void TMatbookform::clearForAdd()
@@ -124,6 +129,8 @@ void TMatbookform::clearForAdd()
 
 double TMatbookform::purity() const
 {
+    if (m_loadedPurity && EdtClcd->text() == m_loadedPurity->second)
+        return m_loadedPurity->first;
     // Text that is no number is stored as 0.
     return parseNumber(EdtClcd->text());
 }

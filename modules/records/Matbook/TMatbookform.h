@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "RecordsForm.h"
 
 class FieldKeys;
@@ -30,6 +33,10 @@ protected:
     bool checkFields() override;
 
 private:
+    static constexpr int MinPurityDecimals = 3;
     double purity() const;
     FieldKeys *m_keys = nullptr;
+    // The purity of the record shown as stored, and as its box showed it: the stored value
+    // holds while the box still shows that text.
+    std::optional<std::pair<double, QString>> m_loadedPurity;
 };

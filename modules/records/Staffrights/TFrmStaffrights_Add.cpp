@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DialogFrame.h"
+#include "DropDown.h"
 #include "FieldKeys.h"
 #include "Messages.h"
 #include "StaffAccount.h"
@@ -32,6 +33,7 @@ TFrmStaffrights_Add::TFrmStaffrights_Add(QWidget *parent) : QDialog(parent)
     CmbZylx->setObjectName(QStringLiteral("CmbZylx"));
     CmbZylx->addItems({QStringLiteral("0 ---- 系统管理员"), QStringLiteral("1 ---- 系统操作员"),
                        QStringLiteral("2 ---- 普通员工")});
+    DropDown::openBelow(CmbZylx);
     BtnOk = DialogFrame::button(this, QStringLiteral("确定(&O)"), "BtnOk");
     BtnCancel = DialogFrame::button(this, QStringLiteral("放弃(&C)"), "BtnCancel");
     DialogFrame::lay(this,
@@ -47,6 +49,9 @@ TFrmStaffrights_Add::TFrmStaffrights_Add(QWidget *parent) : QDialog(parent)
     LblTitle->setFont(big);
     LblTitle->setAlignment(Qt::AlignCenter);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, LblTitle);
+    // The designed client area, whatever the fields would need at least.
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setFixedSize(324, 227);
 
     auto *keys = new FieldKeys(this);
     keys->add(EdtZybm);
@@ -130,6 +135,13 @@ void TFrmStaffrights_Add::BtnOkClick()
 
 void TFrmStaffrights_Add::BtnCancelClick()
 {
-    EdtZybm->clear();
     reject();
+}
+
+// Esc and the close box leave as "放弃(&C)" does: with the code emptied, so that GetStaff
+// answers 0 and the caller reports nothing.
+void TFrmStaffrights_Add::reject()
+{
+    EdtZybm->clear();
+    QDialog::reject();
 }

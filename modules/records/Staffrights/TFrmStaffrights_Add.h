@@ -25,6 +25,7 @@ public:
 
     void BtnOkClick();
     void BtnCancelClick();
+    void reject() override;
 
     QLabel *LblTitle;
     QLineEdit *EdtZybm, *EdtZymc, *EdtZykl;

@@ -210,8 +210,7 @@ StepRefusal StepBook::update(const QString &key, const QString &nodeText, StepIn
     step.name = input.name.trimmed();
     step.mnemonic = input.mnemonic.trimmed();
     step.remark = input.remark.trimmed();
-    if (StepRefusal r = checkLossTypes(input))
-        return r;
+    // Type codes are looked up when a step is added only: an update stores them as typed.
     if (StepRefusal r = checkAmounts(input, step))
         return r;
 

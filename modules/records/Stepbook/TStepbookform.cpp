@@ -1,5 +1,6 @@
 #include "TStepbookform.h"
 
+#include "DropDown.h"
 #include "FieldKeys.h"
 #include "KvInplaceEdit.h"
 #include "KvKeys.h"
@@ -100,6 +101,7 @@ TStepbookform::TStepbookform(Connection &conn, const QString &operatorCode, QWid
     Cob_shjsfs->addItems(
         {QStringLiteral("1.实耗"), QStringLiteral("2.固定"), QStringLiteral("3.按款式")});
     Cob_shjsfs->installEventFilter(this);
+    DropDown::openBelow(Cob_shjsfs);
     ed_shl = newEdit("ed_shl", 20);
     ed_gzdj = newEdit("ed_gzdj", 20);
     ed_bz = newEdit("ed_bz", 20);
@@ -124,6 +126,7 @@ TStepbookform::TStepbookform(Connection &conn, const QString &operatorCode, QWid
     auto *heading = new QLabel(QStringLiteral("工序款式对照"), PnlDz);
     heading->setObjectName(QStringLiteral("LblDz"));
     DzGrid = new TKvStringGrid(PnlDz);
+    DzGrid->installEventFilter(this);
     DzGrid->setObjectName(QStringLiteral("DzGrid"));
     DzGrid->setColCount(3);
     DzGrid->setRowCount(2);
@@ -300,10 +303,6 @@ void TStepbookform::DzGridSelectCell(int col)
 
 void TStepbookform::DzGridKeyDown(int &key)
 {
-    if (stepKey(key)) {
-        key = 0;
-        return;
-    }
     if (key != VK_RETURN)
         return;
     key = 0;
@@ -386,18 +385,13 @@ void TStepbookform::Cob_shjsfsKeyDown(int key)
     }
 }
 
-bool TStepbookform::stepKey(int key)
-{
-    if (!records().keys.contains(key))
-        return false;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    TRecordsForm::keyPressEvent(&press);
-    return true;
-}
-
 bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TrVw) {
+    if (watched == DzGrid && event->type() == QEvent::Resize) {
+        // The grid has its new width only once the layouts have placed it, which may be
+        // after the window's own resize (or while the grid was hidden).
+        stretchDzGrid();
+    } else if (watched == TrVw) {
         if (event->type() == QEvent::FocusIn)
             TrVwEnter();
         else if (event->type() == QEvent::KeyRelease)
@@ -409,20 +403,16 @@ bool TStepbookform::eventFilter(QObject *watched, QEvent *event)
         else
             reformat(ed_gzdj, 2);
     } else if (watched == Cob_shjsfs && event->type() == QEvent::KeyPress) {
-        // The form sees its function keys first; every other key is the box's own.
+        // The form has taken its function keys already; every other key is the box's own.
         const int key = static_cast<QKeyEvent *>(event)->key();
-        guarded([&] {
-            if (!stepKey(key))
-                Cob_shjsfsKeyDown(key);
-        });
+        guarded([&] { Cob_shjsfsKeyDown(key); });
         return true;
     }
     return TRecordsForm::eventFilter(watched, event);
 }
 
-void TStepbookform::resizeEvent(QResizeEvent *event)
+void TStepbookform::stretchDzGrid()
 {
-    TRecordsForm::resizeEvent(event);
     DzGrid->setColWidths(1, DzGrid->width() - DzGrid->ColWidths(0) - DzGrid->ColWidths(2) - 30);
 }
 

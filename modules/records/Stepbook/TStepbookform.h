@@ -52,16 +52,15 @@ protected:
 
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Column 1 of the loss grid takes the width the other two leave.
+    void stretchDzGrid();
     // Empties every data cell of the loss grid down to one empty row.
     void emptyGrid();
     void DzGridKeyDown(int &key);
     void DzGridSelectCell(int col);
     void Cob_shjsfsKeyDown(int key);
-    // The window's function keys from controls that would keep them.
-    bool stepKey(int key);
     bool save(bool insert);
     StepInput input() const;
     QTreeWidgetItem *selectedStep() const;

@@ -148,6 +148,8 @@ void TWagegridForm::FormShow()
     }
     Grid->setCol(4);
     loadGrid();
+    // Typing starts in the first wage cell, not in the filter bar above it.
+    Grid->setFocus();
 }
 
 void TWagegridForm::loadGrid()

@@ -1,5 +1,6 @@
 #include "RecordsForm.h"
 
+#include "KeyPreview.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Print.h"
@@ -97,6 +98,14 @@ TRecordsForm::TRecordsForm(const RecordsTable &table, Connection &conn, const QS
 {
     setAttribute(Qt::WA_DeleteOnClose); // FormClose: the window frees itself
     setObjectName(table.className);
+    // The form takes its function keys whatever control has the focus, grids included.
+    new KeyPreview(this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        if (modifiers & ~Qt::KeypadModifier)
+            return false;
+        bool handled = false;
+        guarded([&] { handled = FormKeyDown(key); });
+        return handled;
+    });
     setWindowTitle(table.caption);
     setFont(QFont(QStringLiteral("宋体"), 9));
     setAutoFillBackground(true);
@@ -545,18 +554,6 @@ bool TRecordsForm::FormKeyDown(int key)
     default:
         return false;
     }
-}
-
-void TRecordsForm::keyPressEvent(QKeyEvent *event)
-{
-    // The keys no control took: the form handles them whatever has the focus.
-    bool handled = false;
-    if (!(event->modifiers() & ~Qt::KeypadModifier)) {
-        const int key = event->key();
-        guarded([&] { handled = FormKeyDown(key); });
-    }
-    if (!handled)
-        QWidget::keyPressEvent(event);
 }
 
 bool TRecordsForm::event(QEvent *event)

@@ -119,7 +119,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     virtual void FormShow();
     // Runs a command; an input refusal of the database (an over-wide value) is shown as a

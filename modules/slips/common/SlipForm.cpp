@@ -328,7 +328,9 @@ void TSlipForm::buildGrids()
     for (int c = 0; c < 6; ++c)
         GridHead->setColWidths(c, headWidths[c]);
     GridHead->setAlignment(taCenter);
-    GridHead->setFixedHeight(m_kind.headRows * 20 + 4);
+    // Every row whole inside the frame, each with its grid line: the head never scrolls.
+    GridHead->setFixedHeight(2 * GridHead->frameWidth() +
+                             m_kind.headRows * (20 + GridHead->GridLineWidth()));
     GridHead->OnGetCellColor = [](QObject *, int, int col, TGridDrawState, QBrush &,
                                   TKvFont &font) {
         font.Color = col % 2 == 0 ? KvColor::clGreen : KvColor::clNavy;

@@ -3,6 +3,8 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "SlipFixture.h"
+#include "SlipForm.h"
+#include "SlipKind.h"
 #include "TStaffopeningForm.h"
 #include "TStoreopeningForm.h"
 #include "TSwapslipForm.h"
@@ -52,6 +54,18 @@ template <class Form> struct Window
     QStringList unexpected;
     Form *form = nullptr;
 };
+
+// Every slip kind by name.
+QMap<QString, const SlipKind *> slipKinds()
+{
+    return {{"back", &SlipKind::back()},
+            {"draw", &SlipKind::draw()},
+            {"stock", &SlipKind::stock()},
+            {"work", &SlipKind::work()},
+            {"swap", &SlipKind::swap()},
+            {"staffOpening", &SlipKind::staffOpening()},
+            {"storeOpening", &SlipKind::storeOpening()}};
+}
 
 } // namespace
 
@@ -187,6 +201,48 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("领料人编码不存在，请更换再试！")});
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
         QCOMPARE(w.unexpected, QStringList());
+    }
+
+    // The head of every slip kind shows all its rows and never scrolls: walking through
+    // its fields with Down keeps the first row and the first value column in sight.
+    void headNeverScrolls_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        for (const QString &e : TestDatabase::engines())
+            for (const QString &name : slipKinds().keys())
+                QTest::newRow(qPrintable(e + ':' + name)) << e << name;
+    }
+    void headNeverScrolls()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        const SlipKind &k = *slipKinds().value(kind);
+        TestDatabase db(e);
+        seed(db.conn());
+        MessageHook messages;
+        ModalHook dialogs([](QDialog *) { return int(QDialog::Rejected); });
+        auto *f = new TSlipForm(k, db.conn(), "0001");
+        std::unique_ptr<TSlipForm> owner(f);
+        f->resize(900, 600);
+        f->show();
+        QApplication::setActiveWindow(f);
+        TKvStringGrid *g = f->GridHead;
+        const int lastRow = g->RowCount() - 1;
+        QVERIFY(g->CellRect(1, lastRow).bottom() < g->viewport()->height());
+        const SlipHeadCell &first = k.headCells.first();
+        type(g, first.col, first.row, QString());
+        QStringList visited;
+        for (int i = 0; i < k.headCells.size() &&
+                        (g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+             ++i) {
+            visited << QStringLiteral("(%1,%2)").arg(g->Col()).arg(g->Row());
+            QCOMPARE(g->TopRow(), 0);
+            QCOMPARE(g->LeftCol(), 1);
+            key(g, Qt::Key_Down);
+        }
+        QVERIFY2(visited.last().endsWith(QStringLiteral(",%1)").arg(lastRow)),
+                 qPrintable(visited.join(' ')));
     }
 
     // Openings: the question answered Yes saves, anything else (No, Esc, the close box)

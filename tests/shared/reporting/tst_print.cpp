@@ -178,6 +178,28 @@ private slots:
         QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     }
 
+    // The preview fits the screen's work area with its frame, whatever its toolbar and
+    // status bar would ask for: the status bar and the scroll bars stay in sight.
+    void previewFitsTheScreen()
+    {
+        auto frm = makeReport(60);
+        ModalHook modal([&](QDialog *dialog) {
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                const QRect available = dialog->screen()->availableGeometry();
+                QVERIFY(available.contains(dialog->frameGeometry()));
+                QCOMPARE(dialog->frameGeometry().topLeft(), available.topLeft());
+                QWidget *status = child<QWidget>(dialog, "StbMain");
+                QVERIFY(status->isVisible());
+                QVERIFY(
+                    available.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+            }();
+            return int(QDialog::Rejected);
+        });
+        frm->ShowModal();
+        QCOMPARE(modal.shown, 1);
+    }
+
     void fullEditionZoomToggles()
     {
         auto frm = makeReport(10, QStringLiteral("测试"), ReportEdition::Full);

@@ -143,6 +143,29 @@ private slots:
         QCOMPARE(SaveScheme(c, Module, "新方案", sample(), false), SaveOutcome::Inserted);
     }
 
+    // A scheme named with a NUL, or holding one, gets the connection's message and leaves
+    // nothing written.
+    void nulIsRefused_data() { TestDatabase::addEngineRows(); }
+    void nulIsRefused()
+    {
+        QUENDAL_ENGINE(engineName);
+        TestDatabase db(engine);
+        Connection &c = db.conn();
+        const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        Scheme holding = sample();
+        holding.Rows[0].Value = withNul;
+        for (const auto &[name, scheme] : {std::pair{withNul, sample()}, {"方案", holding}}) {
+            try {
+                SaveScheme(c, Module, name, scheme, false);
+                QFAIL("saved");
+            } catch (const WidthError &err) {
+                QVERIFY2(err.message().contains("NUL"), qPrintable(err.message()));
+            }
+            QVERIFY(!c.inTransaction());
+        }
+        QCOMPARE(c.scalar("select count(*) from tb_QueryWay").toInt(), 0);
+    }
+
     // A failure while deleting rolls back the deletes already run.
     void failedDeleteRollsBack_data() { TestDatabase::addEngineRows(); }
     void failedDeleteRollsBack()

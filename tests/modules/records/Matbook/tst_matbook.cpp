@@ -90,11 +90,11 @@ private slots:
                        {QStringLiteral("进入材料档案模块")}),
                  1);
 
-        // The purity with the ratio decimals; none when the parameter is missing.
+        // The purity with the ratio decimals, at least three.
         select(QStringLiteral("A01 金戒指"));
         QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01"));
         QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
-        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("1"));
+        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("0.999"));
         QCOMPARE(frm->EdtBz->text(), QStringLiteral("足金"));
         QVERIFY(!frm->EdtClbm->isEnabled());
         db->conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", "3"});
@@ -105,6 +105,52 @@ private slots:
         frm->TrVw->setCurrentItem(frm->TrVw->topLevelItem(0));
         QCOMPARE(frm->EdtClbm->text(), QString());
         QVERIFY(messages->messages.isEmpty());
+    }
+
+    // A loaded purity is saved as it was stored while its box is not edited, whatever the
+    // decimals it is shown with; an edited box is saved as typed.
+    void purityKept_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("decimals"); // JB_BLJD; empty: missing
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        for (const QString &e : TestDatabase::engines()) {
+            QTest::newRow(qPrintable(e + ":missing")) << e << QString() << 0.999 << "0.999";
+            QTest::newRow(qPrintable(e + ":2")) << e << "2" << 0.999 << "0.999";
+            QTest::newRow(qPrintable(e + ":finer")) << e << "2" << 0.99951 << "1.000";
+            QTest::newRow(qPrintable(e + ":5")) << e << "5" << 0.99951 << "0.99951";
+        }
+    }
+    void purityKept()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, decimals);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        open(e);
+        Connection &c = db->conn();
+        if (!decimals.isEmpty())
+            c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", decimals});
+        c.execute("update tbda_cl set f_clcd = ? where f_clbm = ?", {stored, "A01"});
+        select(QStringLiteral("A01 金戒指"));
+        QCOMPARE(frm->EdtClcd->text(), shown);
+        frm->EdtBz->setFocus();
+        QTest::keyClicks(frm->EdtBz, "x");
+        QTest::keyClick(frm->EdtBz, Qt::Key_F2);
+        QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
+        const auto purity = [&] {
+            return c.scalar("select f_clcd from tbda_cl where f_clbm = ?", {"A01"}).toDouble();
+        };
+        QCOMPARE(c.scalar("select f_bz from tbda_cl where f_clbm = ?", {"A01"}).toString(),
+                 QStringLiteral("足金x"));
+        QCOMPARE(purity(), stored);
+
+        frm->EdtClcd->setFocus();
+        frm->EdtClcd->selectAll();
+        QTest::keyClicks(frm->EdtClcd, "0.5");
+        QTest::keyClick(frm->EdtClcd, Qt::Key_F2);
+        QCOMPARE(purity(), 0.5);
     }
 
     // The code of a node travels with it: "A 1" is its own record, not "A".

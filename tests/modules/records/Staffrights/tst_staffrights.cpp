@@ -7,6 +7,7 @@
 #include "TestDb.h"
 #include "XTreeView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -230,6 +231,91 @@ private slots:
         QCOMPARE(count(w.conn(), "select count(*) from tbzyda"), 3);
         QCOMPARE(logRows(w.conn(), QStringLiteral("增加职员")), 0);
         QCOMPARE(w.members(0).size() + w.members(1).size() + w.members(2).size(), 3);
+    }
+
+    // Esc and the close box leave the dialog as "放弃(&C)" does, also after a refused save:
+    // nothing stored, logged or added to the tree, when adding and when editing.
+    void leavingCancels_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("how");
+        for (const QString &e : TestDatabase::engines())
+            for (bool edit : {false, true})
+                for (const char *how : {"放弃", "Esc", "close"})
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1:%2:%3").arg(e, edit ? "edit" : "add", how)))
+                        << e << edit << QString::fromUtf8(how);
+    }
+    void leavingCancels()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, edit);
+        QFETCH(QString, how);
+        Window w(e);
+        MessageHook messages;
+        QSize size;
+        ModalHook modal([&](QDialog *d) {
+            auto *dlg = static_cast<TFrmStaffrights_Add *>(d);
+            size = dlg->size();
+            if (!edit)
+                dlg->EdtZybm->setText("A01"); // exists: refused
+            dlg->EdtZymc->setText(QStringLiteral("鬼"));
+            if (!edit)
+                dlg->BtnOk->click();
+            if (how == "放弃")
+                dlg->BtnCancel->click();
+            else if (how == "Esc")
+                QTest::keyClick(dlg->EdtZymc, Qt::Key_Escape);
+            else
+                dlg->close();
+            return d->result();
+        });
+        if (edit)
+            w.select("A01");
+        (edit ? w.form->TbEdit : w.form->TbAdd)->trigger();
+        QCOMPARE(modal.shown, 1);
+        QCOMPARE(size, QSize(324, 227));
+        QCOMPARE(messages.texts(),
+                 edit ? QStringList()
+                      : QStringList{QStringLiteral("职员编码已经存在，请更换再试！")});
+        QCOMPARE(count(w.conn(), "select count(*) from tbzyda"), 3);
+        QCOMPARE(count(w.conn(), "select count(*) from tbzyda where f_zymc = ?", {"鬼"}), 0);
+        QCOMPARE(logRows(w.conn(), QStringLiteral("增加职员")), 0);
+        QCOMPARE(logRows(w.conn(), QStringLiteral("修改职员信息")), 0);
+        QCOMPARE(w.members(0), QStringList{QStringLiteral("0000 管理员")});
+        QCOMPARE(w.members(1), QStringList{QStringLiteral("A01 张三")});
+        QCOMPARE(w.members(2), QStringList{QStringLiteral("B01 李四")});
+    }
+
+    // The type list drops down right under its box.
+    void typeListOpensUnderItsBox_data() { TestDatabase::addEngineRows(); }
+    void typeListOpensUnderItsBox()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e);
+        QRect box, popup;
+        ModalHook modal([&](QDialog *d) {
+            auto *dlg = static_cast<TFrmStaffrights_Add *>(d);
+            QComboBox *list = dlg->CmbZylx;
+            list->showPopup();
+            QWidget *container = list->view()->window();
+            box = QRect(list->mapToGlobal(QPoint(0, 0)), list->size());
+            popup = container->isVisible() ? container->geometry() : QRect();
+            list->hidePopup();
+            dlg->BtnCancel->click();
+            return d->result();
+        });
+        w.form->TbAdd->trigger();
+        QVERIFY(!popup.isNull());
+        QVERIFY2(qAbs(popup.left() - box.left()) <= 2 && qAbs(popup.top() - box.bottom()) <= 3,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4, list %5,%6")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())
+                                .arg(popup.x())
+                                .arg(popup.y())));
     }
 
     void edit_data() { TestDatabase::addEngineRows(); }

@@ -246,10 +246,13 @@ private slots:
         QCOMPARE(c.scalar("select f_shjsff from tbda_gx where f_gxbm = '0012'").toInt(), 0);
         QCOMPARE(logTexts(c), (QStringList{"工序档案:修改0012 抛光", "工序档案:修改0012 精抛"}));
 
+        // An update looks no type code up: a rate without a type, or an unknown type, is
+        // stored as typed.
+        StepInput untyped = input("12", "精抛", LossByType, {{"", "", "0.2"}, {"L7", "", "0.3"}});
+        QVERIFY(!book.update("0012", "0012 精抛", untyped));
+        QCOMPARE(losses(c, "0012"), (QStringList{" 0.2", "L7 0.3"}));
+
         // Refusals of an update.
-        StepInput bad = input("12", "精抛", LossByType, {{"L7", "", "0.2"}});
-        QCOMPARE(book.update("0012", "0012 精抛", bad).text,
-                 QStringLiteral("材料类型编码输入错误！"));
         StepInput noName = input("12", " ");
         QCOMPARE(book.update("0012", "0012 精抛", noName).text,
                  QStringLiteral("工序名称不能为空！"));
@@ -260,8 +263,8 @@ private slots:
         c.execute("delete from tbda_gx where f_gxbm = '0012'");
         StepInput gone = input("12", "精抛", LossByType, {{"L1", "", "0.1"}});
         QCOMPARE(book.update("0012", "0012 精抛", gone).text, StepBook::goneText());
-        QCOMPARE(losses(c, "0012"), QStringList());
-        QCOMPARE(count(c, "select count(*) from Tb_WorkLog"), 2);
+        QCOMPARE(losses(c, "0012"), (QStringList{" 0.2", "L7 0.3"}));
+        QCOMPARE(count(c, "select count(*) from Tb_WorkLog"), 3);
     }
 
     // The printed list: every step by code, the method as a word, amounts in the loss-rate

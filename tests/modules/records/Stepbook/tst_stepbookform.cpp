@@ -158,6 +158,12 @@ private slots:
         QCOMPARE(f->DzGrid->Cells(0, 1), QStringLiteral("L1"));
         QCOMPARE(f->DzGrid->Cells(1, 1), QStringLiteral("黄金"));
         QCOMPARE(f->DzGrid->Cells(2, 1), QStringLiteral("0.030"));
+        // The type-name column takes the width the others leave, at any window width.
+        for (int width : {900, 1300, 700}) {
+            f->resize(width, 600);
+            QCoreApplication::processEvents();
+            QCOMPARE(f->DzGrid->ColWidths(1), f->DzGrid->width() - 85 - 112 - 30);
+        }
         w.click(w.node("9999"));
         QCOMPARE(f->Cob_shjsfs->currentText(), QStringLiteral("2.固定"));
         QVERIFY(f->ed_shl->isEnabled());
@@ -245,6 +251,73 @@ private slots:
         log.sort();
         QCOMPARE(log,
                  (QStringList{"修改0007 切割", "增加0007 切割", "增加0013 焊接", "进入工序档案"}));
+    }
+
+    // The form takes its keys whatever has the focus: pressed in the loss grid itself (on
+    // the name column, which takes no editor) and in its cell editor. F2 there saves the
+    // shown step, storing a loss row that has a rate but no type code.
+    void keysFromTheGrid_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<QString>("effect");
+        const QList<std::pair<Qt::Key, const char *>> keys = {
+            {Qt::Key_F2, "saved"},  {Qt::Key_F3, "确定要删除该工序吗?"},
+            {Qt::Key_F4, "adding"}, {Qt::Key_F8, "preview"},
+            {Qt::Key_F9, "print"},  {Qt::Key_Escape, "是否退出工序档案"}};
+        for (const QString &e : TestDatabase::engines())
+            for (bool inEditor : {false, true})
+                for (const auto &[key, effect] : keys)
+                    QTest::newRow(qPrintable(QStringLiteral("%1:%2:%3")
+                                                 .arg(e, inEditor ? "editor" : "grid")
+                                                 .arg(QKeySequence(key).toString())))
+                        << e << int(key) << inEditor << QString::fromUtf8(effect);
+    }
+    void keysFromTheGrid()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, key);
+        QFETCH(bool, inEditor);
+        QFETCH(QString, effect);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        messages.defaultAnswer = Messages::IdNo;
+        Window w(c);
+        TStepbookform *f = w.form;
+        w.click(w.node("0012"));
+        messages.clear();
+        TKvStringGrid *g = f->DzGrid;
+        g->setRowCount(3);
+        g->setCells(2, 2, "0.4");
+        // The user clicks the rate cell (its editor takes the keys) or the name cell (the
+        // grid itself does).
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->CellRect(inEditor ? 2 : 1, 1).center());
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(inEditor ? 2 : 1, 1));
+        if (inEditor)
+            QCOMPARE(target, static_cast<QWidget *>(g->InplaceEditor()));
+        else
+            QVERIFY2(target == g, target->metaObject()->className());
+
+        QStringList effects;
+        TRecordsForm::reportWindow() = [&](const RecordsPrint &, bool preview, QWidget *) {
+            effects << (preview ? "preview" : "print");
+        };
+        QTest::keyClick(target, Qt::Key(key));
+        TRecordsForm::reportWindow() = nullptr;
+        effects << messages.texts();
+        if (f->ed_gxbm->isEnabled())
+            effects << "adding";
+        if (count(c, "select count(*) from Tb_WorkLog where f_cznr = ?", {"修改0012 抛光"}) == 1)
+            effects << "saved";
+        QCOMPARE(effects, QStringList{effect});
+        if (key == Qt::Key_F2)
+            QCOMPARE(losses(c, "0012"), (QStringList{" 0.4", "L1 0.03"}));
     }
 
     // The refusals of a save, each with its text and nothing written.

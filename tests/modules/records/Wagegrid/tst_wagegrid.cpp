@@ -191,6 +191,20 @@ private slots:
         QCOMPARE(form->maximumSize(), size);
         QVERIFY(size.width() > 800);
         QCOMPARE(form->Grid->RowCount(), 7);
+
+        // The keyboard starts in the first wage cell: what is typed goes there.
+        QApplication::setActiveWindow(&area);
+        area.setActiveSubWindow(sub);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus == form->Grid || focus == form->Grid->InplaceEditor(),
+                 focus->metaObject()->className());
+        QCOMPARE(form->Grid->Row(), 1);
+        QCOMPARE(form->Grid->Col(), 4);
+        QTest::keyClicks(focus, "7");
+        form->Grid->CommitEditor();
+        QCOMPARE(form->Grid->Cells(4, 1).toDouble(), 7.0);
+        QCOMPARE(form->EdtClbm->text(), QString());
         QPointer<TWagegridForm> closing(form);
         form->TbExit->trigger();
         QTRY_VERIFY(!closing);
