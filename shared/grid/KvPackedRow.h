@@ -55,6 +55,20 @@ public:
         return row;
     }
 
+    // A copy of the row in a block of its own.
+    TKvPackedRow clone() const
+    {
+        TKvPackedRow copy;
+        if (m_block) {
+            const size_t size = blockSize(head().width, head().room);
+            copy.m_block = static_cast<char *>(std::malloc(size));
+            if (!copy.m_block)
+                throw std::bad_alloc();
+            std::memcpy(copy.m_block, m_block, size);
+        }
+        return copy;
+    }
+
     bool isNull() const { return !m_block; }
     // Column slots the block has (the columns when the row was first written, or more).
     int slotCount() const { return m_block ? head().width : 0; }
