@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <libpq-fe.h>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -675,6 +677,193 @@ Dataset Connection::query(const QString &sql, const QVariantList &values)
     if (error.isValid())
         throw failure(error);
     return ds;
+}
+
+// ---- Reading forward --------------------------------------------------------------------
+
+RowCursor::Kind RowCursor::kind(int field) const
+{
+    if (m_stmt) {
+        switch (sqlite3_column_type(m_stmt, field)) {
+        case SQLITE_NULL:
+            return Kind::Null;
+        case SQLITE_INTEGER:
+            return Kind::Integer;
+        case SQLITE_FLOAT:
+            return Kind::Real;
+        case SQLITE_TEXT:
+            return Kind::Text;
+        default:
+            return Kind::Other;
+        }
+    }
+    const QVariant &v = m_values.at(field);
+    if (v.isNull())
+        return Kind::Null;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Real;
+    case QMetaType::QString:
+        return Kind::Text;
+    default:
+        return Kind::Other;
+    }
+}
+
+double RowCursor::number(int field) const
+{
+    switch (kind(field)) {
+    case Kind::Integer:
+        return m_stmt ? double(sqlite3_column_int64(m_stmt, field))
+                      : m_values.at(field).toDouble();
+    case Kind::Real:
+        return m_stmt ? sqlite3_column_double(m_stmt, field) : m_values.at(field).toDouble();
+    default:
+        return 0;
+    }
+}
+
+QString RowCursor::text(int field) const
+{
+    if (!m_stmt)
+        return m_values.at(field).toString();
+    switch (sqlite3_column_type(m_stmt, field)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(m_stmt, field));
+    case SQLITE_TEXT: {
+        const void *text = sqlite3_column_text16(m_stmt, field);
+        const int bytes = sqlite3_column_bytes16(m_stmt, field);
+        return QString(static_cast<const QChar *>(text), bytes / int(sizeof(QChar)));
+    }
+    default:
+        return value(field).toString();
+    }
+}
+
+QVariant RowCursor::value(int field) const
+{
+    if (!m_stmt)
+        return m_values.at(field);
+    // As Qt's SQLite driver gives it.
+    switch (sqlite3_column_type(m_stmt, field)) {
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, field)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, field));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, field)),
+                          sqlite3_column_bytes(m_stmt, field));
+    default:
+        return text(field);
+    }
+}
+
+QStringList Connection::readRows(const QString &sql, const QVariantList &values,
+                                 const std::function<void(const RowCursor &)> &row)
+{
+    requireOpen();
+    QStringList names;
+    RowCursor cursor;
+    if (m_engine == Engine::Postgres) {
+        std::optional<QSqlQuery> plain;
+        QSqlQuery &q = run(sql, values, plain, true);
+        struct Finish
+        {
+            QSqlQuery &q;
+            ~Finish() { q.finish(); }
+        } finish{q};
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            names << rec.fieldName(i);
+        cursor.m_fields = rec.count();
+        cursor.m_values.resize(rec.count());
+        while (q.next()) {
+            for (int i = 0; i < cursor.m_fields; ++i)
+                cursor.m_values[i] = q.value(i);
+            row(cursor);
+        }
+        if (const QSqlError error = q.lastError(); error.isValid())
+            throw failure(error);
+        return names;
+    }
+
+    // SQLite: straight from the engine's statement on Qt's own session (the same file
+    // handle, busy timeout and transaction), so no row is copied on the way.
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db)
+        throw DbError(QStringLiteral("数据库连接未打开"));
+    auto fail = [db]() { return DbError(QString::fromUtf8(sqlite3_errmsg(db))); };
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw fail();
+    }
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    if (sqlite3_bind_parameter_count(stmt) != values.size())
+        throw DbError(QStringLiteral("参数个数不符：语句需要 %1 个值，给出 %2 个")
+                          .arg(sqlite3_bind_parameter_count(stmt))
+                          .arg(values.size()));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = bindable(values.at(i));
+        int rc = SQLITE_OK;
+        if (v.isNull() && v.metaType().id() != QMetaType::QString) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), int(b.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(stmt, i + 1, s.utf16(), int(s.size() * sizeof(QChar)),
+                                         SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw fail();
+    }
+    cursor.m_fields = sqlite3_column_count(stmt);
+    for (int i = 0; i < cursor.m_fields; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    cursor.m_stmt = stmt;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(cursor);
+    if (rc != SQLITE_DONE)
+        throw fail();
+    return names;
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)

@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 struct pg_conn;   // libpq's PGconn
 struct pg_result; // libpq's PGresult
+struct sqlite3_stmt;
 
 // The four server settings that choose and reach the database.
 struct ServerConfig
@@ -60,6 +62,36 @@ struct SqlStatement
 {
     QString sql;
     QVariantList values;
+};
+
+// One row of a statement read forward (Connection::readRows), valid only inside the call
+// that receives it. Values are as the engine holds them: numbers stay numbers.
+class RowCursor
+{
+public:
+    enum class Kind
+    {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Other // dates, times, blobs: read through value()
+    };
+    int fieldCount() const { return m_fields; }
+    Kind kind(int field) const;
+    // An Integer or Real field's value; 0 for the others.
+    double number(int field) const;
+    // The field as text: an Integer in digits, a Text as stored, anything else as its
+    // value's text; empty for NULL.
+    QString text(int field) const;
+    // The field as Connection::query would hold it.
+    QVariant value(int field) const;
+
+private:
+    friend class Connection;
+    int m_fields = 0;
+    sqlite3_stmt *m_stmt = nullptr; // SQLite: read from the engine's statement
+    QVector<QVariant> m_values;     // PostgreSQL: the row as the driver gives it
 };
 
 // Width of a text column: bytes of GBK (varchar) or characters (nvarchar).
@@ -118,6 +150,11 @@ public:
     void insertRows(const QString &table, const QStringList &columns, const QVariantList &values);
     // A statement that reads; the whole result is read before it returns.
     Dataset query(const QString &sql, const QVariantList &values = {});
+    // Reads a statement's rows forward, one at a time, without keeping them: `row` is called
+    // for each in turn and must not keep the cursor. Answers the field names (also when there
+    // is no row). Failures raise DbError as query() does; rows handed over stay handed over.
+    QStringList readRows(const QString &sql, const QVariantList &values,
+                         const std::function<void(const RowCursor &)> &row);
     // First field of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 

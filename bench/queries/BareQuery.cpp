@@ -1,7 +1,10 @@
 #include "BareQuery.h"
 
+#include "KvCellFormat.h"
+#include "NumberFormat.h"
+
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -25,7 +28,24 @@ QString numbered(const QString &sql)
     return out;
 }
 
-long bareSqlite(const QString &file, const QueryStatement &s)
+// Digits of each column: -1 for a number in general form, -2 for a text column.
+std::vector<int> columnDigits(const QVector<TFieldRec> &fields)
+{
+    std::vector<int> digits;
+    for (const TFieldRec &f : fields) {
+        bool isInteger = false;
+        const int d = f.Format.toInt(&isInteger);
+        digits.push_back(isInteger ? std::max(d, 0) : f.Format.compare("N", Qt::CaseInsensitive) ? -2 : -1);
+    }
+    return digits;
+}
+
+QString numberText(double v, int digits)
+{
+    return digits >= 0 ? formatNumber(v, digits) : KvGeneralNumber(v);
+}
+
+long bareSqlite(const QString &file, const QueryStatement &s, const std::vector<int> &digits)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -33,6 +53,7 @@ long bareSqlite(const QString &file, const QueryStatement &s)
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
     long rows = -1;
+    qsizetype shown = 0; // characters shown: each text is made, then dropped
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK) {
         QList<QByteArray> values;
         for (int i = 0; i < s.values.size(); ++i) {
@@ -41,27 +62,44 @@ long bareSqlite(const QString &file, const QueryStatement &s)
                               SQLITE_TRANSIENT);
         }
         rows = 0;
-        size_t bytes = 0;
+        const int columns = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                if (const unsigned char *t = sqlite3_column_text(st, c))
-                    bytes += std::strlen(reinterpret_cast<const char *>(t));
+            for (int c = 0; c < columns; ++c) {
+                const int d = c < int(digits.size()) ? digits[size_t(c)] : -2;
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    if (d != -2 || sqlite3_column_type(st, c) == SQLITE_FLOAT) {
+                        shown += numberText(sqlite3_column_double(st, c), d).size();
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    shown += QString(static_cast<const QChar *>(sqlite3_column_text16(st, c)),
+                                     sqlite3_column_bytes16(st, c) / 2)
+                                 .size();
+                }
+            }
         }
-        (void)bytes;
     } else {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
     }
+    (void)shown;
     sqlite3_finalize(st);
     sqlite3_close(db);
     return rows;
 }
 
-long barePostgres(const ServerConfig &config, const QueryStatement &s)
+long barePostgres(const ServerConfig &config, const QueryStatement &s,
+                  const std::vector<int> &digits)
 {
     const QByteArray conninfo = "dbname=" + config.DatabaseName.toUtf8();
     PGconn *pg = PQconnectdb(conninfo.constData());
     long rows = -1;
+    qsizetype shown = 0; // characters shown: each text is made, then dropped
     if (PQstatus(pg) == CONNECTION_OK) {
         QList<QByteArray> values;
         std::vector<const char *> params;
@@ -74,24 +112,40 @@ long barePostgres(const ServerConfig &config, const QueryStatement &s)
                                    nullptr, nullptr, 0);
         if (PQresultStatus(r) == PGRES_TUPLES_OK) {
             rows = PQntuples(r);
-            size_t bytes = 0;
+            const int columns = PQnfields(r);
+            std::vector<bool> numeric;
+            for (int c = 0; c < columns; ++c) {
+                const Oid type = PQftype(r, c); // float4, float8, numeric
+                numeric.push_back(type == 700 || type == 701 || type == 1700);
+            }
             for (int i = 0; i < rows; ++i)
-                for (int c = 0; c < PQnfields(r); ++c)
-                    bytes += std::strlen(PQgetvalue(r, i, c));
-            (void)bytes;
+                for (int c = 0; c < columns; ++c) {
+                    const int d = c < int(digits.size()) ? digits[size_t(c)] : -2;
+                    if (PQgetisnull(r, i, c))
+                        continue;
+                    if (numeric[size_t(c)] || d != -2)
+                        shown += numberText(std::strtod(PQgetvalue(r, i, c), nullptr), d).size();
+                    else
+                        shown +=
+                            QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c)).size();
+                }
         } else {
             std::fprintf(stderr, "%s\n", PQresultErrorMessage(r));
         }
         PQclear(r);
     }
+    (void)shown;
     PQfinish(pg);
     return rows;
 }
 
 } // namespace
 
-long bareQuery(const QString &engine, const ServerConfig &config, const QueryStatement &s)
+long bareQuery(const QString &engine, const ServerConfig &config, const QueryStatement &s,
+               const QVector<TFieldRec> &fields)
 {
-    return engine == QLatin1String("sqlite") ? bareSqlite(Connection::sqliteFilePath(config), s)
-                                             : barePostgres(config, s);
+    const std::vector<int> digits = columnDigits(fields);
+    return engine == QLatin1String("sqlite")
+               ? bareSqlite(Connection::sqliteFilePath(config), s, digits)
+               : barePostgres(config, s, digits);
 }

@@ -148,23 +148,29 @@ long fill(Connection &c)
     return dayRows;
 }
 
-// Runs the window's query through the template, then its statement bare; prints both.
+// Runs the window's statement bare and through the template into the grid; prints both.
 void measure(const QString &engine, TestDatabase &db, TQueryForm *form, const char *what)
 {
-    QElapsedTimer timer;
-    timer.start();
-    form->RunQuery();
-    const double templ = timer.nsecsElapsed() / 1e6;
+    // The two sides alternate, twice each, and the faster run of each counts: the machine
+    // may be busy with other work.
     const QueryStatement s =
         QueryBuild::statement(form->table(), form->Fields(), form->request(), db.conn().engine());
-    timer.restart();
-    const long rows = bareQuery(engine, db.config(), s);
-    const double bare = timer.nsecsElapsed() / 1e6;
+    QElapsedTimer timer;
+    double templ = 1e300, bare = 1e300;
+    long rows = 0;
+    for (int round = 0; round < 2; ++round) {
+        timer.start();
+        rows = bareQuery(engine, db.config(), s, form->Fields());
+        bare = std::min(bare, timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        form->RunQuery();
+        templ = std::min(templ, timer.nsecsElapsed() / 1e6);
+    }
     std::printf("%s, %s, %s: %d rows through the template into the grid %.0f ms; "
-                "%ld rows bare through %s %.0f ms\n",
+                "%ld rows bare through %s %.0f ms; ratio %.2f\n",
                 qPrintable(engine), qPrintable(form->windowTitle()), what,
                 form->Grid->RowCount() - 2, templ, rows, engine == "sqlite" ? "sqlite3" : "libpq",
-                bare);
+                bare, templ / bare);
 }
 
 void run(const QString &engine)

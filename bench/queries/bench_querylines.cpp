@@ -1,7 +1,8 @@
 // Fills a year of return slips (30 staff, 200 materials, one slip of four lines per staff
 // member and day), then runs the return-line window's query for one month and for the whole
 // year through the template into its grid, and the same statement bare through the engine's
-// own client library (sqlite3, libpq), reading every value as text. Prints the times.
+// own client library (sqlite3, libpq), turning every value once into its shown text. Prints
+// the times and their ratio.
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives).
 
 #include "BareQuery.h"
@@ -83,20 +84,24 @@ void run(const QString &engine)
     for (const auto &range : ranges) {
         form->DtDate1->setDate(range.from);
         form->DtDate2->setDate(range.to);
-        timer.restart();
-        form->RunQuery();
-        const double templ = timer.nsecsElapsed() / 1e6;
-
-        QueryRequest r = form->request();
+        // The two sides alternate, twice each, and the faster run of each counts: the
+        // machine may be busy with other work.
         const QueryStatement s =
-            QueryBuild::statement(form->table(), form->Fields(), r, db.conn().engine());
-        timer.restart();
-        const long rows = bareQuery(engine, db.config(), s);
-        const double bare = timer.nsecsElapsed() / 1e6;
+            QueryBuild::statement(form->table(), form->Fields(), form->request(), db.conn().engine());
+        double templ = 1e300, bare = 1e300;
+        long rows = 0;
+        for (int round = 0; round < 2; ++round) {
+            timer.restart();
+            rows = bareQuery(engine, db.config(), s, form->Fields());
+            bare = std::min(bare, timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            form->RunQuery();
+            templ = std::min(templ, timer.nsecsElapsed() / 1e6);
+        }
         std::printf("%s, %s: %d rows through the template into the grid %.0f ms; "
-                    "%ld rows bare through %s %.0f ms\n",
+                    "%ld rows bare through %s %.0f ms; ratio %.2f\n",
                     qPrintable(engine), range.name, form->Grid->RowCount() - 2, templ, rows,
-                    engine == "sqlite" ? "sqlite3" : "libpq", bare);
+                    engine == "sqlite" ? "sqlite3" : "libpq", bare, templ / bare);
     }
     delete form;
 }

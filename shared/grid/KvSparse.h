@@ -1,8 +1,8 @@
 #pragma once
 
 // Sparse storage of the string grid: a two-level array that allocates a section of 16
-// (or 256) slots only when an item is stored in it, a list with a count on top of it, and
-// the per-row string list. A grid of many rows costs memory only for the cells written.
+// (or 256) slots only when an item is stored in it, and a list with a count on top of it.
+// A grid of many rows costs memory only for the rows written.
 
 #include "KvGridTypes.h"
 
@@ -269,25 +269,4 @@ private:
     TSPAQuantum m_quantum;
     TSparsePointerArray<T> m_list;
     int m_count = 0;
-};
-
-// One row of the string grid: its texts indexed by column. Writing the empty text removes
-// the item (and can lower the count).
-class TStringSparseList
-{
-public:
-    explicit TStringSparseList(TSPAQuantum quantum) : m_list(quantum) {}
-
-    int count() const { return m_list.count(); }
-    QString get(int index) const { return m_list.get(index); }
-    void put(int index, const QString &text) { m_list.put(index, text); }
-    void insert(int index, const QString &text) { m_list.insert(index, text); }
-    void remove(int index) { m_list.remove(index); }
-    void exchange(int i, int j) { m_list.exchange(i, j); }
-    void move(int from, int to) { m_list.move(from, to); }
-    void clear() { m_list.clear(); }
-    const TSparseList<QString> &list() const { return m_list; }
-
-private:
-    TSparseList<QString> m_list;
 };

@@ -25,6 +25,17 @@ void TKvStringGrid::setCells(int ACol, int ARow, const QString &Value)
     cellChanged(ACol, ARow);
 }
 
+void TKvStringGrid::setRowTexts(int ARow, TKvPackedRow Texts)
+{
+    m_cells.putRow(ARow, std::move(Texts));
+    if (m_updating > 0)
+        m_needsRepaint = true;
+    else
+        invalidateCells(QRect(0, ARow, ColCount(), 1));
+    if (ARow == Row() && m_editUpdate == 0)
+        InvalidateEditor();
+}
+
 void TKvStringGrid::cellChanged(int col, int row)
 {
     if (m_updating > 0) {
@@ -325,14 +336,13 @@ void TKvStringGridStrings::Assign(const TKvStringGridStrings &source)
 void TKvStringGridStrings::Clear()
 {
     if (m_index > 0) {
-        const TStringSparseList *row = m_grid->m_cells.rowList(m_index - 1);
+        const TKvPackedRow *row = m_grid->m_cells.rowList(m_index - 1);
         if (!row)
             return;
         std::vector<int> cols;
-        row->list().forAll([&](int index, const QString &) {
-            cols.push_back(index);
-            return 0;
-        });
+        for (int c = 0; c < row->slotCount(); ++c)
+            if (!row->view(c).isEmpty())
+                cols.push_back(c);
         for (int c : cols)
             m_grid->setCells(c, m_index - 1, QString());
     } else if (m_index < 0) {

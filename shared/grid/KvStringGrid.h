@@ -54,6 +54,9 @@ public:
 
     QString Cells(int ACol, int ARow) const;
     void setCells(int ACol, int ARow, const QString &Value);
+    // Replaces the texts of a whole row at once, stored as they are: the caller has already
+    // written each in its column's format (ColProperty), as setCells would.
+    void setRowTexts(int ARow, TKvPackedRow Texts);
 
     TKvStringGridStrings Rows(int row) { return TKvStringGridStrings(this, row + 1); }
     TKvStringGridStrings Cols(int col) { return TKvStringGridStrings(this, -(col + 1)); }

@@ -4,6 +4,8 @@
 #include "NumberFormat.h"
 
 #include <QSet>
+#include <charconv>
+#include <cmath>
 
 namespace QueryBuild {
 
@@ -151,6 +153,151 @@ Result run(Connection &conn, const QueryStatement &statement)
             row << cellText(ds.value(i));
         rows << row;
     }
+    return result;
+}
+
+namespace {
+
+// A column's value format, read once.
+struct ColumnFormat
+{
+    enum Kind
+    {
+        None, // the text as written ("S", or a column without a format)
+        General,
+        Digits
+    } kind = None;
+    int digits = 0;
+};
+
+ColumnFormat columnFormat(const QString &format)
+{
+    if (format == QLatin1String("N") || format == QLatin1String("n"))
+        return {ColumnFormat::General, 0};
+    bool isInteger = false;
+    const int decimals = format.toInt(&isInteger);
+    if (isInteger)
+        return {ColumnFormat::Digits, std::max(0, decimals)};
+    return {};
+}
+
+QString numberText(double value, const ColumnFormat &format)
+{
+    // A value that is no finite number shows as 0, as its general text "0" does.
+    if (!std::isfinite(value))
+        value = 0;
+    return format.kind == ColumnFormat::Digits ? formatNumber(value, format.digits)
+                                               : KvGeneralNumber(value);
+}
+
+// The value of a number text made by formatNumber or KvGeneralNumber (plain ASCII digits,
+// point and sign), exactly as parseNumber reads it.
+double ownNumberValue(const QString &text)
+{
+    char buffer[64];
+    const qsizetype n = text.size();
+    if (n >= qsizetype(sizeof buffer))
+        return TextToFloat(text);
+    for (qsizetype i = 0; i < n; ++i)
+        buffer[i] = char(text.at(i).unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
+    if (error != std::errc() || end != buffer + n)
+        return TextToFloat(text);
+    return value;
+}
+
+} // namespace
+
+QString shownNumber(double value, const QString &format)
+{
+    return numberText(value, columnFormat(format));
+}
+
+GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
+                        const QVector<TFieldRec> &fields)
+{
+    GridResult result;
+    QVector<ColumnFormat> formats;
+    for (const TFieldRec &f : fields)
+        formats << columnFormat(f.Format);
+
+    // The summed columns, each with the column whose value it counts once per (or -1).
+    struct Sum
+    {
+        int column;
+        int key;
+        double total = 0;
+        QSet<QString> seen;
+    };
+    std::vector<Sum> sums;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).SumFlag != 1)
+            continue;
+        int key = -1;
+        for (int k = 0; k < fields.size() && !fields.at(i).OncePer.isEmpty(); ++k)
+            if (fields.at(k).Caption == fields.at(i).OncePer)
+                key = k;
+        sums.push_back({i, key, 0, {}});
+    }
+
+    QVector<QString> texts;
+    QVector<bool> own; // the text is a number this routine wrote
+    const QStringList names =
+        conn.readRows(statement.sql, statement.values, [&](const RowCursor &row) {
+            const int n = row.fieldCount();
+            texts.resize(n);
+            own.resize(n);
+            for (int i = 0; i < n; ++i) {
+                const ColumnFormat format = i < formats.size() ? formats.at(i) : ColumnFormat();
+                own[i] = false;
+                switch (row.kind(i)) {
+                case RowCursor::Kind::Null:
+                    texts[i] = QString();
+                    break;
+                case RowCursor::Kind::Real:
+                    texts[i] = numberText(row.number(i), format);
+                    own[i] = true;
+                    break;
+                case RowCursor::Kind::Integer:
+                    if (format.kind == ColumnFormat::None) {
+                        texts[i] = row.text(i);
+                    } else {
+                        texts[i] = numberText(row.number(i), format);
+                        own[i] = true;
+                    }
+                    break;
+                case RowCursor::Kind::Text:
+                    texts[i] = row.text(i);
+                    if (format.kind != ColumnFormat::None)
+                        texts[i] = KvFormatCellValue(fields.at(i).Format, texts[i]);
+                    break;
+                case RowCursor::Kind::Other:
+                    texts[i] = cellText(row.value(i));
+                    if (format.kind != ColumnFormat::None)
+                        texts[i] = KvFormatCellValue(fields.at(i).Format, texts[i]);
+                    break;
+                }
+            }
+            for (Sum &s : sums) {
+                // A slip's head value counts once; rows without a key count each.
+                if (s.key >= 0 && s.key < n && !texts.at(s.key).isEmpty()) {
+                    if (s.seen.contains(texts.at(s.key)))
+                        continue;
+                    s.seen.insert(texts.at(s.key));
+                }
+                if (s.column < n)
+                    s.total += own.at(s.column) ? ownNumberValue(texts.at(s.column))
+                                                : TextToFloat(texts.at(s.column));
+            }
+            result.rows.push_back(TKvPackedRow::fromTexts(texts.constData(), n));
+        });
+    result.columns = int(names.size());
+    result.totals = QStringList(fields.size());
+    for (const Sum &s : sums)
+        result.totals[s.column] = KvGeneralNumber(s.total);
+    if (!result.totals.isEmpty())
+        result.totals[0] = QStringLiteral("合计");
     return result;
 }
 

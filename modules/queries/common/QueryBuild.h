@@ -1,10 +1,12 @@
 #pragma once
 
+#include "KvPackedRow.h"
 #include "QueryTable.h"
 
 #include <QDate>
 #include <QTime>
 #include <QVariantList>
+#include <vector>
 
 // Building and reading a query window's statement, without widgets.
 //
@@ -62,6 +64,22 @@ struct Result
 };
 Result run(Connection &conn, const QueryStatement &statement);
 QString cellText(const QVariant &value);
+
+// The result read straight into grid rows: every value turned once into the text its column
+// shows (the column's format applied as the grid's write rule applies it), the totals row
+// summed on the way as totalsRow sums the shown texts.
+struct GridResult
+{
+    int columns = 0;
+    std::vector<TKvPackedRow> rows;
+    QStringList totals; // as totalsRow answers for these rows
+};
+GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
+                        const QVector<TFieldRec> &fields);
+
+// The text a grid column with value format `format` shows for a number: what writing the
+// number's general text into the column gives.
+QString shownNumber(double value, const QString &format);
 
 // The totals row over the data rows as the grid holds them: the sum of every summed column
 // (a cell that is no number adds 0; a column with `OncePer` counts one value per key) as a

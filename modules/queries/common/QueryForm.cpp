@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHash>
+#include <QVarLengthArray>
 #include <QSet>
 #include <QTimeEdit>
 #include <QToolBar>
@@ -383,16 +385,18 @@ void TQueryForm::RunQuery()
         r.condition = dialog.GetCondition();
         r.order = dialog.GetOrder();
     }
-    // The grid changes only once the statement has run: a failure leaves the last result.
-    const QueryBuild::Result result =
-        QueryBuild::run(m_conn, QueryBuild::statement(m_table, m_fields, r, m_conn.engine()));
+    // The grid changes only once every row has been read: a failure leaves the last result.
+    QueryBuild::GridResult result = QueryBuild::readIntoRows(
+        m_conn, QueryBuild::statement(m_table, m_fields, r, m_conn.engine()), m_fields);
     fillGrid(result);
-    if (m_table.totals)
+    if (m_table.totals) {
+        m_readTotals = result.totals;
         ShowTotals();
+    }
     FitColumns();
 }
 
-void TQueryForm::fillGrid(const QueryBuild::Result &result)
+void TQueryForm::fillGrid(QueryBuild::GridResult &result)
 {
     const int rows = int(result.rows.size());
     Grid->Rows(0).BeginUpdate();
@@ -405,11 +409,9 @@ void TQueryForm::fillGrid(const QueryBuild::Result &result)
         Grid->setCells(c, 0, c < m_fields.size() ? m_fields.at(c).Caption : QString());
         Grid->setCells(c, rows + 1, QString());
     }
-    for (int r = 0; r < rows; ++r) {
-        const QStringList &row = result.rows.at(r);
-        for (int c = 0; c < Grid->ColCount(); ++c)
-            Grid->setCells(c, r + 1, row.value(c));
-    }
+    // Each text is already in its column's format.
+    for (int r = 0; r < rows; ++r)
+        Grid->setRowTexts(r + 1, std::move(result.rows[size_t(r)]));
     Grid->Rows(0).EndUpdate();
 }
 
@@ -426,15 +428,19 @@ void TQueryForm::ShowTotals()
     if (Grid->RowCount() <= 1)
         return;
     const int last = Grid->RowCount() - 1;
-    QVector<QStringList> rows;
-    rows.reserve(last - 1);
-    for (int r = 1; r < last; ++r) {
-        QStringList row;
-        for (int c = 0; c < Grid->ColCount(); ++c)
-            row << Grid->Cells(c, r);
-        rows << row;
+    // The totals summed while the rows were read, or else summed from the grid's cells.
+    QStringList totals = std::exchange(m_readTotals, QStringList());
+    if (totals.isEmpty()) {
+        QVector<QStringList> rows;
+        rows.reserve(last - 1);
+        for (int r = 1; r < last; ++r) {
+            QStringList row;
+            for (int c = 0; c < Grid->ColCount(); ++c)
+                row << Grid->Cells(c, r);
+            rows << row;
+        }
+        totals = QueryBuild::totalsRow(m_fields, rows);
     }
-    const QStringList totals = QueryBuild::totalsRow(m_fields, rows);
     for (int c = 0; c < totals.size() && c < Grid->ColCount(); ++c)
         if (c == 0 || m_fields.at(c).SumFlag == 1)
             Grid->setCells(c, last, totals.at(c));
@@ -446,20 +452,72 @@ void TQueryForm::FitColumns()
         return;
     const ColumnOptions options(m_table.title);
     const QFontMetrics metrics(Grid->font());
-    for (int i = 0; i < m_fields.size() && i < Grid->ColCount(); ++i) {
-        if (!options.isShown(m_fields.at(i).Caption)) {
+    // A text's width is close to the sum of its characters' widths: only the few texts whose
+    // sum is the column's largest, or near it, are measured whole.
+    QHash<char16_t, int> advances;
+    int ascii[128];
+    for (int ch = 0; ch < 128; ++ch)
+        ascii[ch] = metrics.horizontalAdvance(QChar(ch));
+    auto estimate = [&](QStringView text) {
+        int width = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 128) {
+                width += ascii[u];
+                continue;
+            }
+            auto it = advances.constFind(u);
+            if (it == advances.cend())
+                it = advances.insert(u, metrics.horizontalAdvance(ch));
+            width += it.value();
+        }
+        return width;
+    };
+    // Kerning and shaping move a text's width by a few pixels at most.
+    auto margin = [](int widest) { return 4 + widest / 16; };
+    struct Candidates
+    {
+        bool shown = false;
+        int widest = -1;
+        QVarLengthArray<std::pair<int, int>, 8> rows; // (sum, row), at most 8
+    };
+    const int columns = int(std::min<qsizetype>(m_fields.size(), Grid->ColCount()));
+    std::vector<Candidates> cols(size_t(std::max(columns, 0)));
+    for (int i = 0; i < columns; ++i)
+        cols[size_t(i)].shown = options.isShown(m_fields.at(i).Caption);
+    const TKvStringCells &cells = Grid->cellStore();
+    for (int r = 0; r < Grid->RowCount(); ++r) {
+        const TKvPackedRow *row = cells.rowList(r);
+        for (int i = 0; i < columns; ++i) {
+            Candidates &c = cols[size_t(i)];
+            if (!c.shown)
+                continue;
+            const int sum = row ? estimate(row->view(i)) : 0;
+            if (sum > c.widest) {
+                c.widest = sum;
+                const int floor = sum - margin(sum);
+                c.rows.removeIf([floor](const std::pair<int, int> &p) { return p.first < floor; });
+            } else if (sum < c.widest - margin(c.widest)) {
+                continue;
+            }
+            if (c.rows.size() < 8) {
+                c.rows.append({sum, r});
+                continue;
+            }
+            auto least = std::min_element(c.rows.begin(), c.rows.end());
+            if (sum > least->first)
+                *least = {sum, r};
+        }
+    }
+    for (int i = 0; i < columns; ++i) {
+        const Candidates &c = cols[size_t(i)];
+        if (!c.shown) {
             Grid->setColWidths(i, -1);
             continue;
         }
         int width = 0;
-        QSet<QString> measured; // a column repeats its texts; each is measured once
-        for (int r = 0; r < Grid->RowCount(); ++r) {
-            const QString text = Grid->Cells(i, r);
-            if (measured.contains(text))
-                continue;
-            measured.insert(text);
-            width = std::max(width, metrics.horizontalAdvance(text) + 5);
-        }
+        for (const auto &[sum, r] : c.rows)
+            width = std::max(width, metrics.horizontalAdvance(cells.view(i, r).toString()) + 5);
         Grid->setColWidths(i, width);
     }
 }
@@ -535,9 +593,12 @@ void TQueryForm::PrintGrid(bool Preview)
     GridPrint->setColCount(Grid->ColCount());
     GridPrint->setFixedCols(Grid->FixedCols());
     GridPrint->setRowCount(Grid->RowCount());
-    for (int r = 0; r < Grid->RowCount(); ++r)
-        for (int c = 0; c < Grid->ColCount(); ++c)
-            GridPrint->setCells(c, r, Grid->Cells(c, r));
+    // Row by row: the print grid has no formats, so it stores the texts as they stand.
+    const TKvStringCells &cells = Grid->cellStore();
+    for (int r = 0; r < Grid->RowCount(); ++r) {
+        const TKvPackedRow *row = cells.rowList(r);
+        GridPrint->setRowTexts(r, row ? row->clone() : TKvPackedRow());
+    }
     const QueryPrint print = printTable();
     if (const auto &report = reportWindow()) {
         report(print, Preview, this);

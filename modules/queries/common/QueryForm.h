@@ -99,7 +99,7 @@ private:
     QAction *addButton(const char *name, const QString &caption, const QString &hint = {});
     // Runs a command; a failure goes to the default error box and changes nothing shown.
     void guarded(const std::function<void()> &command);
-    void fillGrid(const QueryBuild::Result &result);
+    void fillGrid(QueryBuild::GridResult &result);
 
     const QueryTable &m_table;
     Connection &m_conn;
@@ -109,4 +109,5 @@ private:
     int m_queryMode = 0;
     bool m_shown = false;
     QMap<QString, QLineEdit *> m_edits;
+    QStringList m_readTotals; // summed while the last result was read, for ShowTotals
 };

@@ -1,11 +1,14 @@
 #include "QueryBuild.h"
+#include "KvCellFormat.h"
 #include "QueryPrint.h"
 #include "TBacklinesForm.h"
 #include "TWorklogviewForm.h"
+#include "TestDb.h"
 
 #include <QtTest>
 
-// The statements, totals and print table of the query windows, without a database.
+// The statements, totals and print table of the query windows, and the rows read into
+// the grid.
 class TstQueryBuild : public QObject
 {
     Q_OBJECT
@@ -126,6 +129,52 @@ private slots:
 
     // The slip weight (column 11) counts once per slip number (column 1); quantities
     // (column 23) line by line; a cell that is no number adds 0.
+    void readRowsShowWhatWritingTheCellsShows_data() { TestDatabase::addEngineRows(); }
+    // Each value is turned into its shown text once, straight from the engine's value: the
+    // texts and totals are those of reading the whole result and writing every cell through
+    // its column's format.
+    void readRowsShowWhatWritingTheCellsShows()
+    {
+        QUENDAL_ENGINE(name);
+        TestDatabase db(name, false);
+        const QString sql = QStringLiteral(
+            "select 'A' as k, 2.345 as r, 7 as i, '1.5' as t, 0.1 as s "
+            "union all select 'A', -0.005, -3, 'x', 0.2 "
+            "union all select 'B', 1e-20, 123456789, '', 0.7 "
+            "union all select '', 9.9999999999999995, 0, ' 2', 1234567.891 "
+            "union all select 'C', 1.5, 2, '-0.0005', 1e15 "
+            "union all select 'C', null, null, null, null "
+            "union all select ?, 0.125, 1, '4', 3.5");
+        auto field = [](const QString &caption, const QString &format, int sum,
+                        const QString &oncePer = QString()) {
+            return TFieldRec{caption, caption, 1, format, sum, oncePer};
+        };
+        const QVector<TFieldRec> fields = {field("k", "S", 0), field("r", "2", 1, "k"),
+                                           field("i", "N", 1), field("t", "3", 1),
+                                           field("s", "S", 1)};
+        const QueryStatement statement{sql, {QStringLiteral("D")}};
+
+        QVector<QStringList> expected;
+        for (Dataset ds = db.conn().query(sql, statement.values); !ds.eof(); ds.next()) {
+            QStringList row;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                row << KvFormatCellValue(fields.at(c).Format, QueryBuild::cellText(ds.value(c)));
+            expected << row;
+        }
+        const QueryBuild::GridResult read = QueryBuild::readIntoRows(db.conn(), statement, fields);
+        QCOMPARE(read.columns, 5);
+        QCOMPARE(int(read.rows.size()), 7);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c)
+                QCOMPARE(read.rows.at(size_t(r)).get(c), expected.at(r).at(c));
+        QCOMPARE(read.totals, QueryBuild::totalsRow(fields, expected));
+        QCOMPARE(read.totals.at(1), QStringLiteral("13.98")); // 2.35 + 0 + 10 + 1.5 + 0.13
+
+        // A failing statement raises and hands no rows over.
+        QVERIFY_THROWS_EXCEPTION(DbError, QueryBuild::readIntoRows(
+                                              db.conn(), {"select * from no_such_table", {}}, fields));
+    }
+
     void totalsCountTheSlipWeightOncePerSlip()
     {
         const QVector<TFieldRec> fields = backFields();

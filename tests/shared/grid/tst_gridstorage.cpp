@@ -1,6 +1,7 @@
 // Sparse cell storage: only written cells take memory, counts follow the stored items.
 #include "KvStringCells.h"
 
+#include <QMap>
 #include <QTest>
 
 class TestGridStorage : public QObject
@@ -16,10 +17,10 @@ private slots:
         QCOMPARE(rows.array().directorySlots(), 6251);
         QCOMPARE(rows.array().sectionCount(), 1);
         QCOMPARE(rows.count(), 100001);
-        const TStringSparseList *row = cells.rowList(100000);
+        const TKvPackedRow *row = cells.rowList(100000);
         QVERIFY(row);
-        QCOMPARE(row->list().array().directorySlots(), 1);
-        QCOMPARE(row->list().array().sectionCount(), 1);
+        QCOMPARE(row->slotCount(), 5); // a slot per column of the grid, in one block
+        QCOMPARE(row->textSize(), 1);
         QCOMPARE(row->count(), 4);
         QCOMPARE(cells.read(3, 100000), QStringLiteral("x"));
         QCOMPARE(cells.read(2, 99999), QString());
@@ -41,6 +42,43 @@ private slots:
         // Writing the empty text where nothing is stored allocates nothing.
         cells.write(4, 300, QString(), 5);
         QCOMPARE(cells.rows().array().directorySlots(), 3);
+    }
+
+    // Texts growing, shrinking and emptied in any order, beyond the first slots too: every
+    // other cell of the row keeps its text.
+    void rewritesKeepEveryOtherText()
+    {
+        TKvStringCells cells;
+        QMap<std::pair<int, int>, QString> expected;
+        quint32 seed = 7;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int step = 0; step < 4000; ++step) {
+            const int row = next(4), col = next(step < 2000 ? 6 : 14);
+            const int length = next(5) == 0 ? 0 : next(40);
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += QChar(next(3) ? u'a' + next(26) : u'\u4e00' + next(500));
+            cells.write(col, row, text, 6);
+            if (text.isEmpty())
+                expected.remove({row, col});
+            else
+                expected[{row, col}] = text;
+            if (step % 97 == 0 || step == 3999) {
+                for (int r = 0; r < 4; ++r) {
+                    int count = 0;
+                    for (int c = 0; c < 16; ++c) {
+                        QCOMPARE(cells.read(c, r), expected.value({r, c}));
+                        if (expected.contains({r, c}))
+                            count = c + 1;
+                    }
+                    const TKvPackedRow *stored = cells.rowList(r);
+                    QCOMPARE(stored ? stored->count() : 0, count);
+                }
+            }
+        }
     }
 
     void listCountFollowsItems()

@@ -1,0 +1,167 @@
+// Opens the report window ("预览") of the return-line window twice over 30 rows and once over
+// 10,000 rows, and prints how long each takes until the first page has been painted. Then the
+// report window alone over a 10,000-row grid. The SQLite side always; PostgreSQL when a
+// cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the
+// environment names (QT_QPA_PLATFORM), offscreen when none.
+
+#include "Application.h"
+#include "KvStringGrid.h"
+#include "Modal.h"
+#include "Print.h"
+#include "TBacklinesForm.h"
+#include "TestDb.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+const QDate Small(2025, 1, 1), LargeFrom(2025, 2, 1), LargeTo(2025, 2, 28);
+
+// Inserts rows of `columns` values each, many rows per statement.
+void insertRows(Connection &c, const QString &head, int columns, const QVector<QVariantList> &rows)
+{
+    const int batch = 200;
+    const QString one =
+        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(',') + ')';
+    for (int i = 0; i < rows.size(); i += batch) {
+        const int n = std::min<int>(batch, rows.size() - i);
+        QVariantList values;
+        for (int k = 0; k < n; ++k)
+            values += rows.at(i + k);
+        c.execute(head + QStringList(n, one).join(','), values);
+    }
+}
+
+// 30 one-line slips on the first day; 2,500 four-line slips over February.
+void fill(Connection &c)
+{
+    Transaction t(c);
+    QVector<QVariantList> rows;
+    for (int m = 1; m <= 200; ++m)
+        rows << QVariantList{QStringLiteral("M%1").arg(m, 3, 10, QChar('0')),
+                             QStringLiteral("材料%1").arg(m), QStringLiteral("Z%1").arg(m),
+                             QStringLiteral("L%1").arg(m % 5), 0.75, QString()};
+    insertRows(c, "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values ", 6, rows);
+    for (int g = 1; g <= 5; ++g)
+        c.execute("insert into tbda_gx (f_gxbm,f_gxmc,f_zjf,f_shjsff,f_shl,f_gzdj,f_bz) "
+                  "values (?,?,?,0,0,0,'')",
+                  {QStringLiteral("G%1").arg(g), QStringLiteral("工序%1").arg(g),
+                   QStringLiteral("G%1").arg(g)});
+    QVector<QVariantList> heads, lines;
+    int serial = 0;
+    auto slip = [&](const QDate &d, int lineCount) {
+        const QString day = d.toString("yyyyMMdd");
+        const QString number =
+            QStringLiteral("BEN%1-%2").arg(d.toString("yyMM")).arg(++serial, 7, 10, QChar('0'));
+        const int s = serial % 30 + 1;
+        heads << QVariantList{d.toString("yyyyMM"), number, day, day, "090000",
+                              QStringLiteral("S%1").arg(s), QStringLiteral("员工%1").arg(s),
+                              "0000", QStringLiteral("管理员"), "0000", QStringLiteral("管理员"),
+                              12.5, ""};
+        for (int n = 1; n <= lineCount; ++n)
+            lines << QVariantList{number, n,
+                                  QStringLiteral("M%1").arg((serial * 7 + n) % 200 + 1, 3, 10,
+                                                            QChar('0')),
+                                  QStringLiteral("G%1").arg(n % 5 + 1), 1 + n % 3, 0, ""};
+    };
+    for (int i = 0; i < 30; ++i)
+        slip(Small, 1);
+    for (int i = 0; i < 2500; ++i)
+        slip(LargeFrom.addDays(i % 28), 4);
+    insertRows(c,
+               "insert into tbnote_tlzb (f_zq,f_djhm,f_zdrq,f_tlrq,f_tlsj,f_jsrbm,f_jsrmc,"
+               "f_zdrbm,f_zdrmc,f_shrbm,f_shrmc,f_clzl,f_tlbz) values ",
+               13, heads);
+    insertRows(c, "insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) values ",
+               7, lines);
+    t.commit();
+}
+
+// The report window's hook: lets the window show and paints its first page, then closes it.
+int showFirstPage(QDialog *dialog)
+{
+    QCoreApplication::processEvents();
+    if (QWidget *page = dialog->findChild<QWidget *>(QStringLiteral("PntBx")))
+        page->repaint();
+    return QDialog::Rejected;
+}
+
+double previewMs(TBacklinesForm *form)
+{
+    QElapsedTimer timer;
+    timer.start();
+    form->TbPreviewClick();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void run(const QString &engine)
+{
+    TestDatabase db(engine);
+    fill(db.conn());
+    auto *form = new TBacklinesForm(db.conn(), "0000");
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->show();
+    form->DtDate1->setDate(Small);
+    form->DtDate2->setDate(Small);
+    form->RunQuery();
+    const int small = form->Grid->RowCount() - 2;
+    const double first = previewMs(form);
+    const double again = previewMs(form);
+    const double third = previewMs(form);
+    std::printf("%s: preview of %d rows, first %.0f ms, again %.0f ms, %.0f ms\n",
+                qPrintable(engine), small, first, again, third);
+    form->DtDate1->setDate(LargeFrom);
+    form->DtDate2->setDate(LargeTo);
+    form->RunQuery();
+    const int large = form->Grid->RowCount() - 2;
+    std::printf("%s: preview of %d rows, first page shown after %.0f ms\n", qPrintable(engine),
+                large, previewMs(form));
+    delete form;
+}
+
+// The report window alone over a grid of 10,000 rows.
+void reportOnly()
+{
+    QVector<QStringList> rows;
+    rows << QStringList{"材料编码", "材料名称", "数量", "重量", "金额", "备注"};
+    for (int r = 1; r <= 10000; ++r)
+        rows << QStringList{QStringLiteral("M%1").arg(r, 5, 10, QChar('0')),
+                            QStringLiteral("黄金饰品加工"), QString::number(r % 17),
+                            QString::number((r * 37) % 10000 / 100.0, 'f', 2),
+                            QString::number((r * 13) % 1000 / 10.0, 'f', 1), QString()};
+    const ReportGrid grid(rows, 1);
+    QElapsedTimer timer;
+    timer.start();
+    TFrmPrint report;
+    report.SetDataSource(grid);
+    report.ModuleName = QStringLiteral("报表");
+    report.Initialize();
+    report.ShowModal();
+    std::printf("report window over %d rows: first page shown after %.0f ms\n",
+                int(rows.size() - 1), timer.nsecsElapsed() / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home; // the windows' options and layouts go here, not into the user's
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    Application app(argc, argv);
+    ModalHook modal(showFirstPage);
+    run(QStringLiteral("sqlite"));
+    if (TestDatabase::available(QStringLiteral("postgresql")))
+        run(QStringLiteral("postgresql"));
+    else
+        std::printf("postgresql: no cluster reachable, not measured\n");
+    reportOnly();
+    return 0;
+}
