@@ -12,26 +12,32 @@ QObject *hook()
     return qApp ? qApp->property(hookProperty).value<QObject *>() : nullptr;
 }
 
-QString ask(const QString &kind, const QString &filter)
+QString ask(const QString &kind, const QString &filter, const QString &proposed = QString())
 {
     QString file;
-    QMetaObject::invokeMethod(
-        hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
-        Q_ARG(QVariantMap,
-              (QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("filter"), filter}})));
+    QMetaObject::invokeMethod(hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
+                              Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
+                                                              {QStringLiteral("filter"), filter},
+                                                              {QStringLiteral("proposed"),
+                                                               proposed}})));
     return file;
 }
 } // namespace
 
 namespace FileDialogs {
 
-QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent)
+QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent,
+                        const QString &proposed)
 {
     QString file;
     if (hook()) {
-        file = ask(QStringLiteral("save"), filter);
+        file = ask(QStringLiteral("save"), filter, proposed);
     } else {
         QFileDialog dialog(parent, QString(), QString(), filter);
+        if (!proposed.isEmpty()) {
+            dialog.setDirectory(QFileInfo(proposed).absolutePath());
+            dialog.selectFile(QFileInfo(proposed).fileName());
+        }
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(suffix);
@@ -66,6 +72,7 @@ FileDialogHook::~FileDialogHook()
 QString FileDialogHook::answer(const QVariantMap &request)
 {
     requests.append({request.value(QStringLiteral("kind")).toString(),
-                     request.value(QStringLiteral("filter")).toString()});
+                     request.value(QStringLiteral("filter")).toString(),
+                     request.value(QStringLiteral("proposed")).toString()});
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }

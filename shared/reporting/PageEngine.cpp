@@ -659,10 +659,11 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
 void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                             int copies)
 {
+    const THPrinter::PrintingJob job; // one job at a time
     PageKeeper keeper(CurPage);
     QPainter painter;
     if (!painter.begin(&device))
-        throw ReportError(QStringLiteral("打印机错误：无法开始打印。"));
+        throw EHPrinter(PrinterNotValidText);
     bool printed = false;
     for (int n = 0; n < qMax(1, copies) * (last - first + 1); ++n) {
         const int i = first + n % (last - first + 1);
@@ -670,14 +671,23 @@ void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int 
             continue;
         if (printed && !device.newPage()) {
             painter.end();
-            throw ReportError(QStringLiteral("打印机错误：无法开始新的一页。"));
+            throw EHPrinter(NotPrintingText);
         }
         printed = true;
         CurPage = i;
         Report(painter, scale / 100.0);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("打印机错误：打印没有完成。"));
+        throw EHPrinter(NotPrintingText);
+}
+
+QString PageEngine::proposedPdfFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/报表-") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
+           QStringLiteral(".pdf");
 }
 
 QString PageEngine::BeginPrint(const PrintJob &job)
@@ -697,13 +707,8 @@ QString PageEngine::BeginPrint(const PrintJob &job)
     QString file = job.OutputFile;
     if (file.isEmpty() && !named)
         printers.PrinterIndex(); // the system's default printer
-    if (file.isEmpty() && printers.isPdf()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QDir().mkpath(folder);
-        file = folder + QStringLiteral("/报表-") +
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
-               QStringLiteral(".pdf");
-    }
+    if (file.isEmpty() && printers.isPdf())
+        file = proposedPdfFile();
     QPrinter printer(QPrinter::HighResolution);
     if (!file.isEmpty()) {
         // A PDF file takes the layout's paper as it is.

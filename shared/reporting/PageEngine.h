@@ -141,8 +141,11 @@ public:
     // current page is restored afterwards, also when the printer fails. A refused layout
     // throws ReportError before anything is printed.
     QString BeginPrint(const PrintJob &job);
+    // A new file in the documents folder (made when missing), named by the time.
+    static QString proposedPdfFile();
     // Draws pages first..last of the given kind on a paged device whose pages the caller
-    // has sized, `copies` times over; restores the current page in every case.
+    // has sized, `copies` times over; restores the current page in every case. Printer
+    // failures, and a second job while one runs, throw EHPrinter.
     void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                     int copies = 1);
 

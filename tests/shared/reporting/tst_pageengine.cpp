@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "KvStringGrid.h"
 #include "PageEngine.h"
+#include "Printers.h"
 #include "ReportError.h"
 
 #include <QImage>
@@ -123,7 +124,8 @@ private slots:
     void overPrintDrawsOnlyFlaggedItems();
     void pdfOfThreePages();
     void printKindsAndRanges();
-    void currentPageRestoredAfterPrinterError();
+    void printerErrors_data();
+    void printerErrors();
 };
 
 void TestPageEngine::initTestCase()
@@ -601,17 +603,67 @@ void TestPageEngine::printKindsAndRanges()
     }
 }
 
-void TestPageEngine::currentPageRestoredAfterPrinterError()
+namespace {
+// A PDF writer whose paper runs out after the first page.
+class NoNewPageWriter : public QPdfWriter
 {
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override { return false; }
+};
+} // namespace
+
+// Printer failures carry the platform's printer texts; the current page is restored and the
+// next job runs.
+void TestPageEngine::printerErrors_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cannot open") << "open" << PrinterNotValidText;
+    QTest::newRow("no new page") << "newPage" << NotPrintingText;
+    QTest::newRow("second job") << "nested" << PrintingInProgressText;
+}
+
+void TestPageEngine::printerErrors()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, text);
     const ReportLayout layout = makeLayout(10, false, false, false, false);
     const ReportGrid grid = makeGrid(45);
     PageEngine engine(layout);
     engine.setGrid(&grid);
     engine.CurPage = 3;
+    QTemporaryDir dir;
     PrintJob job;
-    job.OutputFile = QStringLiteral("/nonexistent-folder/sub/report.pdf");
-    QVERIFY_THROWS_EXCEPTION(ReportError, engine.BeginPrint(job));
+    job.OutputFile = dir.filePath("report.pdf");
+    QString thrown;
+    try {
+        if (failure == "open") {
+            job.OutputFile = QStringLiteral("/nonexistent-folder/sub/report.pdf");
+            engine.BeginPrint(job);
+        } else if (failure == "newPage") {
+            NoNewPageWriter writer(dir.filePath("short.pdf"));
+            engine.printPages(writer, 1, 5, 0, 100);
+        } else {
+            // A job started while one prints (here from the status callback of a page).
+            PageEngine other(layout);
+            other.setGrid(&grid);
+            engine.onStatus = [&](int, const QString &) {
+                PrintJob inner;
+                inner.OutputFile = dir.filePath("inner.pdf");
+                other.BeginPrint(inner);
+            };
+            engine.BeginPrint(job);
+        }
+    } catch (const EHPrinter &e) {
+        thrown = e.message();
+    }
+    QCOMPARE(thrown, text);
     QCOMPARE(engine.CurPage, 3);
+    QVERIFY(!THPrinter::printing());
+    engine.onStatus = nullptr;
+    job.OutputFile = dir.filePath("after.pdf");
+    QCOMPARE(engine.BeginPrint(job), job.OutputFile);
 }
 
 QTEST_MAIN(TestPageEngine)
