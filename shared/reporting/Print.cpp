@@ -76,6 +76,11 @@ private:
 
 namespace {
 
+const QString LayoutFileAsideQuestion = QStringLiteral(
+    "打印预览将使用默认方案。是否将该文件改名保存，并新建一个打印方案文件？");
+const QString LayoutFileAsideDone =
+    QStringLiteral("原打印方案文件已改名为“%1”，已新建打印方案文件。");
+
 // The zoom cursors: a magnifier with a plus (zoom in) or a minus (zoom out).
 QCursor zoomCursor(bool in)
 {
@@ -411,8 +416,39 @@ void TFrmPrint::Initialize(int Mode)
         m_engine.CalcPageCount();
     }
     fitPage();
-    m_store.open();
-    listWays();
+    try {
+        m_store.open();
+        listWays();
+    } catch (const LayoutFileError &e) {
+        layoutFileUnusable(e);
+    }
+}
+
+void TFrmPrint::layoutFileUnusable(const LayoutFileError &error)
+{
+    // The preview goes on with the built-in layout; the user may set the damaged file aside
+    // and start a fresh one.
+    CmbWay->clear();
+    CmbWay->addItem(BuiltInWayName);
+    CmbWay->setCurrentIndex(0);
+    loadWay(0);
+    m_wayFileUsable = false;
+    if (Messages::messageBox(error.message() + QLatin1Char('\n') + LayoutFileAsideQuestion,
+                             windowTitle(), Messages::MbYesNo, Messages::IconWarning,
+                             this) != Messages::IdYes)
+        return;
+    QString aside;
+    try {
+        aside = m_store.setAside();
+        m_store.open();
+        m_wayFileUsable = true;
+        listWays();
+    } catch (const std::exception &e) {
+        Messages::showError(errorText(e), this);
+        return;
+    }
+    Messages::messageBox(LayoutFileAsideDone.arg(aside), windowTitle(), Messages::MbOk,
+                         Messages::IconInformation, this);
 }
 
 void TFrmPrint::listWays()
@@ -426,6 +462,8 @@ void TFrmPrint::listWays()
 
 void TFrmPrint::LoadDefaultWay()
 {
+    if (!m_wayFileUsable)
+        return;
     const QString name = m_store.defaultWayName(ModuleName);
     if (name.isEmpty())
         return;

@@ -755,6 +755,68 @@ private slots:
         QCOMPARE(cells.value("A3").type, QStringLiteral("n"));
     }
 
+    // A damaged layout file: the message names the file and what is wrong, the preview goes
+    // on with the built-in layout, and on "是" the file is renamed aside (never deleted) and a
+    // fresh one serves from then on.
+    void damagedLayoutFile_data()
+    {
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("set aside") << true;
+        QTest::newRow("kept") << false;
+    }
+
+    void damagedLayoutFile()
+    {
+        QFETCH(bool, setAside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+        const QByteArray garbage = QByteArray("garbage, no database ").repeated(400);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        MessageHook messages;
+        messages.answers << (setAside ? Messages::IdYes : Messages::IdNo);
+        TFrmPrint frm(nullptr, ReportEdition::Full, path);
+        frm.SetDataSource(makeGrid(60));
+        frm.ModuleName = QStringLiteral("损坏");
+        frm.Initialize(0);
+        frm.LoadDefaultWay();
+        QVERIFY(!messages.messages.isEmpty());
+        const QString first = messages.messages.first().text;
+        QVERIFY2(first.contains(path) && first.contains(QStringLiteral("file is not a database")),
+                 qPrintable(first));
+        QCOMPARE(messages.messages.first().buttons, int(Messages::MbYesNo));
+        QCOMPARE(frm.wayIndex(), 0);
+        QCOMPARE(frm.PageCount(), 3); // the preview goes on with the built-in layout
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("PrintWay.db.*")}, QDir::Files);
+        if (!setAside) {
+            QCOMPARE(messages.messages.size(), 1);
+            QVERIFY(aside.isEmpty());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), garbage);
+            return;
+        }
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+        QCOMPARE(messages.messages.size(), 2);
+        QVERIFY2(messages.messages.last().text.contains(aside.first()),
+                 qPrintable(messages.messages.last().text));
+        // The fresh file takes layouts.
+        ModalHook save([](QDialog *dialog) {
+            qobject_cast<TFrmPrintSaveWay *>(dialog)->CmbWay->setEditText("新方案");
+            return int(QDialog::Accepted);
+        });
+        click(&frm, "TbSave");
+        QCOMPARE(frm.wayNames(), (QStringList{"默认方案", "新方案"}));
+        QCOMPARE(messages.messages.size(), 2);
+    }
+
     void excelExportKeepsHiddenColumnsEmpty()
     {
         auto frm = makeReport(1);
