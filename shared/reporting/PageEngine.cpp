@@ -129,6 +129,18 @@ int PageEngine::lastDataRow() const
     return m_grid->rowCount() - (m_layout->settings.LastShowTotal ? 2 : 1);
 }
 
+bool PageEngine::totalRowBlank() const
+{
+    if (!m_grid || !m_layout->settings.LastShowTotal || m_grid->rowCount() <= m_grid->fixedRows())
+        return false;
+    const int row = m_grid->rowCount() - 1;
+    for (int c = 0; c < m_grid->colCount(); ++c)
+        if (c < m_layout->cols.size() && m_layout->cols.at(c).Width != 0 &&
+            !m_grid->cell(c, row).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 int PageEngine::firstRow(int table) const
 {
     const ReportSettings &s = m_layout->settings;
@@ -158,7 +170,9 @@ void PageEngine::CalcPageCount()
     const int p = s.PageSum ? 1 : 0;
     const int k = s.LineNumber - F - 2 * c - p; // data rows a table adds (at least 1 here)
     const int e = (s.PageSum && s.EndPageShowSum) ? 1 : 0;
-    const int z = s.LastShowTotal ? 1 : 0;
+    // A blank total row (a window whose last row only closes the list) is printed where the
+    // last table has room for it, but never opens a table of its own.
+    const int z = s.LastShowTotal && !totalRowBlank() ? 1 : 0;
     const int L = lastDataRow();
     // The smallest T >= 1 with L <= F + T k + c - 1 and L + e + z <= F + T k + 2c + p - 1.
     const auto tablesFor = [k](long long need) { return need <= 0 ? 0LL : (need + k - 1) / k; };
@@ -563,6 +577,12 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
         painter.drawLine(QPointF(xa, ya), QPointF(xb, yb));
     };
     painter.setBackgroundMode(Qt::TransparentMode);
+    // A cell's text keeps a small space from the rules on both sides.
+    const double pad = Z * CellMargin * g.pxX;
+    const auto padded = [pad](const QRectF &cell) {
+        const double p = qMin(pad, cell.width() / 4);
+        return cell.adjusted(p, 0, -p, 0);
+    };
 
     // Header lines from the grid's fixed rows.
     for (int r = 0; r < F; ++r) {
@@ -595,7 +615,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
             }
             if (draw && captions) {
                 useFont(painter, s.HeadFont, Z);
-                DrawCellText(painter, cell, 1, col.CapAlign, m_grid->cell(c, r));
+                DrawCellText(painter, padded(cell), 1, col.CapAlign, m_grid->cell(c, r));
             }
             x += w;
         }
@@ -629,8 +649,8 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
                         (slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
                          ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
                           c == s.PageSumTextCol - 1));
-                    DrawCellText(painter, QRectF(x, y, w, RH), 1, cols.at(c).ColAlign, text,
-                                 cols.at(c).Numeric && !words);
+                    DrawCellText(painter, padded(QRectF(x, y, w, RH)), 1, cols.at(c).ColAlign,
+                                 text, cols.at(c).Numeric && !words);
                 }
             }
             x += w;

@@ -94,6 +94,9 @@ public:
     ReportEdition edition() const { return m_edition; }
     const ReportLayout &layout() const { return *m_layout; }
 
+    // Millimetres between a table cell's text and the rules at its sides.
+    static constexpr double CellMargin = 1.0;
+
     int CurPage = 1;
     // The preview's zoom, shown in the status text also while printing.
     double PreviewZoom = 1;
@@ -110,6 +113,8 @@ public:
     // The last data row (the grid's total row excluded), and the first row of table t.
     int lastDataRow() const;
     int firstRow(int table) const;
+    // Whether the grid's total row (LastShowTotal) shows nothing in any printed column.
+    bool totalRowBlank() const;
     // The slots of table t (1-based) from its first to its last drawn line.
     QVector<Slot> planTable(int table) const;
     // The text a column shows in a slot, before the number rules of DrawCellText.
