@@ -63,6 +63,9 @@ struct Result
 Result run(Connection &conn, const QueryStatement &statement);
 QString cellText(const QVariant &value);
 
+// The words of the totals row.
+inline const QString TotalsLabel = QStringLiteral("合计");
+
 // The totals row over the data rows as the grid holds them: the sum of every summed column
 // (a cell that is no number adds 0; a column with `OncePer` counts one value per key) as a
 // general number, "合计" in column 0.
