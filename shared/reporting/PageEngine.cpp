@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -166,6 +167,14 @@ void PageEngine::CalcPageCount()
     const int F = m_grid->fixedRows();
     if (m_grid->rowCount() <= F)
         return;
+    measureRows();
+    if (m_anySpan) {
+        int count = 0;
+        fillTables(0, &count);
+        m_tableCount = count;
+        m_pageCount = (count + s.PageGridNum - 1) / s.PageGridNum;
+        return;
+    }
     const int c = s.PageContinue ? 1 : 0;
     const int p = s.PageSum ? 1 : 0;
     const int k = s.LineNumber - F - 2 * c - p; // data rows a table adds (at least 1 here)
@@ -187,6 +196,9 @@ QVector<Slot> PageEngine::planTable(int t) const
     QVector<Slot> plan;
     if (!m_grid || t < 1 || !layoutProblem().isEmpty())
         return plan;
+    measureRows();
+    if (m_anySpan)
+        return fillTables(t, nullptr);
     const ReportSettings &s = m_layout->settings;
     const int F = m_grid->fixedRows();
     const bool c = s.PageContinue;
@@ -234,6 +246,152 @@ QVector<Slot> PageEngine::planTable(int t) const
         plan << slot;
     }
     return plan;
+}
+
+void PageEngine::measureRows() const
+{
+    const ReportSettings &s = m_layout->settings;
+    const QVector<TableColRec> &cols = m_layout->cols;
+    // Everything the measure depends on.
+    QString key;
+    {
+        QTextStream k(&key);
+        k << quintptr(m_grid) << ' ' << (m_grid ? m_grid->rowCount() : 0) << ' '
+          << (m_grid ? m_grid->colCount() : 0) << ' ' << (m_grid ? m_grid->fixedRows() : 0)
+          << ' ' << FontToStr(s.FootFont) << ' ' << s.PaperWidth << ' ' << s.PaperHeight << ' '
+          << s.Orientation << ' ' << s.LeftMargin << ' ' << s.RightMargin << ' ' << s.TopMargin
+          << ' ' << s.ButtomMargin << ' ' << s.LineNumber << ' ' << s.PageGridNum << ' '
+          << s.PageGridSpace << ' ' << s.ColPrecition << ' ' << s.LastShowTotal << ' ';
+        for (const HeadRec &h : m_layout->heads)
+            k << h.TopSpace << ',';
+        k << ' ';
+        for (const HeadRec &h : m_layout->feet)
+            k << h.TopSpace << ',';
+        for (const TableColRec &c : cols)
+            k << ' ' << c.Width << ':' << c.Precision;
+    }
+    if (key == m_spanKey)
+        return;
+    m_spanKey = key;
+    m_spans.clear();
+    m_anySpan = false;
+    if (!m_grid || s.LineNumber < 1)
+        return;
+    // Millimetres: a device of 25.4 dots per inch; fonts measured at 10 pixels a millimetre.
+    const PageGeometry g = geometry(25.4, 25.4, 1);
+    const double RH = g.TH / s.LineNumber;
+    if (!(RH > 0))
+        return;
+    const double perMm = 10;
+    const QFont font = s.FootFont.toQFont(
+        qMax(1, int(std::lround(s.FootFont.Size / 72.0 * 25.4 * perMm))));
+    const QFontMetricsF fm(font);
+    const double a = fm.horizontalAdvance(QLatin1Char('a')) / perMm;
+    const double lineHeight = fm.height() / perMm;
+    if (!(a > 0) || !(lineHeight > 0))
+        return;
+    double total = 0;
+    for (const TableColRec &c : cols)
+        total += c.Width;
+    if (!(total > 0))
+        return;
+    QVector<double> inner(cols.size());
+    QVector<int> bytesPerLine(cols.size());
+    for (int c = 0; c < cols.size(); ++c) {
+        const double w = cols.at(c).Width * g.PWid / total;
+        inner[c] = w - 2 * qMin(CellMargin, w / 4);
+        bytesPerLine[c] = inner[c] > 0 ? int(inner[c] / a) : 0;
+    }
+    m_spans.fill(1, m_grid->rowCount());
+    for (int r = m_grid->fixedRows(); r <= lastDataRow(); ++r) {
+        int lines = 1;
+        Slot data;
+        data.row = r;
+        for (int c = 0; c < cols.size(); ++c) {
+            if (cols.at(c).Width == 0 || bytesPerLine[c] <= 0)
+                continue;
+            const QString text = slotText(data, c);
+            // At most two bytes a character, and no glyph wider than two letters "a".
+            if (text.size() * 4 <= bytesPerLine[c] || fm.horizontalAdvance(text) / perMm <= inner[c])
+                continue;
+            lines = qMax(lines, int(wrapLines(text, bytesPerLine[c]).size()));
+        }
+        if (lines > 1) {
+            m_spans[r] = qMax(1, int(std::ceil(lines * lineHeight / RH - 1e-9)));
+            m_anySpan = m_anySpan || m_spans[r] > 1;
+        }
+    }
+}
+
+int PageEngine::rowSpan(int row) const
+{
+    measureRows();
+    return m_spans.value(row, 1);
+}
+
+QVector<Slot> PageEngine::fillTables(int want, int *count) const
+{
+    const ReportSettings &s = m_layout->settings;
+    const int F = m_grid->fixedRows();
+    const int c = s.PageContinue ? 1 : 0;
+    const int p = s.PageSum ? 1 : 0;
+    const bool e = s.PageSum && s.EndPageShowSum;
+    const bool z = s.LastShowTotal;
+    const bool blankTotal = totalRowBlank();
+    const int S = s.LineNumber - F;
+    const int capacity = S - p - c; // slots for the carry line and the data rows
+    const int L = lastDataRow();
+    int row = F;
+    for (int t = 1;; ++t) {
+        QVector<Slot> plan;
+        int used = 0;
+        if (c && t > 1) {
+            plan << Slot{SlotKind::Carry};
+            used = 1;
+        }
+        const int firstData = row;
+        while (row <= L) {
+            const int room = capacity - used;
+            int span = m_spans.value(row, 1); // measured by the caller
+            if (span > room) {
+                if (row != firstData)
+                    break;
+                span = qMax(1, room); // taller than a whole table: it takes what there is
+            }
+            Slot data;
+            data.row = row;
+            data.span = span;
+            plan << data;
+            used += span;
+            ++row;
+        }
+        const int closing = (e ? 1 : 0) + (z && !blankTotal ? 1 : 0);
+        if (row > L && used + closing <= S) {
+            // The last table: the end subtotal, the total row, then empty ruled lines.
+            if (e) {
+                plan << Slot{SlotKind::EndSubtotal, -1, firstData, L};
+                ++used;
+            }
+            if (z && used < S) {
+                plan << Slot{SlotKind::Total, m_grid->rowCount() - 1};
+                ++used;
+            }
+            for (; s.NullLine && used < S; ++used)
+                plan << Slot{SlotKind::Empty};
+            if (count)
+                *count = t;
+            return t == want ? plan : QVector<Slot>();
+        }
+        // Rows that did not fill the table leave empty ruled lines above the subtotal.
+        for (; used < capacity; ++used)
+            plan << Slot{SlotKind::Empty};
+        if (p)
+            plan << Slot{SlotKind::Subtotal, -1, firstData, row - 1};
+        if (c)
+            plan << Slot{SlotKind::Forward};
+        if (t == want && !count)
+            return plan;
+    }
 }
 
 double PageEngine::columnSum(int col, int first, int last) const
@@ -639,6 +797,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
     const QColor textColor = s.FootFont.color();
     for (const Slot &slot : planTable(t)) {
         double x = x0;
+        const double h = RH * slot.span;
         painter.setPen(textColor);
         for (int c = 0; c < cols.size(); ++c) {
             const double w = widths.at(c);
@@ -649,7 +808,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
                         (slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
                          ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
                           c == s.PageSumTextCol - 1));
-                    DrawCellText(painter, padded(QRectF(x, y, w, RH)), 1, cols.at(c).ColAlign,
+                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign,
                                  text, cols.at(c).Numeric && !words);
                 }
             }
@@ -657,7 +816,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
         }
         if (rules)
             rule(inner, x0, y, xEnd, y);
-        y += RH;
+        y += h;
     }
 
     // Closing rules.

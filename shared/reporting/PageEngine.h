@@ -40,6 +40,7 @@ struct Slot
     int row = -1;     // the grid row of a data line (and of the total line)
     int sumFirst = 0; // the rows a subtotal adds up, both included
     int sumLast = -1;
+    int span = 1; // the slots the line takes: a data row whose text wraps takes more
     bool operator==(const Slot &) const = default;
 };
 
@@ -154,7 +155,16 @@ public:
     void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                     int copies = 1);
 
+    // The slots data row `row` takes: 1, or more when a text wraps into more lines than one
+    // slot holds. Measured in millimetres, so the preview and paper agree.
+    int rowSpan(int row) const;
+
 private:
+    // Rows of more than one slot break the closed form of the slot plan; tables are then
+    // filled one after the other. Answers the plan of table `want` and sets *count to the
+    // number of tables.
+    QVector<Slot> fillTables(int want, int *count) const;
+    void measureRows() const;
     int pixelHeight(const ReportFont &font, double Z) const;
     void useFont(QPainter &painter, const ReportFont &font, double Z);
     QString headText(const HeadRec &line, const ReportGrid *source, int k, int table) const;
@@ -173,4 +183,8 @@ private:
     int m_tableCount = 0;
     int m_pageCount = 0;
     double m_dpiY = 96; // of the device being drawn on
+    // The slots each grid row takes, for the layout and grid described by m_spanKey.
+    mutable QVector<int> m_spans;
+    mutable QString m_spanKey;
+    mutable bool m_anySpan = false;
 };

@@ -122,6 +122,7 @@ private slots:
     void gridCopy();
     void drawsOnAnyDeviceAtAnyZoom();
     void cellTextKeepsOffTheRules();
+    void wrappedRowsTakeTheirHeight();
     void overPrintDrawsOnlyFlaggedItems();
     void pdfOfThreePages();
     void printKindsAndRanges();
@@ -507,6 +508,44 @@ void TestPageEngine::cellTextKeepsOffTheRules()
         QVERIFY2(firstLeft - x0 >= least, qPrintable(QString::number(firstLeft - x0)));
         QVERIFY2(x2 - lastRight >= least, qPrintable(QString::number(x2 - lastRight)));
     }
+}
+
+// A data row whose text wraps takes as many slots as its lines need, in the preview and on
+// paper alike: every line is printed, and the rows it pushes out go to the next table.
+void TestPageEngine::wrappedRowsTakeTheirHeight()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    const ReportLayout layout = makeLayout(30, false, true, true, false);
+    ReportGrid grid = makeGrid(27); // with the subtotal, 28 rows fill a table exactly
+    const QString wrapped = QStringLiteral("甲乙丙丁戊己庚辛壬癸").repeated(8) + "终点";
+    grid.setCell(0, 3, wrapped);
+    PageEngine engine(layout);
+    engine.setGrid(&grid);
+    engine.CalcPageCount();
+    const int span = engine.rowSpan(3);
+    QVERIFY2(span >= 3, qPrintable(QString::number(span)));
+    QCOMPARE(engine.rowSpan(4), 1);
+    QCOMPARE(engine.PageCount(), 2);
+    int taken = 0;
+    const QVector<Slot> first = engine.planTable(1);
+    for (const Slot &slot : first)
+        taken += slot.span;
+    QCOMPARE(taken, 29); // the table keeps its height
+    QCOMPARE(first.last().kind, SlotKind::Subtotal);
+    const int lastOnFirst = first.at(first.size() - 2).row;
+    QCOMPARE(lastOnFirst, 29 - span); // 28 slots for data: the wrapped row takes `span`
+    QCOMPARE(describe(engine.planTable(2)),
+             QStringLiteral("D%1-27 E%2-27").arg(lastOnFirst + 1).arg(lastOnFirst + 1));
+
+    QTemporaryDir dir;
+    PrintJob job;
+    job.OutputFile = dir.filePath("wrapped.pdf");
+    engine.BeginPrint(job);
+    QString text = pdfTool("pdftotext", {job.OutputFile, "-"});
+    text.remove(QRegularExpression("\\s"));
+    QVERIFY2(text.contains("终点"), qPrintable(text)); // the last wrapped line is printed too
+    QVERIFY(text.contains("行27"));
 }
 
 void TestPageEngine::drawsOnAnyDeviceAtAnyZoom()
