@@ -183,7 +183,7 @@ private:
     // PostgreSQL: statement text -> name of its statement prepared through libpq
     QHash<QString, QByteArray> m_pgPrepared;
     int m_pgSerial = 0;
-    int m_timeLimit = 0;          // milliseconds a statement may run; 0 without limit
+    int m_timeLimit = 0;            // milliseconds a statement may run; 0 without limit
     QElapsedTimer m_statementClock; // started by every statement under a limit
 };
 

@@ -15,11 +15,11 @@ QObject *hook()
 QString ask(const QString &kind, const QString &filter, const QString &proposed = QString())
 {
     QString file;
-    QMetaObject::invokeMethod(hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
-                              Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
-                                                              {QStringLiteral("filter"), filter},
-                                                              {QStringLiteral("proposed"),
-                                                               proposed}})));
+    QMetaObject::invokeMethod(
+        hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
+        Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
+                                        {QStringLiteral("filter"), filter},
+                                        {QStringLiteral("proposed"), proposed}})));
     return file;
 }
 } // namespace

@@ -257,8 +257,8 @@ void PageEngine::measureRows() const
     {
         QTextStream k(&key);
         k << quintptr(m_grid) << ' ' << (m_grid ? m_grid->rowCount() : 0) << ' '
-          << (m_grid ? m_grid->colCount() : 0) << ' ' << (m_grid ? m_grid->fixedRows() : 0)
-          << ' ' << FontToStr(s.FootFont) << ' ' << s.PaperWidth << ' ' << s.PaperHeight << ' '
+          << (m_grid ? m_grid->colCount() : 0) << ' ' << (m_grid ? m_grid->fixedRows() : 0) << ' '
+          << FontToStr(s.FootFont) << ' ' << s.PaperWidth << ' ' << s.PaperHeight << ' '
           << s.Orientation << ' ' << s.LeftMargin << ' ' << s.RightMargin << ' ' << s.TopMargin
           << ' ' << s.ButtomMargin << ' ' << s.LineNumber << ' ' << s.PageGridNum << ' '
           << s.PageGridSpace << ' ' << s.ColPrecition << ' ' << s.LastShowTotal << ' ';
@@ -283,8 +283,8 @@ void PageEngine::measureRows() const
     if (!(RH > 0))
         return;
     const double perMm = 10;
-    const QFont font = s.FootFont.toQFont(
-        qMax(1, int(std::lround(s.FootFont.Size / 72.0 * 25.4 * perMm))));
+    const QFont font =
+        s.FootFont.toQFont(qMax(1, int(std::lround(s.FootFont.Size / 72.0 * 25.4 * perMm))));
     const QFontMetricsF fm(font);
     const double a = fm.horizontalAdvance(QLatin1Char('a')) / perMm;
     const double lineHeight = fm.height() / perMm;
@@ -312,7 +312,8 @@ void PageEngine::measureRows() const
                 continue;
             const QString text = slotText(data, c);
             // At most two bytes a character, and no glyph wider than two letters "a".
-            if (text.size() * 4 <= bytesPerLine[c] || fm.horizontalAdvance(text) / perMm <= inner[c])
+            if (text.size() * 4 <= bytesPerLine[c] ||
+                fm.horizontalAdvance(text) / perMm <= inner[c])
                 continue;
             lines = qMax(lines, int(wrapLines(text, bytesPerLine[c]).size()));
         }
@@ -808,8 +809,8 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
                         (slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
                          ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
                           c == s.PageSumTextCol - 1));
-                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign,
-                                 text, cols.at(c).Numeric && !words);
+                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign, text,
+                                 cols.at(c).Numeric && !words);
                 }
             }
             x += w;

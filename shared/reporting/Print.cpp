@@ -76,8 +76,8 @@ private:
 
 namespace {
 
-const QString LayoutFileAsideQuestion = QStringLiteral(
-    "打印预览将使用默认方案。是否将该文件改名保存，并新建一个打印方案文件？");
+const QString LayoutFileAsideQuestion =
+    QStringLiteral("打印预览将使用默认方案。是否将该文件改名保存，并新建一个打印方案文件？");
 const QString LayoutFileAsideDone =
     QStringLiteral("原打印方案文件已改名为“%1”，已新建打印方案文件。");
 

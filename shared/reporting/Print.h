@@ -144,7 +144,7 @@ private:
     int m_mode = 1;
     double m_zoom = 1;
     int m_cursor = 11;
-    bool m_fitted = false; // fitted to the shown window
+    bool m_fitted = false;       // fitted to the shown window
     bool m_wayFileUsable = true; // false while a damaged layout file is in use
 
     QToolBar *TlBMain = nullptr;

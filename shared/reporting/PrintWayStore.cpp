@@ -229,8 +229,8 @@ const QString TargetAlias = QStringLiteral("wayexport");
 } // namespace
 
 LayoutFileError::LayoutFileError(const QString &file, const QString &reason)
-    : ReportError(QStringLiteral("打印方案文件“%1”无法使用：%2").arg(file, reason)),
-      m_file(file), m_reason(reason)
+    : ReportError(QStringLiteral("打印方案文件“%1”无法使用：%2").arg(file, reason)), m_file(file),
+      m_reason(reason)
 {
 }
 

@@ -176,8 +176,7 @@ void TestPageEngine::plans_data()
     // A blank total row (the log window's) takes a slot where the last table has one, but
     // opens no table of its own.
     QTest::newRow("blank total, full table") << 30 << 1 << "b" << 29 << 1 << QStringList{"D1-29"};
-    QTest::newRow("blank total, room left")
-        << 10 << 1 << "b" << 5 << 1 << QStringList{"D1-5 T6"};
+    QTest::newRow("blank total, room left") << 10 << 1 << "b" << 5 << 1 << QStringList{"D1-5 T6"};
     QTest::newRow("blank total after the end subtotal")
         << 10 << 1 << "seb" << 8 << 1 << QStringList{"D1-8 E1-8"};
     QTest::newRow("blank total, two tables")
@@ -197,9 +196,8 @@ void TestPageEngine::plans()
     QFETCH(int, tables);
     QFETCH(QStringList, plans);
     const bool total = options.contains('t') || options.contains('b');
-    const ReportLayout layout =
-        makeLayout(lineNumber, options.contains('c'), options.contains('s'), options.contains('e'),
-                   total, options.contains('n'));
+    const ReportLayout layout = makeLayout(lineNumber, options.contains('c'), options.contains('s'),
+                                           options.contains('e'), total, options.contains('n'));
     ReportGrid grid = makeGrid(data, fixed, total);
     if (options.contains('b'))
         for (int c = 0; c < grid.colCount(); ++c)

@@ -18,8 +18,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
 #include <QXmlStreamReader>
+#include <QtTest>
 
 namespace {
 
@@ -717,18 +717,54 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("format");
-        QTest::newRow("weight") << "48.00" << "n" << "48" << "0.00";
-        QTest::newRow("small") << "0.03" << "n" << "0.03" << "0.00";
-        QTest::newRow("three decimals") << "1.440" << "n" << "1.44" << "0.000";
-        QTest::newRow("whole") << "7" << "n" << "7" << "0.00";
-        QTest::newRow("negative") << "-5.5" << "n" << "-5.5" << "0.00";
-        QTest::newRow("code") << "0012" << "s" << "0012" << "0.00";
-        QTest::newRow("formula") << "=1+1" << "s" << "=1+1" << "";
-        QTest::newRow("plus") << "+5" << "s" << "+5" << "";
-        QTest::newRow("minus text") << "-1-2" << "s" << "-1-2" << "";
-        QTest::newRow("at") << "@x" << "s" << "@x" << "";
-        QTest::newRow("long code") << "12345678901234567" << "s" << "12345678901234567" << "";
-        QTest::newRow("words") << "合计" << "s" << "合计" << "";
+        QTest::newRow("weight") << "48.00"
+                                << "n"
+                                << "48"
+                                << "0.00";
+        QTest::newRow("small") << "0.03"
+                               << "n"
+                               << "0.03"
+                               << "0.00";
+        QTest::newRow("three decimals") << "1.440"
+                                        << "n"
+                                        << "1.44"
+                                        << "0.000";
+        QTest::newRow("whole") << "7"
+                               << "n"
+                               << "7"
+                               << "0.00";
+        QTest::newRow("negative") << "-5.5"
+                                  << "n"
+                                  << "-5.5"
+                                  << "0.00";
+        QTest::newRow("code") << "0012"
+                              << "s"
+                              << "0012"
+                              << "0.00";
+        QTest::newRow("formula") << "=1+1"
+                                 << "s"
+                                 << "=1+1"
+                                 << "";
+        QTest::newRow("plus") << "+5"
+                              << "s"
+                              << "+5"
+                              << "";
+        QTest::newRow("minus text") << "-1-2"
+                                    << "s"
+                                    << "-1-2"
+                                    << "";
+        QTest::newRow("at") << "@x"
+                            << "s"
+                            << "@x"
+                            << "";
+        QTest::newRow("long code") << "12345678901234567"
+                                   << "s"
+                                   << "12345678901234567"
+                                   << "";
+        QTest::newRow("words") << "合计"
+                               << "s"
+                               << "合计"
+                               << "";
     }
 
     void excelNumbers()

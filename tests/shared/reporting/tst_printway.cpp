@@ -616,13 +616,20 @@ void TestPrintWay::damagedFilesAreRefused_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("garbage") << "garbage" << "file is not a database";
-    QTest::newRow("text") << "text" << "file is not a database";
-    QTest::newRow("bare header") << "header" << "malformed";
-    QTest::newRow("truncated") << "truncated" << "malformed";
-    QTest::newRow("endless view") << "view" << "Tb_KvPnt_Way不是数据表";
-    QTest::newRow("missing table") << "table" << "缺少数据表Tb_KvPnt_Text";
-    QTest::newRow("missing column") << "column" << "数据表Tb_KvPnt_Way缺少列F_DefaultWay";
+    QTest::newRow("garbage") << "garbage"
+                             << "file is not a database";
+    QTest::newRow("text") << "text"
+                          << "file is not a database";
+    QTest::newRow("bare header") << "header"
+                                 << "malformed";
+    QTest::newRow("truncated") << "truncated"
+                               << "malformed";
+    QTest::newRow("endless view") << "view"
+                                  << "Tb_KvPnt_Way不是数据表";
+    QTest::newRow("missing table") << "table"
+                                   << "缺少数据表Tb_KvPnt_Text";
+    QTest::newRow("missing column") << "column"
+                                    << "数据表Tb_KvPnt_Way缺少列F_DefaultWay";
 }
 
 void TestPrintWay::damagedFilesAreRefused()
@@ -723,9 +730,9 @@ void TestPrintWay::endlessStatementIsStopped()
                                 "all select x + 1 from r) select x from r"));
     conn.setStatementTimeLimit(200);
     QVERIFY_THROWS_EXCEPTION(DbError, conn.query(QStringLiteral("select count(*) from endless")));
-    QCOMPARE(conn.scalar(QStringLiteral("select count(*) from (select x from endless limit 5)"))
-                 .toInt(),
-             5); // the limit is per statement
+    QCOMPARE(
+        conn.scalar(QStringLiteral("select count(*) from (select x from endless limit 5)")).toInt(),
+        5); // the limit is per statement
 }
 
 // Values written into the file by hand are held to the editor's ranges on loading.
@@ -734,37 +741,41 @@ void TestPrintWay::loadedValuesKeepToTheEditorsRanges_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("expected");
-    QTest::newRow("line width huge")
-        << "update Tb_KvPnt_Way set F_LineWidth=2147483647" << "LineWidth" << 10.0;
-    QTest::newRow("line width 0") << "update Tb_KvPnt_Way set F_LineWidth=0" << "LineWidth" << 1.0;
-    QTest::newRow("lines per table 0")
-        << "update Tb_KvPnt_Way set F_LineNumber=0" << "LineNumber" << 1.0;
-    QTest::newRow("lines per table huge")
-        << "update Tb_KvPnt_Way set F_LineNumber=1e12" << "LineNumber" << 200.0;
+    QTest::newRow("line width huge") << "update Tb_KvPnt_Way set F_LineWidth=2147483647"
+                                     << "LineWidth" << 10.0;
+    QTest::newRow("line width 0") << "update Tb_KvPnt_Way set F_LineWidth=0"
+                                  << "LineWidth" << 1.0;
+    QTest::newRow("lines per table 0") << "update Tb_KvPnt_Way set F_LineNumber=0"
+                                       << "LineNumber" << 1.0;
+    QTest::newRow("lines per table huge") << "update Tb_KvPnt_Way set F_LineNumber=1e12"
+                                          << "LineNumber" << 200.0;
     QTest::newRow("tables per page") << "update Tb_KvPnt_Way set F_PageGridNum=-3"
                                      << "PageGridNum" << 1.0;
-    QTest::newRow("paper width") << "update Tb_KvPnt_Way set F_PaperWidth=-5" << "PaperWidth"
-                                 << 1.0;
+    QTest::newRow("paper width") << "update Tb_KvPnt_Way set F_PaperWidth=-5"
+                                 << "PaperWidth" << 1.0;
     QTest::newRow("paper height") << "update Tb_KvPnt_Way set F_PaperHeight=1e300"
                                   << "PaperHeight" << 5000.0;
-    QTest::newRow("margin") << "update Tb_KvPnt_Way set F_LeftMargin=9999" << "LeftMargin"
-                            << 500.0;
+    QTest::newRow("margin") << "update Tb_KvPnt_Way set F_LeftMargin=9999"
+                            << "LeftMargin" << 500.0;
     QTest::newRow("sum column") << "update Tb_KvPnt_Way set F_PageSumTextCol=99"
                                 << "PageSumTextCol" << 3.0;
     QTest::newRow("head font size")
-        << "update Tb_KvPnt_Way set F_HeadFont='宋体,2147483647,0,0,0,0,0,'" << "HeadFont.Size"
-        << 500.0;
-    QTest::newRow("head top space")
-        << "update Tb_KvPnt_Head set F_TopSpace=-1e9" << "heads.TopSpace" << -500.0;
-    QTest::newRow("column width") << "update Tb_KvPnt_Col set F_Width=-1" << "cols.Width" << 0.0;
-    QTest::newRow("merge") << "update Tb_KvPnt_Col set F_Merge=200" << "cols.Merge" << 2.0;
-    QTest::newRow("precision") << "update Tb_KvPnt_Col set F_Precition=99" << "cols.Precision"
-                               << 9.0;
-    QTest::newRow("free line width")
-        << "update Tb_KvPnt_Line set F_LineWidth=2147483647" << "lines.LineWidth" << 10.0;
-    QTest::newRow("free line end")
-        << "update Tb_KvPnt_Line set F_EndX=1e12" << "lines.EndX" << 1000.0;
-    QTest::newRow("free text box") << "update Tb_KvPnt_Text set F_Left=-7" << "texts.Left" << 0.0;
+        << "update Tb_KvPnt_Way set F_HeadFont='宋体,2147483647,0,0,0,0,0,'"
+        << "HeadFont.Size" << 500.0;
+    QTest::newRow("head top space") << "update Tb_KvPnt_Head set F_TopSpace=-1e9"
+                                    << "heads.TopSpace" << -500.0;
+    QTest::newRow("column width") << "update Tb_KvPnt_Col set F_Width=-1"
+                                  << "cols.Width" << 0.0;
+    QTest::newRow("merge") << "update Tb_KvPnt_Col set F_Merge=200"
+                           << "cols.Merge" << 2.0;
+    QTest::newRow("precision") << "update Tb_KvPnt_Col set F_Precition=99"
+                               << "cols.Precision" << 9.0;
+    QTest::newRow("free line width") << "update Tb_KvPnt_Line set F_LineWidth=2147483647"
+                                     << "lines.LineWidth" << 10.0;
+    QTest::newRow("free line end") << "update Tb_KvPnt_Line set F_EndX=1e12"
+                                   << "lines.EndX" << 1000.0;
+    QTest::newRow("free text box") << "update Tb_KvPnt_Text set F_Left=-7"
+                                   << "texts.Left" << 0.0;
 }
 
 void TestPrintWay::loadedValuesKeepToTheEditorsRanges()
