@@ -288,6 +288,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
 void Connection::close()
 {
     m_lost = false;
+    m_timeLimit = 0;
     m_prepared.clear();
     m_pgPrepared.clear(); // they end with the session
     if (!QSqlDatabase::contains(m_name))
@@ -335,9 +336,37 @@ DbError Connection::failure(const QSqlError &error, bool broken)
                    text);
 }
 
+int Connection::progress(void *connection)
+{
+    const auto *self = static_cast<const Connection *>(connection);
+    return self->m_timeLimit > 0 && self->m_statementClock.isValid() &&
+                   self->m_statementClock.elapsed() > self->m_timeLimit
+               ? 1
+               : 0;
+}
+
+void Connection::setStatementTimeLimit(int milliseconds)
+{
+    requireOpen();
+    if (m_engine != Engine::Sqlite)
+        return;
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db)
+        return;
+    m_timeLimit = qMax(0, milliseconds);
+    // Asked every thousand steps of the engine's machine: cheap, and prompt enough.
+    sqlite3_progress_handler(db, m_timeLimit > 0 ? 1000 : 0,
+                             m_timeLimit > 0 ? &Connection::progress : nullptr, this);
+}
+
 QSqlQuery &Connection::run(const QString &sql, const QVariantList &values,
                            std::optional<QSqlQuery> &plain, bool forwardOnly)
 {
+    if (m_timeLimit > 0)
+        m_statementClock.start();
     if (values.isEmpty()) {
         plain.emplace(QSqlDatabase::database(m_name, false));
         plain->setForwardOnly(forwardOnly);

@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -204,7 +205,13 @@ public:
     // execute() itself.
     void checkWidth(const QString &table, const QString &column, const QVariant &value) const;
 
+    // The embedded engine only: a statement still running after `milliseconds` (reading its
+    // rows included) is interrupted and fails with DbError; 0 lifts the limit. For files
+    // that come from elsewhere, whose views could run without end.
+    void setStatementTimeLimit(int milliseconds);
+
 private:
+    static int progress(void *connection);
     // The table and column one bound value is checked against; empty column: none.
     struct WidthTarget
     {
@@ -245,6 +252,8 @@ private:
     // PostgreSQL: statement text -> name of its statement prepared through libpq
     QHash<QString, QByteArray> m_pgPrepared;
     int m_pgSerial = 0;
+    int m_timeLimit = 0;            // milliseconds a statement may run; 0 without limit
+    QElapsedTimer m_statementClock; // started by every statement under a limit
 };
 
 // Rolls back on scope exit unless committed; the usual shape of a write:

@@ -16,14 +16,15 @@ QObject *hook()
     return qApp ? qApp->property(hookProperty).value<QObject *>() : nullptr;
 }
 
-QString ask(const QString &kind, const QString &filter)
+QString ask(const QString &kind, const QString &filter, const QString &proposed = QString())
 {
     QString file;
     QMetaObject::invokeMethod(
         hook(), "answer", Qt::DirectConnection, Q_RETURN_ARG(QString, file),
         Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("kind"), kind},
                                         {QStringLiteral("filter"), filter},
-                                        {QStringLiteral("folder"), FileDialogs::startFolder()}})));
+                                        {QStringLiteral("folder"), FileDialogs::startFolder()},
+                                        {QStringLiteral("proposed"), proposed}})));
     return file;
 }
 } // namespace
@@ -36,13 +37,18 @@ QString startFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent)
+QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent,
+                        const QString &proposed)
 {
     QString file;
     if (hook()) {
-        file = ask(QStringLiteral("save"), filter);
+        file = ask(QStringLiteral("save"), filter, proposed);
     } else {
         QFileDialog dialog(parent, QString(), startFolder(), filter);
+        if (!proposed.isEmpty()) {
+            dialog.setDirectory(QFileInfo(proposed).absolutePath());
+            dialog.selectFile(QFileInfo(proposed).fileName());
+        }
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(suffix);
@@ -83,6 +89,7 @@ QString FileDialogHook::answer(const QVariantMap &request)
 {
     requests.append({request.value(QStringLiteral("kind")).toString(),
                      request.value(QStringLiteral("filter")).toString(),
-                     request.value(QStringLiteral("folder")).toString()});
+                     request.value(QStringLiteral("folder")).toString(),
+                     request.value(QStringLiteral("proposed")).toString()});
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }

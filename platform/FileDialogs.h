@@ -13,8 +13,10 @@ class QWidget;
 namespace FileDialogs {
 
 // A file to write: `filter` in Qt's form ("HTML文件格式 (*.htm)"), `suffix` added when the
-// typed name has none; the dialog asks before overwriting. Empty when cancelled.
-QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent = nullptr);
+// typed name has none; the dialog asks before overwriting. Empty when cancelled. A
+// `proposed` path opens the dialog in its folder with its name filled in.
+QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *parent = nullptr,
+                        const QString &proposed = QString());
 // An existing file to read. Empty when cancelled.
 QString getOpenFileName(const QString &filter, QWidget *parent = nullptr);
 // Where both dialogs start: the user's documents folder (the home folder without one).
@@ -33,6 +35,7 @@ public:
         QString kind; // "save" or "open"
         QString filter;
         QString folder; // where the dialog starts
+        QString proposed; // the path a save dialog offers, if any
     };
 
     FileDialogHook();

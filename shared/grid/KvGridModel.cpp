@@ -345,12 +345,14 @@ QPoint TKvGridModel::calcMaxTopLeft(const QPoint &coord, const TGridDrawInfo &in
                 if (line < a.FixedBoundary) {
                     if (result == start && extent(horz, start) <= 0)
                         result = i;
-                    break;
+                    return result;
                 }
                 result = i;
             }
         }
-        return result;
+        // Everything fits: the view never needs to leave its first cell, even when hidden
+        // cells lead (no scroll bar for them).
+        return std::min(result, a.FixedCellCount);
     };
     return QPoint(calcMaxCell(info.Horz, true, coord.x()),
                   calcMaxCell(info.Vert, false, coord.y()));

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -129,6 +130,18 @@ int PageEngine::lastDataRow() const
     return m_grid->rowCount() - (m_layout->settings.LastShowTotal ? 2 : 1);
 }
 
+bool PageEngine::totalRowBlank() const
+{
+    if (!m_grid || !m_layout->settings.LastShowTotal || m_grid->rowCount() <= m_grid->fixedRows())
+        return false;
+    const int row = m_grid->rowCount() - 1;
+    for (int c = 0; c < m_grid->colCount(); ++c)
+        if (c < m_layout->cols.size() && m_layout->cols.at(c).Width != 0 &&
+            !m_grid->cell(c, row).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 int PageEngine::firstRow(int table) const
 {
     const ReportSettings &s = m_layout->settings;
@@ -154,11 +167,21 @@ void PageEngine::CalcPageCount()
     const int F = m_grid->fixedRows();
     if (m_grid->rowCount() <= F)
         return;
+    measureRows();
+    if (m_anySpan) {
+        int count = 0;
+        fillTables(0, &count);
+        m_tableCount = count;
+        m_pageCount = (count + s.PageGridNum - 1) / s.PageGridNum;
+        return;
+    }
     const int c = s.PageContinue ? 1 : 0;
     const int p = s.PageSum ? 1 : 0;
     const int k = s.LineNumber - F - 2 * c - p; // data rows a table adds (at least 1 here)
     const int e = (s.PageSum && s.EndPageShowSum) ? 1 : 0;
-    const int z = s.LastShowTotal ? 1 : 0;
+    // A blank total row (a window whose last row only closes the list) is printed where the
+    // last table has room for it, but never opens a table of its own.
+    const int z = s.LastShowTotal && !totalRowBlank() ? 1 : 0;
     const int L = lastDataRow();
     // The smallest T >= 1 with L <= F + T k + c - 1 and L + e + z <= F + T k + 2c + p - 1.
     const auto tablesFor = [k](long long need) { return need <= 0 ? 0LL : (need + k - 1) / k; };
@@ -173,6 +196,9 @@ QVector<Slot> PageEngine::planTable(int t) const
     QVector<Slot> plan;
     if (!m_grid || t < 1 || !layoutProblem().isEmpty())
         return plan;
+    measureRows();
+    if (m_anySpan)
+        return fillTables(t, nullptr);
     const ReportSettings &s = m_layout->settings;
     const int F = m_grid->fixedRows();
     const bool c = s.PageContinue;
@@ -220,6 +246,153 @@ QVector<Slot> PageEngine::planTable(int t) const
         plan << slot;
     }
     return plan;
+}
+
+void PageEngine::measureRows() const
+{
+    const ReportSettings &s = m_layout->settings;
+    const QVector<TableColRec> &cols = m_layout->cols;
+    // Everything the measure depends on.
+    QString key;
+    {
+        QTextStream k(&key);
+        k << quintptr(m_grid) << ' ' << (m_grid ? m_grid->rowCount() : 0) << ' '
+          << (m_grid ? m_grid->colCount() : 0) << ' ' << (m_grid ? m_grid->fixedRows() : 0) << ' '
+          << FontToStr(s.FootFont) << ' ' << s.PaperWidth << ' ' << s.PaperHeight << ' '
+          << s.Orientation << ' ' << s.LeftMargin << ' ' << s.RightMargin << ' ' << s.TopMargin
+          << ' ' << s.ButtomMargin << ' ' << s.LineNumber << ' ' << s.PageGridNum << ' '
+          << s.PageGridSpace << ' ' << s.ColPrecition << ' ' << s.LastShowTotal << ' ';
+        for (const HeadRec &h : m_layout->heads)
+            k << h.TopSpace << ',';
+        k << ' ';
+        for (const HeadRec &h : m_layout->feet)
+            k << h.TopSpace << ',';
+        for (const TableColRec &c : cols)
+            k << ' ' << c.Width << ':' << c.Precision;
+    }
+    if (key == m_spanKey)
+        return;
+    m_spanKey = key;
+    m_spans.clear();
+    m_anySpan = false;
+    if (!m_grid || s.LineNumber < 1)
+        return;
+    // Millimetres: a device of 25.4 dots per inch; fonts measured at 10 pixels a millimetre.
+    const PageGeometry g = geometry(25.4, 25.4, 1);
+    const double RH = g.TH / s.LineNumber;
+    if (!(RH > 0))
+        return;
+    const double perMm = 10;
+    const QFont font =
+        s.FootFont.toQFont(qMax(1, int(std::lround(s.FootFont.Size / 72.0 * 25.4 * perMm))));
+    const QFontMetricsF fm(font);
+    const double a = fm.horizontalAdvance(QLatin1Char('a')) / perMm;
+    const double lineHeight = fm.height() / perMm;
+    if (!(a > 0) || !(lineHeight > 0))
+        return;
+    double total = 0;
+    for (const TableColRec &c : cols)
+        total += c.Width;
+    if (!(total > 0))
+        return;
+    QVector<double> inner(cols.size());
+    QVector<int> bytesPerLine(cols.size());
+    for (int c = 0; c < cols.size(); ++c) {
+        const double w = cols.at(c).Width * g.PWid / total;
+        inner[c] = w - 2 * qMin(CellMargin, w / 4);
+        bytesPerLine[c] = inner[c] > 0 ? int(inner[c] / a) : 0;
+    }
+    m_spans.fill(1, m_grid->rowCount());
+    for (int r = m_grid->fixedRows(); r <= lastDataRow(); ++r) {
+        int lines = 1;
+        Slot data;
+        data.row = r;
+        for (int c = 0; c < cols.size(); ++c) {
+            if (cols.at(c).Width == 0 || bytesPerLine[c] <= 0)
+                continue;
+            const QString text = slotText(data, c);
+            // At most two bytes a character, and no glyph wider than two letters "a".
+            if (text.size() * 4 <= bytesPerLine[c] ||
+                fm.horizontalAdvance(text) / perMm <= inner[c])
+                continue;
+            lines = qMax(lines, int(wrapLines(text, bytesPerLine[c]).size()));
+        }
+        if (lines > 1) {
+            m_spans[r] = qMax(1, int(std::ceil(lines * lineHeight / RH - 1e-9)));
+            m_anySpan = m_anySpan || m_spans[r] > 1;
+        }
+    }
+}
+
+int PageEngine::rowSpan(int row) const
+{
+    measureRows();
+    return m_spans.value(row, 1);
+}
+
+QVector<Slot> PageEngine::fillTables(int want, int *count) const
+{
+    const ReportSettings &s = m_layout->settings;
+    const int F = m_grid->fixedRows();
+    const int c = s.PageContinue ? 1 : 0;
+    const int p = s.PageSum ? 1 : 0;
+    const bool e = s.PageSum && s.EndPageShowSum;
+    const bool z = s.LastShowTotal;
+    const bool blankTotal = totalRowBlank();
+    const int S = s.LineNumber - F;
+    const int capacity = S - p - c; // slots for the carry line and the data rows
+    const int L = lastDataRow();
+    int row = F;
+    for (int t = 1;; ++t) {
+        QVector<Slot> plan;
+        int used = 0;
+        if (c && t > 1) {
+            plan << Slot{SlotKind::Carry};
+            used = 1;
+        }
+        const int firstData = row;
+        while (row <= L) {
+            const int room = capacity - used;
+            int span = m_spans.value(row, 1); // measured by the caller
+            if (span > room) {
+                if (row != firstData)
+                    break;
+                span = qMax(1, room); // taller than a whole table: it takes what there is
+            }
+            Slot data;
+            data.row = row;
+            data.span = span;
+            plan << data;
+            used += span;
+            ++row;
+        }
+        const int closing = (e ? 1 : 0) + (z && !blankTotal ? 1 : 0);
+        if (row > L && used + closing <= S) {
+            // The last table: the end subtotal, the total row, then empty ruled lines.
+            if (e) {
+                plan << Slot{SlotKind::EndSubtotal, -1, firstData, L};
+                ++used;
+            }
+            if (z && used < S) {
+                plan << Slot{SlotKind::Total, m_grid->rowCount() - 1};
+                ++used;
+            }
+            for (; s.NullLine && used < S; ++used)
+                plan << Slot{SlotKind::Empty};
+            if (count)
+                *count = t;
+            return t == want ? plan : QVector<Slot>();
+        }
+        // Rows that did not fill the table leave empty ruled lines above the subtotal.
+        for (; used < capacity; ++used)
+            plan << Slot{SlotKind::Empty};
+        if (p)
+            plan << Slot{SlotKind::Subtotal, -1, firstData, row - 1};
+        if (c)
+            plan << Slot{SlotKind::Forward};
+        if (t == want && !count)
+            return plan;
+    }
 }
 
 double PageEngine::columnSum(int col, int first, int last) const
@@ -563,6 +736,12 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
         painter.drawLine(QPointF(xa, ya), QPointF(xb, yb));
     };
     painter.setBackgroundMode(Qt::TransparentMode);
+    // A cell's text keeps a small space from the rules on both sides.
+    const double pad = Z * CellMargin * g.pxX;
+    const auto padded = [pad](const QRectF &cell) {
+        const double p = qMin(pad, cell.width() / 4);
+        return cell.adjusted(p, 0, -p, 0);
+    };
 
     // Header lines from the grid's fixed rows.
     for (int r = 0; r < F; ++r) {
@@ -595,7 +774,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
             }
             if (draw && captions) {
                 useFont(painter, s.HeadFont, Z);
-                DrawCellText(painter, cell, 1, col.CapAlign, m_grid->cell(c, r));
+                DrawCellText(painter, padded(cell), 1, col.CapAlign, m_grid->cell(c, r));
             }
             x += w;
         }
@@ -619,6 +798,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
     const QColor textColor = s.FootFont.color();
     for (const Slot &slot : planTable(t)) {
         double x = x0;
+        const double h = RH * slot.span;
         painter.setPen(textColor);
         for (int c = 0; c < cols.size(); ++c) {
             const double w = widths.at(c);
@@ -629,7 +809,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
                         (slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
                          ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
                           c == s.PageSumTextCol - 1));
-                    DrawCellText(painter, QRectF(x, y, w, RH), 1, cols.at(c).ColAlign, text,
+                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign, text,
                                  cols.at(c).Numeric && !words);
                 }
             }
@@ -637,7 +817,7 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
         }
         if (rules)
             rule(inner, x0, y, xEnd, y);
-        y += RH;
+        y += h;
     }
 
     // Closing rules.
@@ -659,10 +839,11 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
 void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                             int copies)
 {
+    const THPrinter::PrintingJob job; // one job at a time
     PageKeeper keeper(CurPage);
     QPainter painter;
     if (!painter.begin(&device))
-        throw ReportError(QStringLiteral("打印机错误：无法开始打印。"));
+        throw EHPrinter(PrinterNotValidText);
     bool printed = false;
     for (int n = 0; n < qMax(1, copies) * (last - first + 1); ++n) {
         const int i = first + n % (last - first + 1);
@@ -670,14 +851,23 @@ void PageEngine::printPages(QPagedPaintDevice &device, int first, int last, int 
             continue;
         if (printed && !device.newPage()) {
             painter.end();
-            throw ReportError(QStringLiteral("打印机错误：无法开始新的一页。"));
+            throw EHPrinter(NotPrintingText);
         }
         printed = true;
         CurPage = i;
         Report(painter, scale / 100.0);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("打印机错误：打印没有完成。"));
+        throw EHPrinter(NotPrintingText);
+}
+
+QString PageEngine::proposedPdfFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/报表-") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
+           QStringLiteral(".pdf");
 }
 
 QString PageEngine::BeginPrint(const PrintJob &job)
@@ -697,13 +887,8 @@ QString PageEngine::BeginPrint(const PrintJob &job)
     QString file = job.OutputFile;
     if (file.isEmpty() && !named)
         printers.PrinterIndex(); // the system's default printer
-    if (file.isEmpty() && printers.isPdf()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        QDir().mkpath(folder);
-        file = folder + QStringLiteral("/报表-") +
-               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
-               QStringLiteral(".pdf");
-    }
+    if (file.isEmpty() && printers.isPdf())
+        file = proposedPdfFile();
     QPrinter printer(QPrinter::HighResolution);
     if (!file.isEmpty()) {
         // A PDF file takes the layout's paper as it is.

@@ -40,6 +40,7 @@ struct Slot
     int row = -1;     // the grid row of a data line (and of the total line)
     int sumFirst = 0; // the rows a subtotal adds up, both included
     int sumLast = -1;
+    int span = 1; // the slots the line takes: a data row whose text wraps takes more
     bool operator==(const Slot &) const = default;
 };
 
@@ -94,6 +95,9 @@ public:
     ReportEdition edition() const { return m_edition; }
     const ReportLayout &layout() const { return *m_layout; }
 
+    // Millimetres between a table cell's text and the rules at its sides.
+    static constexpr double CellMargin = 1.0;
+
     int CurPage = 1;
     // The preview's zoom, shown in the status text also while printing.
     double PreviewZoom = 1;
@@ -110,6 +114,8 @@ public:
     // The last data row (the grid's total row excluded), and the first row of table t.
     int lastDataRow() const;
     int firstRow(int table) const;
+    // Whether the grid's total row (LastShowTotal) shows nothing in any printed column.
+    bool totalRowBlank() const;
     // The slots of table t (1-based) from its first to its last drawn line.
     QVector<Slot> planTable(int table) const;
     // The text a column shows in a slot, before the number rules of DrawCellText.
@@ -141,12 +147,24 @@ public:
     // current page is restored afterwards, also when the printer fails. A refused layout
     // throws ReportError before anything is printed.
     QString BeginPrint(const PrintJob &job);
+    // A new file in the documents folder (made when missing), named by the time.
+    static QString proposedPdfFile();
     // Draws pages first..last of the given kind on a paged device whose pages the caller
-    // has sized, `copies` times over; restores the current page in every case.
+    // has sized, `copies` times over; restores the current page in every case. Printer
+    // failures, and a second job while one runs, throw EHPrinter.
     void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                     int copies = 1);
 
+    // The slots data row `row` takes: 1, or more when a text wraps into more lines than one
+    // slot holds. Measured in millimetres, so the preview and paper agree.
+    int rowSpan(int row) const;
+
 private:
+    // Rows of more than one slot break the closed form of the slot plan; tables are then
+    // filled one after the other. Answers the plan of table `want` and sets *count to the
+    // number of tables.
+    QVector<Slot> fillTables(int want, int *count) const;
+    void measureRows() const;
     int pixelHeight(const ReportFont &font, double Z) const;
     void useFont(QPainter &painter, const ReportFont &font, double Z);
     QString headText(const HeadRec &line, const ReportGrid *source, int k, int table) const;
@@ -165,4 +183,8 @@ private:
     int m_tableCount = 0;
     int m_pageCount = 0;
     double m_dpiY = 96; // of the device being drawn on
+    // The slots each grid row takes, for the layout and grid described by m_spanKey.
+    mutable QVector<int> m_spans;
+    mutable QString m_spanKey;
+    mutable bool m_anySpan = false;
 };

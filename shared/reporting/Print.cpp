@@ -5,6 +5,7 @@
 #include "KvPrintConfig.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "NumberFormat.h"
 #include "PrintDialogs.h"
 #include "Printers.h"
 #include "ReportError.h"
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -75,6 +77,11 @@ private:
 
 namespace {
 
+const QString LayoutFileAsideQuestion =
+    QStringLiteral("打印预览将使用默认方案。是否将该文件改名保存，并新建一个打印方案文件？");
+const QString LayoutFileAsideDone =
+    QStringLiteral("原打印方案文件已改名为“%1”，已新建打印方案文件。");
+
 // The zoom cursors: a magnifier with a plus (zoom in) or a minus (zoom out).
 QCursor zoomCursor(bool in)
 {
@@ -109,6 +116,26 @@ QString errorText(const std::exception &e)
     if (const auto *p = dynamic_cast<const EHPrinter *>(&e))
         return p->message();
     return QString::fromUtf8(e.what());
+}
+
+// A cell text that Excel should hold as a number: an optional minus sign, a whole part
+// without leading zeros, optional decimals, at most 15 digits. Codes such as "0012", texts
+// starting with "+", "=" or "@" and anything else stay text.
+bool isPlainNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    if (!plain.match(text).hasMatch())
+        return false;
+    int digits = 0;
+    for (const QChar ch : text)
+        digits += ch.isDigit() ? 1 : 0;
+    return digits <= 15;
+}
+
+int decimalsIn(const QString &number)
+{
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    return point < 0 ? 0 : int(number.size() - point - 1);
 }
 
 // The colour of a report font as an xlsx colour (0xRRGGBB).
@@ -389,8 +416,39 @@ void TFrmPrint::Initialize(int Mode)
         m_engine.CalcPageCount();
     }
     fitPage();
-    m_store.open();
-    listWays();
+    try {
+        m_store.open();
+        listWays();
+    } catch (const LayoutFileError &e) {
+        layoutFileUnusable(e);
+    }
+}
+
+void TFrmPrint::layoutFileUnusable(const LayoutFileError &error)
+{
+    // The preview goes on with the built-in layout; the user may set the damaged file aside
+    // and start a fresh one.
+    CmbWay->clear();
+    CmbWay->addItem(BuiltInWayName);
+    CmbWay->setCurrentIndex(0);
+    loadWay(0);
+    m_wayFileUsable = false;
+    if (Messages::messageBox(error.message() + QLatin1Char('\n') + LayoutFileAsideQuestion,
+                             windowTitle(), Messages::MbYesNo, Messages::IconWarning,
+                             this) != Messages::IdYes)
+        return;
+    QString aside;
+    try {
+        aside = m_store.setAside();
+        m_store.open();
+        m_wayFileUsable = true;
+        listWays();
+    } catch (const std::exception &e) {
+        Messages::showError(errorText(e), this);
+        return;
+    }
+    Messages::messageBox(LayoutFileAsideDone.arg(aside), windowTitle(), Messages::MbOk,
+                         Messages::IconInformation, this);
 }
 
 void TFrmPrint::listWays()
@@ -404,6 +462,8 @@ void TFrmPrint::listWays()
 
 void TFrmPrint::LoadDefaultWay()
 {
+    if (!m_wayFileUsable)
+        return;
     const QString name = m_store.defaultWayName(ModuleName);
     if (name.isEmpty())
         return;
@@ -781,7 +841,9 @@ void TFrmPrint::MnuInputClick()
 QStringList TFrmPrint::htmlLines() const
 {
     QStringList lines;
-    lines << QStringLiteral("<html>") << QStringLiteral("<head> <title> 导出报表 </title> </head>")
+    // The character set is named, so that a browser reading GBK by default shows the words.
+    lines << QStringLiteral("<html>")
+          << QStringLiteral("<head> <meta charset=\"utf-8\"> <title> 导出报表 </title> </head>")
           << QStringLiteral("<body>");
     for (const HeadRec &head : m_layout.heads)
         lines << QStringLiteral("<p align=\"center\">") + escapeHtml(head.Text) +
@@ -878,11 +940,17 @@ bool TFrmPrint::exportExcel(const QString &file)
     }
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     QHash<QString, lxw_format *> formats;
-    auto format = [&](const ReportFont &font) {
-        const QString key = FontToStr(font);
+    // A font's format; with decimals >= 0 a number format of that many decimals too.
+    auto format = [&](const ReportFont &font, int decimals = -1) {
+        const QString key = FontToStr(font) + QString::number(decimals);
         if (lxw_format *f = formats.value(key))
             return f;
         lxw_format *f = workbook_add_format(book);
+        if (decimals >= 0) {
+            const QByteArray pattern =
+                decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            format_set_num_format(f, pattern.constData());
+        }
         const QByteArray name = font.Name.toUtf8();
         format_set_font_name(f, name.constData());
         format_set_font_size(f, font.Size > 0 ? font.Size : 10);
@@ -921,16 +989,28 @@ bool TFrmPrint::exportExcel(const QString &file)
         }
     };
     writeLines(m_layout.heads);
+    // The decimals a column shows: the most any of its number cells below the header has.
+    QVector<int> decimals(qMax(1, m_grid.colCount()), 0);
+    for (int r = m_grid.fixedRows(); r < m_grid.rowCount(); ++r)
+        for (int c = 0; c < m_grid.colCount(); ++c)
+            if (const QString cell = m_grid.cell(c, r); isPlainNumber(cell))
+                decimals[c] = qMax(decimals[c], decimalsIn(cell));
     for (int r = 0; r < m_grid.rowCount(); ++r) {
-        lxw_format *f = format(r < m_grid.fixedRows() ? m_layout.settings.HeadFont
-                                                      : m_layout.settings.FootFont);
+        const bool header = r < m_grid.fixedRows();
+        const ReportFont &font = header ? m_layout.settings.HeadFont : m_layout.settings.FootFont;
         for (int c = 0; c < m_grid.colCount(); ++c) {
             if (c >= m_layout.cols.size() || !(m_layout.cols[c].Width > 0))
                 continue;
             const QString cell = m_grid.cell(c, r);
-            // Always a string cell: a code "0012" stays "0012", a text "=..." is no formula.
-            const QByteArray text = cell.toUtf8();
-            worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), f);
+            // Numbers go in as numbers, so that Excel sums them; everything else as text: a
+            // code "0012" stays "0012", a text "=..." is no formula.
+            if (!header && isPlainNumber(cell)) {
+                worksheet_write_number(sheet, row, lxw_col_t(c), parseNumber(cell),
+                                       format(font, decimals[c]));
+            } else {
+                const QByteArray text = cell.toUtf8();
+                worksheet_write_string(sheet, row, lxw_col_t(c), text.constData(), format(font));
+            }
             widths[c] = qMax(widths[c], Gbk::byteLength(cell));
         }
         ++row;

@@ -121,6 +121,9 @@ private:
     void buildControls();
     void loadWay(int index);
     void listWays();
+    // A layout file that cannot serve: tell the user, go on with the built-in layout and
+    // offer to set the file aside.
+    void layoutFileUnusable(const LayoutFileError &error);
     void fitPage();
     QSizeF pageSizeAt(double zoom) const;
     void ZoomAt(int x, int y, double newZoom);
@@ -141,7 +144,8 @@ private:
     int m_mode = 1;
     double m_zoom = 1;
     int m_cursor = 11;
-    bool m_fitted = false; // fitted to the shown window
+    bool m_fitted = false;       // fitted to the shown window
+    bool m_wayFileUsable = true; // false while a damaged layout file is in use
 
     QToolBar *TlBMain = nullptr;
     QComboBox *CmbWay = nullptr;

@@ -1,5 +1,6 @@
 #include "PrintDialogs.h"
 
+#include "FileDialogs.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "NumberBox.h"
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString PdfFilter = QStringLiteral("PDF文件 (*.pdf)");
 
 QGroupBox *group(const QString &title, QWidget *parent)
 {
@@ -190,6 +193,14 @@ void TPrintDialogBase::print(int from, int to, const QString &wayName)
     job.Kind = CmbPrint->currentIndex();
     job.Scale = EdtScale->value();
     job.PrinterName = CmbPrintName->currentText();
+    if (job.PrinterName == THPrinter::PdfPrinterName) {
+        // No printer: the pages go into a PDF file the user names; cancelling prints nothing
+        // and leaves the dialog open.
+        job.OutputFile = FileDialogs::getSaveFileName(PdfFilter, QStringLiteral("pdf"), this,
+                                                      PageEngine::proposedPdfFile());
+        if (job.OutputFile.isEmpty())
+            return;
+    }
     try {
         if (!wayName.isEmpty() && m_report->wayNames().contains(wayName) &&
             m_report->wayNames().indexOf(wayName) != m_report->wayIndex())

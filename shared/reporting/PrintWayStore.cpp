@@ -3,11 +3,13 @@
 #include "Connection.h"
 #include "ReportError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +125,72 @@ void openFile(Connection &conn, const QString &path, Connection::OpenMode mode)
     config.DatabaseName = path;
     conn.open(config, mode);
     conn.setColumnWidths(layoutWidths());
+    // A file from elsewhere may hold views that never end.
+    conn.setStatementTimeLimit(PrintWayStore::StatementTimeLimit);
+}
+
+// Values read from a layout file are held to the ranges the layout editor allows, so that
+// a file written elsewhere cannot make the page engine draw with absurd sizes.
+double realIn(const Dataset &ds, const char *column, double low, double high)
+{
+    const double v = ds.asFloat(QString::fromLatin1(column));
+    if (std::isnan(v))
+        return low;
+    return qBound(low, v, high);
+}
+
+int intIn(const Dataset &ds, const char *column, int low, int high)
+{
+    return int(std::lround(realIn(ds, column, low, high)));
+}
+
+// A font as stored, its size held to what a printed page can use.
+ReportFont fontIn(const Dataset &ds, const char *column)
+{
+    ReportFont font = StrToFont(ds.asString(QString::fromLatin1(column)));
+    font.Size = qBound(1, font.Size, PrintWayStore::MaxFontSize);
+    return font;
+}
+
+void createTables(Connection &conn)
+{
+    Transaction t(conn);
+    for (const QString &sql : createStatements())
+        conn.execute(sql);
+    t.commit();
+}
+
+// What is wrong with the layout objects of a database (`schema` is "main" or an attached
+// alias), or an empty text when the six are tables with every column. `empty` tells whether
+// the database holds no table at all.
+QString checkLayoutTables(Connection &conn, const QString &schema, bool *empty = nullptr)
+{
+    QHash<QString, QString> types; // lower-case name -> type
+    Dataset ds = conn.query(QStringLiteral("select type, name from ") + schema +
+                            QStringLiteral(".sqlite_master"));
+    for (; !ds.eof(); ds.next())
+        types.insert(ds.asString("name").toLower(), ds.asString("type"));
+    bool anyTable = false;
+    for (auto it = types.cbegin(); it != types.cend(); ++it)
+        anyTable = anyTable || it.value() == QLatin1String("table");
+    if (empty)
+        *empty = !anyTable;
+    for (const WayTable &table : wayTables()) {
+        const QString type = types.value(table.name.toLower());
+        if (type.isEmpty())
+            return QStringLiteral("缺少数据表%1").arg(table.name);
+        if (type != QLatin1String("table"))
+            return QStringLiteral("%1不是数据表").arg(table.name);
+        QStringList present;
+        Dataset cols = conn.query(QStringLiteral("select name from pragma_table_info(?, ?)"),
+                                  {table.name, schema});
+        for (; !cols.eof(); cols.next())
+            present << cols.asString("name").toLower();
+        for (const QString &col : table.columns)
+            if (!present.contains(col.toLower()))
+                return QStringLiteral("数据表%1缺少列%2").arg(table.name, col);
+    }
+    return {};
 }
 
 // Detaches a file attached for one operation, also when the operation failed.
@@ -160,6 +228,12 @@ const QString TargetAlias = QStringLiteral("wayexport");
 
 } // namespace
 
+LayoutFileError::LayoutFileError(const QString &file, const QString &reason)
+    : ReportError(QStringLiteral("打印方案文件“%1”无法使用：%2").arg(file, reason)), m_file(file),
+      m_reason(reason)
+{
+}
+
 PrintWayStore::PrintWayStore(const QString &path, ReportEdition edition)
     : m_path(QFileInfo(path).absoluteFilePath()), m_edition(edition)
 {
@@ -180,16 +254,35 @@ void PrintWayStore::withConnection(const std::function<void(Connection &)> &work
 
 void PrintWayStore::open()
 {
-    if (QFileInfo::exists(m_path))
+    if (QFileInfo::exists(m_path)) {
+        try {
+            withConnection([&](Connection &conn) {
+                // A 0-byte file, or a database without any table, gets its tables.
+                bool empty = false;
+                QString problem = checkLayoutTables(conn, QStringLiteral("main"), &empty);
+                if (empty) {
+                    createTables(conn);
+                    return;
+                }
+                if (problem.isEmpty()) {
+                    const QString check =
+                        conn.scalar(QStringLiteral("pragma quick_check")).toString();
+                    if (check != QLatin1String("ok"))
+                        problem = check;
+                }
+                if (!problem.isEmpty())
+                    throw LayoutFileError(m_path, problem);
+            });
+        } catch (const DbError &e) {
+            throw LayoutFileError(m_path, e.message());
+        }
         return;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     try {
         Connection conn;
         openFile(conn, m_path, Connection::OpenMode::CreateNew);
-        Transaction t(conn);
-        for (const QString &sql : createStatements())
-            conn.execute(sql);
-        t.commit();
+        createTables(conn);
     } catch (...) {
         // A file without its tables would serve nobody; the next window tries again.
         QFile::remove(m_path);
@@ -197,6 +290,21 @@ void PrintWayStore::open()
         QFile::remove(m_path + QStringLiteral("-shm"));
         throw;
     }
+}
+
+QString PrintWayStore::setAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = m_path + QStringLiteral(".损坏-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".损坏-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(m_path, aside))
+        throw ReportError(QStringLiteral("无法将打印方案文件“%1”改名为“%2”。").arg(m_path, aside));
+    // Its journal belongs to it and goes along, so that the fresh file starts clean.
+    for (const char *suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(m_path + QLatin1String(suffix)))
+            QFile::rename(m_path + QLatin1String(suffix), aside + QLatin1String(suffix));
+    return aside;
 }
 
 WayList PrintWayStore::list(const QString &module)
@@ -230,34 +338,35 @@ bool PrintWayStore::load(const QString &module, const QString &name, ReportLayou
             const auto flag = [&](const char *col) { return way.value(col).toBool(); };
             s.DefaultWay = flag("F_DefaultWay");
             s.OverPrint = flag("F_OverPrint");
-            s.PaperWidth = way.asFloat("F_PaperWidth");
-            s.PaperHeight = way.asFloat("F_PaperHeight");
-            s.Orientation = way.asInteger("F_Orientation");
-            s.LeftMargin = way.asFloat("F_LeftMargin");
-            s.RightMargin = way.asFloat("F_RightMargin");
-            s.TopMargin = way.asFloat("F_TopMargin");
-            s.ButtomMargin = way.asFloat("F_ButtomMargin");
-            s.LineNumber = way.asInteger("F_LineNumber");
+            s.PaperWidth = realIn(way, "F_PaperWidth", 1, 5000);
+            s.PaperHeight = realIn(way, "F_PaperHeight", 1, 5000);
+            s.Orientation = way.asInteger("F_Orientation") == 1 ? 1 : 0;
+            s.LeftMargin = realIn(way, "F_LeftMargin", 0, 500);
+            s.RightMargin = realIn(way, "F_RightMargin", 0, 500);
+            s.TopMargin = realIn(way, "F_TopMargin", 0, 500);
+            s.ButtomMargin = realIn(way, "F_ButtomMargin", 0, 500);
+            s.LineNumber = intIn(way, "F_LineNumber", 1, 200);
             s.NullLine = flag("F_NullLine");
             s.CapLineHeightB = flag("F_CapLineHeightB");
-            s.CapLineHeight = way.asFloat("F_CapLineHeight");
+            s.CapLineHeight = realIn(way, "F_CapLineHeight", 0, 500);
+            const int columns = qMax(1, int(layout.cols.size()));
             s.PageContinue = flag("F_PageContinue");
-            s.PageContinueCol = way.asInteger("F_PageContinueCol");
+            s.PageContinueCol = intIn(way, "F_PageContinueCol", 1, columns);
             s.PageSum = flag("F_PageSum");
             s.PageSumText = way.asString("F_PageSumText");
-            s.PageSumTextCol = way.asInteger("F_PageSumTextCol");
+            s.PageSumTextCol = intIn(way, "F_PageSumTextCol", 1, columns);
             s.EndPageShowSum = flag("F_EndPageShowSum");
             s.LastShowTotal = flag("F_LastShowTotal");
             s.EveryPrintHead = flag("F_EveryPrintHead");
             s.EveryPrintFoot = flag("F_EveryPrintFoot");
             s.LineColor = way.asInteger("F_LineColor");
-            s.LineWidth = way.asInteger("F_LineWidth");
-            s.HeadFont = StrToFont(way.asString("F_HeadFont"));
-            s.FootFont = StrToFont(way.asString("F_FootFont"));
+            s.LineWidth = intIn(way, "F_LineWidth", 1, 10);
+            s.HeadFont = fontIn(way, "F_HeadFont");
+            s.FootFont = fontIn(way, "F_FootFont");
             if (full) {
                 s.ColPrecition = flag("F_ColPrecition");
-                s.PageGridNum = way.asInteger("F_PageGridNum");
-                s.PageGridSpace = way.asFloat("F_PageGridSpace");
+                s.PageGridNum = intIn(way, "F_PageGridNum", 1, 20);
+                s.PageGridSpace = realIn(way, "F_PageGridSpace", 0, 200);
                 s.PrintZero = flag("F_PrintZero");
                 s.PrintSection = flag("F_PrintSection");
                 s.OverPrintColCap = flag("F_OverPrintColCap");
@@ -275,10 +384,10 @@ bool PrintWayStore::load(const QString &module, const QString &name, ReportLayou
                 HeadRec &h = heads[k];
                 h.Visible = ds.value("F_Visable").toBool();
                 h.OverPrint = ds.value("F_OverPrint").toBool();
-                h.Font = StrToFont(ds.asString("F_Font"));
+                h.Font = fontIn(ds, "F_Font");
                 h.Align = alignFromStored(ds.asInteger("F_Align"), h.Align);
-                h.LrSpace = ds.asFloat("F_LrSpace");
-                h.TopSpace = ds.asFloat("F_TopSpace");
+                h.LrSpace = realIn(ds, "F_LrSpace", 0, 500);
+                h.TopSpace = realIn(ds, "F_TopSpace", full ? -500 : 0, 500);
             }
         };
         fillHeads(QStringLiteral("Tb_KvPnt_Head"), layout.heads);
@@ -287,12 +396,12 @@ bool PrintWayStore::load(const QString &module, const QString &name, ReportLayou
         Dataset cols = rows(QStringLiteral("Tb_KvPnt_Col"));
         for (qsizetype k = 0; k < layout.cols.size() && !cols.eof(); ++k, cols.next()) {
             TableColRec &c = layout.cols[k];
-            c.Width = cols.asFloat("F_Width");
+            c.Width = realIn(cols, "F_Width", 0, 5000);
             c.ColAlign = alignFromStored(cols.asInteger("F_ColAlign"), c.ColAlign);
             c.CapAlign = alignFromStored(cols.asInteger("F_CapAlign"), c.CapAlign);
-            c.Merge = cols.asInteger("F_Merge");
+            c.Merge = intIn(cols, "F_Merge", 0, 2);
             c.PageSum = cols.value("F_PageSum").toBool();
-            c.Precision = cols.asInteger("F_Precition");
+            c.Precision = intIn(cols, "F_Precition", -1, 9);
         }
 
         Dataset lines = rows(QStringLiteral("Tb_KvPnt_Line"));
@@ -301,11 +410,11 @@ bool PrintWayStore::load(const QString &module, const QString &name, ReportLayou
             LineRec l;
             l.Visible = lines.value("F_Visable").toBool();
             l.OverPrint = lines.value("F_OverPrint").toBool();
-            l.BeginX = lines.asFloat("F_BeginX");
-            l.BeginY = lines.asFloat("F_BeginY");
-            l.EndX = lines.asFloat("F_EndX");
-            l.EndY = lines.asFloat("F_EndY");
-            l.LineWidth = lines.asInteger("F_LineWidth");
+            l.BeginX = realIn(lines, "F_BeginX", 0, 1000);
+            l.BeginY = realIn(lines, "F_BeginY", 0, 1000);
+            l.EndX = realIn(lines, "F_EndX", 0, 1000);
+            l.EndY = realIn(lines, "F_EndY", 0, 1000);
+            l.LineWidth = intIn(lines, "F_LineWidth", 1, 10);
             l.LineColor = lines.asInteger("F_LineColor");
             layout.lines << l;
         }
@@ -316,12 +425,12 @@ bool PrintWayStore::load(const QString &module, const QString &name, ReportLayou
             TextRec x;
             x.Visible = texts.value("F_Visable").toBool();
             x.OverPrint = texts.value("F_OverPrint").toBool();
-            x.Left = texts.asFloat("F_Left");
-            x.Top = texts.asFloat("F_Top");
-            x.Right = texts.asFloat("F_Right");
-            x.Buttom = texts.asFloat("F_Buttom");
+            x.Left = realIn(texts, "F_Left", 0, 1000);
+            x.Top = realIn(texts, "F_Top", 0, 1000);
+            x.Right = realIn(texts, "F_Right", 0, 1000);
+            x.Buttom = realIn(texts, "F_Buttom", 0, 1000);
             x.Text = texts.asString("F_Text");
-            x.Font = StrToFont(texts.asString("F_Font"));
+            x.Font = fontIn(texts, "F_Font");
             x.Align = alignFromStored(texts.asInteger("F_Align"), x.Align);
             x.Back = texts.value("F_Back").toBool();
             layout.texts << x;
@@ -531,14 +640,8 @@ QStringList PrintWayStore::importFrom(const QString &source, const QString &modu
     QStringList given;
     withConnection([&](Connection &conn) {
         Attached attached(conn, uri, SourceAlias);
-        QStringList present;
-        Dataset ds = conn.query(QStringLiteral("select name from ") + SourceAlias +
-                                QStringLiteral(".sqlite_master where type='table'"));
-        for (; !ds.eof(); ds.next())
-            present << ds.asString("name").toLower();
-        for (const WayTable &table : wayTables())
-            if (!present.contains(table.name.toLower()))
-                throw ReportError(QStringLiteral("%1 不是打印方案文件。").arg(source));
+        if (!checkLayoutTables(conn, SourceAlias).isEmpty())
+            throw ReportError(QStringLiteral("%1 不是打印方案文件。").arg(source));
 
         Transaction t(conn);
         // One layout per name, even from a file that holds a name twice.

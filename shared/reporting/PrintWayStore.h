@@ -11,6 +11,7 @@
 // change runs in one transaction that rolls back when it fails. Names go to SQL only as
 // bound values.
 
+#include "ReportError.h"
 #include "ReportSettings.h"
 
 #include <QString>
@@ -18,6 +19,20 @@
 #include <functional>
 
 class Connection;
+
+// A layout file that cannot serve: not a database, damaged, or without the six tables as
+// they should be. The message names the file and what is wrong.
+class QUENDAL_VISIBLE LayoutFileError : public ReportError
+{
+public:
+    LayoutFileError(const QString &file, const QString &reason);
+    QString file() const { return m_file; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_file;
+    QString m_reason;
+};
 
 // The module's layouts as the layout box lists them.
 struct WayList
@@ -37,9 +52,18 @@ public:
     QString path() const { return m_path; }
     ReportEdition edition() const { return m_edition; }
 
-    // Creates the file with its six tables when it does not exist; an existing file is used
-    // as it is.
+    // Creates the file with its six tables when it does not exist, or when it holds nothing
+    // (0 bytes, or a database without any table). An existing file is checked: it must be a
+    // sound database whose six layout objects are tables with their columns; otherwise
+    // LayoutFileError.
     void open();
+    // Renames a damaged file aside (never deleting it) so that open() starts a fresh one;
+    // answers the new name of the old file.
+    QString setAside();
+    // The largest font size a loaded layout keeps, in points.
+    static constexpr int MaxFontSize = 500;
+    // How long one statement on a layout file may run before it is stopped.
+    static constexpr int StatementTimeLimit = 5000;
 
     WayList list(const QString &module);
     // Loads a stored layout into `layout`: settings when its Way row exists (answers false

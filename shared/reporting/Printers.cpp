@@ -7,6 +7,8 @@ const QString THPrinter::PdfPrinterName = QStringLiteral("PDF文件");
 
 namespace {
 
+bool jobRunning = false; // print jobs run on the GUI thread only
+
 int tenths(double mm)
 {
     return int(std::lround(mm * 10));
@@ -44,6 +46,23 @@ QPageSize TPaperFormItem::pageSize() const
 
 THPrinter::THPrinter() = default;
 
+bool THPrinter::printing()
+{
+    return jobRunning;
+}
+
+THPrinter::PrintingJob::PrintingJob()
+{
+    if (jobRunning)
+        throw EHPrinter(PrintingInProgressText);
+    jobRunning = true;
+}
+
+THPrinter::PrintingJob::~PrintingJob()
+{
+    jobRunning = false;
+}
+
 QStringList THPrinter::Printers()
 {
     if (!m_listed) {
@@ -64,7 +83,7 @@ int THPrinter::PrinterIndex()
         } else {
             const int found = int(list.indexOf(QPrinterInfo::defaultPrinterName()));
             if (found < 0)
-                throw EHPrinter(QStringLiteral("There is no default printer currently selected"));
+                throw EHPrinter(NoDefaultPrinterText);
             m_index = found;
         }
     }
@@ -74,7 +93,9 @@ int THPrinter::PrinterIndex()
 void THPrinter::setPrinterIndex(int index)
 {
     if (index < -1 || index >= Printers().size())
-        throw EHPrinter(QStringLiteral("Printer selected is not valid"));
+        throw EHPrinter(PrinterNotValidText);
+    if (jobRunning && index != m_index)
+        throw EHPrinter(PrintingInProgressText);
     m_index = index;
 }
 

@@ -21,6 +21,13 @@ inline const QString UserPaperName = QStringLiteral("用户自定义纸张");
 // The paper code of a user-defined size.
 inline constexpr int UserPaperId = 256;
 
+// The platform's printer texts.
+inline const QString PrinterNotValidText = QStringLiteral("Printer selected is not valid");
+inline const QString NotPrintingText = QStringLiteral("Printer is not currently printing");
+inline const QString PrintingInProgressText = QStringLiteral("Printing in progress");
+inline const QString NoDefaultPrinterText =
+    QStringLiteral("There is no default printer currently selected");
+
 // A printer error; its texts are the platform's printer texts.
 class QUENDAL_VISIBLE EHPrinter : public std::runtime_error
 {
@@ -60,7 +67,20 @@ public:
     // The current printer; on first use the system's default printer. Throws EHPrinter when
     // printers are installed but none of them is the default.
     int PrinterIndex();
-    // Selects a printer of the list (-1: none yet); any other index throws EHPrinter.
+    // Whether a print job of this process is running; PrintingJob marks one.
+    static bool printing();
+    class PrintingJob
+    {
+    public:
+        // Throws EHPrinter ("Printing in progress") while another job runs.
+        PrintingJob();
+        ~PrintingJob();
+        PrintingJob(const PrintingJob &) = delete;
+        PrintingJob &operator=(const PrintingJob &) = delete;
+    };
+
+    // Selects a printer of the list (-1: none yet); any other index throws EHPrinter, and so
+    // does a change of printer while a job is printing.
     void setPrinterIndex(int index);
     // Selects the printer of that name when the list has it; answers whether it did.
     bool selectPrinter(const QString &name);

@@ -334,7 +334,7 @@ QStringList totalsRow(const QVector<TFieldRec> &fields, const QVector<QStringLis
         totals[i] = KvGeneralNumber(sum);
     }
     if (!totals.isEmpty())
-        totals[0] = QStringLiteral("合计");
+        totals[0] = TotalsLabel;
     return totals;
 }
 

@@ -81,6 +81,9 @@ GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
 // number's general text into the column gives.
 QString shownNumber(double value, const QString &format);
 
+// The words of the totals row.
+inline const QString TotalsLabel = QStringLiteral("合计");
+
 // The totals row over the data rows as the grid holds them: the sum of every summed column
 // (a cell that is no number adds 0; a column with `OncePer` counts one value per key) as a
 // general number, "合计" in column 0.

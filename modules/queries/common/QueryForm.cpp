@@ -520,6 +520,27 @@ void TQueryForm::FitColumns()
             width = std::max(width, metrics.horizontalAdvance(cells.view(i, r).toString()) + 5);
         Grid->setColWidths(i, width);
     }
+    placeTotalsLabel();
+}
+
+void TQueryForm::placeTotalsLabel()
+{
+    if (!m_table.totals || Grid->RowCount() <= 1)
+        return;
+    // "合计" stands in the first shown column that carries no sum, so that hiding the
+    // first column does not lose it.
+    const int last = Grid->RowCount() - 1;
+    int target = -1;
+    for (int c = 0; c < Grid->ColCount(); ++c) {
+        const bool summed = c < m_fields.size() && m_fields.at(c).SumFlag == 1;
+        if (summed)
+            continue;
+        if (target < 0 && Grid->ColWidths(c) > 0)
+            target = c;
+        if (Grid->Cells(c, last) == QueryBuild::TotalsLabel)
+            Grid->setCells(c, last, QString());
+    }
+    Grid->setCells(target < 0 ? 0 : target, last, QueryBuild::TotalsLabel);
 }
 
 // ---- Pickers ----------------------------------------------------------------------------

@@ -43,6 +43,8 @@ public:
     void ShowTotals();
     static double TextToFloat(const QString &text) { return QueryBuild::TextToFloat(text); }
     void FitColumns();
+    // Puts "合计" into the totals row's first shown column without a sum.
+    void placeTotalsLabel();
     void SetQueryMode(int Mode);
     void PrintGrid(bool Preview);
     // The print table of the shown result (what PrintGrid hands over).

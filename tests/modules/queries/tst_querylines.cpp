@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -283,6 +284,49 @@ private slots:
         w.query(Dec5, Dec5);
         QCOMPARE(w.dialogs, 2);
         QCOMPARE(w.dataRows(), 3);
+    }
+
+    // With the first column hidden, "合计" moves to the first shown column (in the grid and in
+    // print), and columns that fit need no horizontal scroll bar.
+    void firstColumnHiddenKeepsTheTotalsLabel_data() { TestDatabase::addEngineRows(); }
+    void firstColumnHiddenKeepsTheTotalsLabel()
+    {
+        QUENDAL_ENGINE(e);
+        Window w(e, "Stocklines");
+        w.query(Dec1, Dec5);
+        const QString first = w.form->Grid->Cells(0, 0);
+        const int last = w.form->Grid->RowCount() - 1;
+        QCOMPARE(w.form->Grid->Cells(0, last), QString("合计"));
+        ColumnOptions options(w.form->windowTitle());
+        options.setShown(first, false);
+        w.query(Dec1, Dec5);
+        int shown = -1, width = 0;
+        for (int c = w.form->Grid->ColCount() - 1; c >= 0; --c)
+            if (w.form->Grid->ColWidths(c) > 0) {
+                shown = c;
+                width += w.form->Grid->ColWidths(c) + 1;
+            }
+        QVERIFY(shown > 0);
+        QCOMPARE(w.form->Grid->Cells(0, last), QString());
+        QCOMPARE(w.form->Grid->Cells(shown, last), QString("合计"));
+        QCOMPARE(w.total(qtyColumn("Stocklines")), QString("10.00")); // sums stay
+
+        w.form->resize(width + 200, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(w.form->Grid->viewport()->width() > width);
+        QCOMPARE(w.form->Grid->horizontalScrollBar()->maximum(), 0);
+
+        QueryPrint printed;
+        TQueryForm::reportWindow() = [&](const QueryPrint &p, bool, QWidget *) { printed = p; };
+        w.form->TbPrint->trigger();
+        TQueryForm::reportWindow() = nullptr;
+        QCOMPARE(printed.widths.at(0), 0);
+        QCOMPARE(printed.grid.cell(shown, printed.grid.rowCount() - 1), QString("合计"));
+
+        options.setShown(first, true); // shown again: the label goes back
+        w.query(Dec1, Dec5);
+        QCOMPARE(w.form->Grid->Cells(0, last), QString("合计"));
+        QCOMPARE(w.form->Grid->Cells(shown, last), QString());
     }
 
     // Hidden columns are hidden in the grid and print with width 0; the print table holds

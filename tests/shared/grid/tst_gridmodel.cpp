@@ -202,6 +202,9 @@ private slots:
         QCOMPARE(m.horzScrollBar().max, 127); // the last column is cut off
         m.setClientSize(QSize(325, 116));
         QCOMPARE(m.horzScrollBar().max, 0); // all columns fit: no bar
+        m.setColWidths(1, -1);              // nor when the first scrolling column is hidden
+        QCOMPARE(m.horzScrollBar().max, 0);
+        m.setColWidths(1, 64);
         QCOMPARE(m.maxTopLeft().y(), 197);
         m.moveCurrent(1, 50, true, true); // scrolled into view at the bottom
         QCOMPARE(m.topLeft().y(), 48);

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "KvStringGrid.h"
 #include "PageEngine.h"
+#include "Printers.h"
 #include "ReportError.h"
 
 #include <QImage>
@@ -120,10 +121,13 @@ private slots:
     void noGridPagesFollowTheHeadSource();
     void gridCopy();
     void drawsOnAnyDeviceAtAnyZoom();
+    void cellTextKeepsOffTheRules();
+    void wrappedRowsTakeTheirHeight();
     void overPrintDrawsOnlyFlaggedItems();
     void pdfOfThreePages();
     void printKindsAndRanges();
-    void currentPageRestoredAfterPrinterError();
+    void printerErrors_data();
+    void printerErrors();
 };
 
 void TestPageEngine::initTestCase()
@@ -135,7 +139,8 @@ void TestPageEngine::plans_data()
 {
     QTest::addColumn<int>("lineNumber");
     QTest::addColumn<int>("fixed");
-    QTest::addColumn<QString>("options"); // c carry, s subtotal, e end subtotal, t total, n null
+    // c carry, s subtotal, e end subtotal, t total, b blank total row, n null lines
+    QTest::addColumn<QString>("options");
     QTest::addColumn<int>("data");
     QTest::addColumn<int>("tables");
     QTest::addColumn<QStringList>("plans");
@@ -168,6 +173,14 @@ void TestPageEngine::plans_data()
         << 10 << 1 << "cset" << 8 << 2 << QStringList{"D1-7 S1-7 F", "C D8 E8-8 T9"};
     QTest::newRow("total moves to the next table")
         << 10 << 1 << "t" << 9 << 2 << QStringList{"D1-9", "T10"};
+    // A blank total row (the log window's) takes a slot where the last table has one, but
+    // opens no table of its own.
+    QTest::newRow("blank total, full table") << 30 << 1 << "b" << 29 << 1 << QStringList{"D1-29"};
+    QTest::newRow("blank total, room left") << 10 << 1 << "b" << 5 << 1 << QStringList{"D1-5 T6"};
+    QTest::newRow("blank total after the end subtotal")
+        << 10 << 1 << "seb" << 8 << 1 << QStringList{"D1-8 E1-8"};
+    QTest::newRow("blank total, two tables")
+        << 10 << 1 << "b" << 10 << 2 << QStringList{"D1-9", "D10 T11"};
     QTest::newRow("null lines") << 10 << 1 << "n" << 3 << 1 << QStringList{"D1-3 N N N N N N"};
     QTest::newRow("null lines after the total")
         << 10 << 1 << "setn" << 3 << 1 << QStringList{"D1-3 E1-3 T4 N N N N"};
@@ -182,10 +195,13 @@ void TestPageEngine::plans()
     QFETCH(int, data);
     QFETCH(int, tables);
     QFETCH(QStringList, plans);
-    const ReportLayout layout =
-        makeLayout(lineNumber, options.contains('c'), options.contains('s'), options.contains('e'),
-                   options.contains('t'), options.contains('n'));
-    const ReportGrid grid = makeGrid(data, fixed, options.contains('t'));
+    const bool total = options.contains('t') || options.contains('b');
+    const ReportLayout layout = makeLayout(lineNumber, options.contains('c'), options.contains('s'),
+                                           options.contains('e'), total, options.contains('n'));
+    ReportGrid grid = makeGrid(data, fixed, total);
+    if (options.contains('b'))
+        for (int c = 0; c < grid.colCount(); ++c)
+            grid.setCell(c, grid.rowCount() - 1, QString());
     PageEngine engine(layout);
     engine.setGrid(&grid);
     engine.CalcPageCount();
@@ -445,6 +461,91 @@ void TestPageEngine::gridCopy()
     QCOMPARE(copy.cell(2, 3), QStringLiteral("0101")); // a copy, taken once
 }
 
+// Left-aligned text starts, and right-aligned numbers end, a little way from the rules.
+void TestPageEngine::cellTextKeepsOffTheRules()
+{
+    ReportLayout layout = makeLayout(10, false, false, false, false);
+    layout.cols[1].ColAlign = AlignRight;
+    layout.settings.LineColor = 0x0000FF; // red rules, black text
+    const ReportGrid grid = makeGrid(5);
+    PageEngine engine(layout);
+    engine.setGrid(&grid);
+    const double zoom = 2;
+    const QSizeF size = engine.pageSize(96, 96, zoom);
+    QImage image(size.toSize(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(96 / 0.0254));
+    image.setDotsPerMeterY(int(96 / 0.0254));
+    QPainter painter(&image);
+    engine.Report(painter, zoom);
+    painter.end();
+
+    const PageGeometry g = engine.geometry(96, 96, zoom);
+    double total = 0;
+    for (const TableColRec &c : layout.cols)
+        total += c.Width;
+    const double x0 = g.LM, x1 = x0 + layout.cols[0].Width * g.PWid / total,
+                 x2 = x1 + layout.cols[1].Width * g.PWid / total;
+    const double RH = g.TH / layout.settings.LineNumber;
+    const auto isText = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qRed(p) < 160 && qGreen(p) < 160 && qBlue(p) < 160;
+    };
+    const double least = zoom * 0.5 * g.pxX; // half a millimetre at least
+    for (int row = 1; row <= 5; ++row) {
+        const double top = g.BT(1) + g.HA + RH * row;
+        int firstLeft = INT_MAX, lastRight = -1;
+        for (int y = int(top) + 3; y < int(top + RH) - 3; ++y) {
+            for (int x = int(x0) + 1; x < int(x1) - 1; ++x)
+                if (isText(x, y))
+                    firstLeft = qMin(firstLeft, x);
+            for (int x = int(x1) + 2; x < int(x2) - 1; ++x)
+                if (isText(x, y))
+                    lastRight = qMax(lastRight, x);
+        }
+        QVERIFY2(firstLeft != INT_MAX && lastRight >= 0, "no text drawn");
+        QVERIFY2(firstLeft - x0 >= least, qPrintable(QString::number(firstLeft - x0)));
+        QVERIFY2(x2 - lastRight >= least, qPrintable(QString::number(x2 - lastRight)));
+    }
+}
+
+// A data row whose text wraps takes as many slots as its lines need, in the preview and on
+// paper alike: every line is printed, and the rows it pushes out go to the next table.
+void TestPageEngine::wrappedRowsTakeTheirHeight()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("poppler-utils (pdftotext) is not installed");
+    const ReportLayout layout = makeLayout(30, false, true, true, false);
+    ReportGrid grid = makeGrid(27); // with the subtotal, 28 rows fill a table exactly
+    const QString wrapped = QStringLiteral("甲乙丙丁戊己庚辛壬癸").repeated(8) + "终点";
+    grid.setCell(0, 3, wrapped);
+    PageEngine engine(layout);
+    engine.setGrid(&grid);
+    engine.CalcPageCount();
+    const int span = engine.rowSpan(3);
+    QVERIFY2(span >= 3, qPrintable(QString::number(span)));
+    QCOMPARE(engine.rowSpan(4), 1);
+    QCOMPARE(engine.PageCount(), 2);
+    int taken = 0;
+    const QVector<Slot> first = engine.planTable(1);
+    for (const Slot &slot : first)
+        taken += slot.span;
+    QCOMPARE(taken, 29); // the table keeps its height
+    QCOMPARE(first.last().kind, SlotKind::Subtotal);
+    const int lastOnFirst = first.at(first.size() - 2).row;
+    QCOMPARE(lastOnFirst, 29 - span); // 28 slots for data: the wrapped row takes `span`
+    QCOMPARE(describe(engine.planTable(2)),
+             QStringLiteral("D%1-27 E%2-27").arg(lastOnFirst + 1).arg(lastOnFirst + 1));
+
+    QTemporaryDir dir;
+    PrintJob job;
+    job.OutputFile = dir.filePath("wrapped.pdf");
+    engine.BeginPrint(job);
+    QString text = pdfTool("pdftotext", {job.OutputFile, "-"});
+    text.remove(QRegularExpression("\\s"));
+    QVERIFY2(text.contains("终点"), qPrintable(text)); // the last wrapped line is printed too
+    QVERIFY(text.contains("行27"));
+}
+
 void TestPageEngine::drawsOnAnyDeviceAtAnyZoom()
 {
     ReportLayout layout = makeLayout(12, true, true, true, false, true);
@@ -601,17 +702,67 @@ void TestPageEngine::printKindsAndRanges()
     }
 }
 
-void TestPageEngine::currentPageRestoredAfterPrinterError()
+namespace {
+// A PDF writer whose paper runs out after the first page.
+class NoNewPageWriter : public QPdfWriter
 {
+public:
+    using QPdfWriter::QPdfWriter;
+    bool newPage() override { return false; }
+};
+} // namespace
+
+// Printer failures carry the platform's printer texts; the current page is restored and the
+// next job runs.
+void TestPageEngine::printerErrors_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cannot open") << "open" << PrinterNotValidText;
+    QTest::newRow("no new page") << "newPage" << NotPrintingText;
+    QTest::newRow("second job") << "nested" << PrintingInProgressText;
+}
+
+void TestPageEngine::printerErrors()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, text);
     const ReportLayout layout = makeLayout(10, false, false, false, false);
     const ReportGrid grid = makeGrid(45);
     PageEngine engine(layout);
     engine.setGrid(&grid);
     engine.CurPage = 3;
+    QTemporaryDir dir;
     PrintJob job;
-    job.OutputFile = QStringLiteral("/nonexistent-folder/sub/report.pdf");
-    QVERIFY_THROWS_EXCEPTION(ReportError, engine.BeginPrint(job));
+    job.OutputFile = dir.filePath("report.pdf");
+    QString thrown;
+    try {
+        if (failure == "open") {
+            job.OutputFile = QStringLiteral("/nonexistent-folder/sub/report.pdf");
+            engine.BeginPrint(job);
+        } else if (failure == "newPage") {
+            NoNewPageWriter writer(dir.filePath("short.pdf"));
+            engine.printPages(writer, 1, 5, 0, 100);
+        } else {
+            // A job started while one prints (here from the status callback of a page).
+            PageEngine other(layout);
+            other.setGrid(&grid);
+            engine.onStatus = [&](int, const QString &) {
+                PrintJob inner;
+                inner.OutputFile = dir.filePath("inner.pdf");
+                other.BeginPrint(inner);
+            };
+            engine.BeginPrint(job);
+        }
+    } catch (const EHPrinter &e) {
+        thrown = e.message();
+    }
+    QCOMPARE(thrown, text);
     QCOMPARE(engine.CurPage, 3);
+    QVERIFY(!THPrinter::printing());
+    engine.onStatus = nullptr;
+    job.OutputFile = dir.filePath("after.pdf");
+    QCOMPARE(engine.BeginPrint(job), job.OutputFile);
 }
 
 QTEST_MAIN(TestPageEngine)

@@ -7,6 +7,7 @@
 #include "NumberBox.h"
 #include "Print.h"
 #include "PrintDialogs.h"
+#include "Printers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -55,6 +57,60 @@ int pdfPages(const QString &file)
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// One cell of an .xlsx sheet as Excel reads it: its type ("n" number, "s" shared string),
+// its stored value (the text itself for strings) and its number format.
+struct XlsxCell
+{
+    QString type;
+    QString value;
+    QString format;
+};
+
+QMap<QString, XlsxCell> xlsxCells(const QString &file)
+{
+    QStringList strings;
+    QXmlStreamReader s(run(QStringLiteral("unzip"), {"-p", file, "xl/sharedStrings.xml"}));
+    while (!s.atEnd())
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == u"t")
+            strings << s.readElementText();
+    // Number formats: Excel's built-in ones by id, the workbook's own from styles.xml.
+    QMap<int, QString> codes{{0, "General"}, {1, "0"}, {2, "0.00"}};
+    QStringList xfFormats;
+    QXmlStreamReader st(run(QStringLiteral("unzip"), {"-p", file, "xl/styles.xml"}));
+    bool inXfs = false;
+    while (!st.atEnd()) {
+        const auto token = st.readNext();
+        if (token == QXmlStreamReader::StartElement && st.name() == u"numFmt")
+            codes[st.attributes().value("numFmtId").toInt()] =
+                st.attributes().value("formatCode").toString();
+        if (st.name() == u"cellXfs")
+            inXfs = token == QXmlStreamReader::StartElement;
+        if (token == QXmlStreamReader::StartElement && inXfs && st.name() == u"xf")
+            xfFormats << codes.value(st.attributes().value("numFmtId").toInt());
+    }
+    QMap<QString, XlsxCell> cells;
+    QXmlStreamReader x(run(QStringLiteral("unzip"), {"-p", file, "xl/worksheets/sheet1.xml"}));
+    QString ref;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value("r").toString();
+            XlsxCell &cell = cells[ref];
+            cell.type = x.attributes().value("t").toString();
+            if (cell.type.isEmpty())
+                cell.type = QStringLiteral("n");
+            cell.format = xfFormats.value(x.attributes().value("s").toInt());
+        } else if (x.name() == u"v") {
+            XlsxCell &cell = cells[ref];
+            cell.value = x.readElementText();
+            if (cell.type == u"s")
+                cell.value = strings.value(cell.value.toInt());
+        }
+    }
+    return cells;
 }
 
 template <typename T> T *child(QObject *parent, const char *name)
@@ -242,6 +298,8 @@ private slots:
         auto frm = makeReport(60);
         const int lineWidth = frm->reportLayout().settings.LineWidth;
         MessageHook messages;
+        FileDialogHook pdf; // the PDF file is named in the documents folder
+        pdf.answers << documents() + QStringLiteral("/报表.pdf");
         ModalHook modal([&](QDialog *dialog) {
             auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
             if (!print)
@@ -319,6 +377,8 @@ private slots:
         blocker.close();
         auto frm = makeReport(10);
         MessageHook messages;
+        FileDialogHook pdf; // the PDF file is named in the documents folder
+        pdf.answers << documents() + QStringLiteral("/报表.pdf");
         bool stayed = false;
         ModalHook modal([&](QDialog *dialog) {
             auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
@@ -332,14 +392,64 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages.first().kind, QStringLiteral("error"));
+        QCOMPARE(messages.messages.first().text, PrinterNotValidText);
         QFile::remove(documents());
         // The window prints again afterwards.
+        pdf.answers << documents() + QStringLiteral("/报表.pdf");
         ModalHook again([&](QDialog *dialog) {
             qobject_cast<TPrintDialogBase *>(dialog)->BtnOk->click();
             return dialog->result();
         });
         click(frm.get(), "TbPrint");
         QCOMPARE(pdfFiles().size(), 1);
+    }
+
+    // With no printer the pages go into a PDF file: a save dialog asks for it, starting in the
+    // documents folder with a proposed name; cancelling it prints nothing and the print
+    // dialog stays open.
+    void pdfFileIsAskedFor_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("named") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void pdfFileIsAskedFor()
+    {
+        QFETCH(bool, cancel);
+        if (!THPrinter().isPdf())
+            QSKIP("a printer is installed");
+        clearDocuments();
+        const QString chosen = m_home.filePath(QStringLiteral("月报.pdf"));
+        QFile::remove(chosen);
+        auto frm = makeReport(10);
+        MessageHook messages;
+        FileDialogHook pdf;
+        pdf.answers << (cancel ? QString() : chosen);
+        bool stayed = false;
+        ModalHook modal([&](QDialog *dialog) {
+            auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
+            if (!print)
+                return int(QDialog::Rejected);
+            print->BtnOk->click();
+            stayed = dialog->isVisible();
+            return dialog->result();
+        });
+        click(frm.get(), "TbPrint");
+        QCOMPARE(pdf.requests.size(), 1);
+        QCOMPARE(pdf.requests.first().kind, QStringLiteral("save"));
+        QCOMPARE(pdf.requests.first().filter, QStringLiteral("PDF文件 (*.pdf)"));
+        const QFileInfo proposed(pdf.requests.first().proposed);
+        QCOMPARE(proposed.absolutePath(), documents());
+        QVERIFY2(proposed.fileName().startsWith(QStringLiteral("报表-")) &&
+                     proposed.fileName().endsWith(QStringLiteral(".pdf")),
+                 qPrintable(proposed.fileName()));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+        QCOMPARE(stayed, cancel);
+        QCOMPARE(QFileInfo::exists(chosen), !cancel);
+        QVERIFY(pdfFiles().isEmpty()); // nothing written behind the user's back
+        if (!cancel)
+            QCOMPARE(pdfPages(chosen), 1);
     }
 
     void onlyPrintLoadsTheChosenLayout()
@@ -361,6 +471,8 @@ private slots:
         auto frm = makeReport(60, module);
         QCOMPARE(frm->PageCount(), 3);
         MessageHook messages;
+        FileDialogHook pdf; // the PDF file is named in the documents folder
+        pdf.answers << documents() + QStringLiteral("/报表.pdf");
         QString toText, firstTo;
         ModalHook modal([&](QDialog *dialog) {
             auto *print = qobject_cast<TFrmOnlyPrint *>(dialog);
@@ -511,7 +623,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
         const QStringList expected{
             "<html>",
-            "<head> <title> 导出报表 </title> </head>",
+            "<head> <meta charset=\"utf-8\"> <title> 导出报表 </title> </head>",
             "<body>",
             "<p align=\"center\">报表&lt;标题&gt;&amp;</p>",
             "<TABLE BORDER=\"1\" BGCOLOR=WHITE BORDERCOLOR=Black WIDTH=\"100%\" cellspacing=\"0\" "
@@ -617,6 +729,150 @@ private slots:
         QCOMPARE(frm->statusText(3), QStringLiteral("就绪"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{file});
+    }
+
+    // Number texts become numbers with the decimals their column shows (the column below holds
+    // "1.25" under the case, so it shows at least two); anything that must stay text does.
+    void excelNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("weight") << "48.00"
+                                << "n"
+                                << "48"
+                                << "0.00";
+        QTest::newRow("small") << "0.03"
+                               << "n"
+                               << "0.03"
+                               << "0.00";
+        QTest::newRow("three decimals") << "1.440"
+                                        << "n"
+                                        << "1.44"
+                                        << "0.000";
+        QTest::newRow("whole") << "7"
+                               << "n"
+                               << "7"
+                               << "0.00";
+        QTest::newRow("negative") << "-5.5"
+                                  << "n"
+                                  << "-5.5"
+                                  << "0.00";
+        QTest::newRow("code") << "0012"
+                              << "s"
+                              << "0012"
+                              << "0.00";
+        QTest::newRow("formula") << "=1+1"
+                                 << "s"
+                                 << "=1+1"
+                                 << "";
+        QTest::newRow("plus") << "+5"
+                              << "s"
+                              << "+5"
+                              << "";
+        QTest::newRow("minus text") << "-1-2"
+                                    << "s"
+                                    << "-1-2"
+                                    << "";
+        QTest::newRow("at") << "@x"
+                            << "s"
+                            << "@x"
+                            << "";
+        QTest::newRow("long code") << "12345678901234567"
+                                   << "s"
+                                   << "12345678901234567"
+                                   << "";
+        QTest::newRow("words") << "合计"
+                               << "s"
+                               << "合计"
+                               << "";
+    }
+
+    void excelNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("unzip is not installed");
+        auto frm = std::make_unique<TFrmPrint>(nullptr, ReportEdition::Second, wayFile());
+        frm->SetDataSource(ReportGrid({{"1.00"}, {text}, {"1.25"}}, 1));
+        frm->ModuleName = QStringLiteral("Excel");
+        frm->Initialize();
+        const QString file = m_home.filePath(QStringLiteral("numbers.xlsx"));
+        MessageHook messages;
+        QVERIFY(frm->exportExcel(file));
+        const QMap<QString, XlsxCell> cells = xlsxCells(file);
+        QCOMPARE(cells.value("A1").type, QStringLiteral("s")); // a caption stays text
+        QCOMPARE(cells.value("A2").type, type);
+        QCOMPARE(cells.value("A2").value, value);
+        if (type == u"n")
+            QCOMPARE(cells.value("A2").format, format);
+        QCOMPARE(cells.value("A3").type, QStringLiteral("n"));
+    }
+
+    // A damaged layout file: the message names the file and what is wrong, the preview goes
+    // on with the built-in layout, and on "是" the file is renamed aside (never deleted) and a
+    // fresh one serves from then on.
+    void damagedLayoutFile_data()
+    {
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("set aside") << true;
+        QTest::newRow("kept") << false;
+    }
+
+    void damagedLayoutFile()
+    {
+        QFETCH(bool, setAside);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+        const QByteArray garbage = QByteArray("garbage, no database ").repeated(400);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        MessageHook messages;
+        messages.answers << (setAside ? Messages::IdYes : Messages::IdNo);
+        TFrmPrint frm(nullptr, ReportEdition::Full, path);
+        frm.SetDataSource(makeGrid(60));
+        frm.ModuleName = QStringLiteral("损坏");
+        frm.Initialize(0);
+        frm.LoadDefaultWay();
+        QVERIFY(!messages.messages.isEmpty());
+        const QString first = messages.messages.first().text;
+        QVERIFY2(first.contains(path) && first.contains(QStringLiteral("file is not a database")),
+                 qPrintable(first));
+        QCOMPARE(messages.messages.first().buttons, int(Messages::MbYesNo));
+        QCOMPARE(frm.wayIndex(), 0);
+        QCOMPARE(frm.PageCount(), 3); // the preview goes on with the built-in layout
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("PrintWay.db.*")}, QDir::Files);
+        if (!setAside) {
+            QCOMPARE(messages.messages.size(), 1);
+            QVERIFY(aside.isEmpty());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), garbage);
+            return;
+        }
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+        QCOMPARE(messages.messages.size(), 2);
+        QVERIFY2(messages.messages.last().text.contains(aside.first()),
+                 qPrintable(messages.messages.last().text));
+        // The fresh file takes layouts.
+        ModalHook save([](QDialog *dialog) {
+            qobject_cast<TFrmPrintSaveWay *>(dialog)->CmbWay->setEditText("新方案");
+            return int(QDialog::Accepted);
+        });
+        click(&frm, "TbSave");
+        QCOMPARE(frm.wayNames(), (QStringList{"默认方案", "新方案"}));
+        QCOMPARE(messages.messages.size(), 2);
     }
 
     void excelExportKeepsHiddenColumnsEmpty()

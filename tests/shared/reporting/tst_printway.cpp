@@ -6,6 +6,7 @@
 #include "ReportSettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +128,29 @@ int rowsOf(const QString &file, const QString &table, const QString &name = {})
         .toInt();
 }
 
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Runs statements on a layout file as another program would, leaving no journal behind.
+void alter(const QString &file, const QStringList &statements)
+{
+    Connection conn;
+    conn.open({QStringLiteral("."), file, {}, {}});
+    for (const QString &sql : statements)
+        conn.execute(sql);
+    conn.execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+}
+
 const QStringList SixTables = {"Tb_KvPnt_Way", "Tb_KvPnt_Head", "Tb_KvPnt_Foot",
                                "Tb_KvPnt_Col", "Tb_KvPnt_Line", "Tb_KvPnt_Text"};
 
@@ -155,6 +179,13 @@ private slots:
     void importNamesUniquelyInOneTransaction();
     void importRefusesAFileWithoutTheTablesAndNeverWritesIt();
     void editionsShareOneFile();
+    void damagedFilesAreRefused_data();
+    void damagedFilesAreRefused();
+    void emptyFileGetsItsTables();
+    void damagedFileIsSetAsideNeverDeleted();
+    void endlessStatementIsStopped();
+    void loadedValuesKeepToTheEditorsRanges_data();
+    void loadedValuesKeepToTheEditorsRanges();
     void builtInLayout();
 };
 
@@ -577,6 +608,210 @@ void TestPrintWay::builtInLayout()
     QCOMPARE(l.cols.at(2).PageSum, true); // kept
     QCOMPARE(l.cols.at(2).Merge, 0);
     QVERIFY(l.lines.isEmpty() && l.texts.isEmpty());
+}
+
+// Files that cannot serve as the layout file are refused with a message that names the file
+// and what is wrong.
+void TestPrintWay::damagedFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << "garbage"
+                             << "file is not a database";
+    QTest::newRow("text") << "text"
+                          << "file is not a database";
+    QTest::newRow("bare header") << "header"
+                                 << "malformed";
+    QTest::newRow("truncated") << "truncated"
+                               << "malformed";
+    QTest::newRow("endless view") << "view"
+                                  << "Tb_KvPnt_Way不是数据表";
+    QTest::newRow("missing table") << "table"
+                                   << "缺少数据表Tb_KvPnt_Text";
+    QTest::newRow("missing column") << "column"
+                                    << "数据表Tb_KvPnt_Way缺少列F_DefaultWay";
+}
+
+void TestPrintWay::damagedFilesAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+    {
+        PrintWayStore sound(path);
+        sound.open();
+        ReportLayout layout = fullLayout();
+        sound.save(ModuleX, QStringLiteral("甲"), layout);
+        alter(path, {});
+    }
+    const QByteArray good = readAll(path);
+    if (damage == "garbage") {
+        QByteArray bytes(8192, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        writeAll(path, bytes);
+    } else if (damage == "text") {
+        writeAll(path, QStringLiteral("这不是打印方案文件。\n").repeated(200).toUtf8());
+    } else if (damage == "header") {
+        writeAll(path, good.left(100));
+    } else if (damage == "truncated") {
+        writeAll(path, good.left(good.size() / 2 + 100));
+    } else if (damage == "view") {
+        alter(path, {"drop table Tb_KvPnt_Way",
+                     "create view Tb_KvPnt_Way as with recursive r(x) as (select 1 union all "
+                     "select x + 1 from r) select x as F_Name, x as F_Module, 1 as F_DefaultWay "
+                     "from r"});
+    } else if (damage == "table") {
+        alter(path, {"drop table Tb_KvPnt_Text"});
+    } else {
+        alter(path, {"create table w as select * from Tb_KvPnt_Way", "drop table Tb_KvPnt_Way",
+                     "create table Tb_KvPnt_Way as select F_Name, F_Module from w"});
+    }
+    const QByteArray before = readAll(path);
+    PrintWayStore store(path);
+    QString message;
+    try {
+        store.open();
+    } catch (const LayoutFileError &e) {
+        message = e.message();
+        QCOMPARE(e.file(), path);
+    }
+    QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
+    if (!QStringList{"view", "table", "column"}.contains(damage))
+        QCOMPARE(readAll(path), before); // nothing was written into what is no database
+}
+
+// A file of 0 bytes (or a database without any table) gets the six tables.
+void TestPrintWay::emptyFileGetsItsTables()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+    writeAll(path, {});
+    PrintWayStore store(path);
+    store.open();
+    for (const QString &table : SixTables)
+        QCOMPARE(rowsOf(path, table), 0);
+    QVERIFY(store.save(ModuleX, QStringLiteral("甲"), fullLayout()));
+    QCOMPARE(store.list(ModuleX).names, (QStringList{BuiltInWayName, "甲"}));
+}
+
+void TestPrintWay::damagedFileIsSetAsideNeverDeleted()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+    const QByteArray garbage = QByteArray("not a database at all ").repeated(300);
+    writeAll(path, garbage);
+    PrintWayStore store(path);
+    QVERIFY_THROWS_EXCEPTION(LayoutFileError, store.open());
+    const QString aside = store.setAside();
+    QVERIFY(aside != path);
+    QCOMPARE(QFileInfo(aside).absolutePath(), dir.path());
+    QCOMPARE(readAll(aside), garbage);
+    QVERIFY(!QFile::exists(path));
+    store.open();
+    QCOMPARE(store.list(ModuleX).names, QStringList{BuiltInWayName});
+    // A second damaged file on the same second gets a name of its own.
+    writeAll(path, garbage);
+    const QString second = store.setAside();
+    QVERIFY(second != aside);
+    QCOMPARE(readAll(aside), garbage);
+    QCOMPARE(readAll(second), garbage);
+}
+
+// A statement on a file from elsewhere cannot run without end.
+void TestPrintWay::endlessStatementIsStopped()
+{
+    QTemporaryDir dir;
+    Connection conn;
+    conn.open({QStringLiteral("."), dir.filePath(QStringLiteral("endless.db")), {}, {}},
+              Connection::OpenMode::CreateNew);
+    conn.execute(QStringLiteral("create view endless as with recursive r(x) as (select 1 union "
+                                "all select x + 1 from r) select x from r"));
+    conn.setStatementTimeLimit(200);
+    QVERIFY_THROWS_EXCEPTION(DbError, conn.query(QStringLiteral("select count(*) from endless")));
+    QCOMPARE(
+        conn.scalar(QStringLiteral("select count(*) from (select x from endless limit 5)")).toInt(),
+        5); // the limit is per statement
+}
+
+// Values written into the file by hand are held to the editor's ranges on loading.
+void TestPrintWay::loadedValuesKeepToTheEditorsRanges_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("line width huge") << "update Tb_KvPnt_Way set F_LineWidth=2147483647"
+                                     << "LineWidth" << 10.0;
+    QTest::newRow("line width 0") << "update Tb_KvPnt_Way set F_LineWidth=0"
+                                  << "LineWidth" << 1.0;
+    QTest::newRow("lines per table 0") << "update Tb_KvPnt_Way set F_LineNumber=0"
+                                       << "LineNumber" << 1.0;
+    QTest::newRow("lines per table huge") << "update Tb_KvPnt_Way set F_LineNumber=1e12"
+                                          << "LineNumber" << 200.0;
+    QTest::newRow("tables per page") << "update Tb_KvPnt_Way set F_PageGridNum=-3"
+                                     << "PageGridNum" << 1.0;
+    QTest::newRow("paper width") << "update Tb_KvPnt_Way set F_PaperWidth=-5"
+                                 << "PaperWidth" << 1.0;
+    QTest::newRow("paper height") << "update Tb_KvPnt_Way set F_PaperHeight=1e300"
+                                  << "PaperHeight" << 5000.0;
+    QTest::newRow("margin") << "update Tb_KvPnt_Way set F_LeftMargin=9999"
+                            << "LeftMargin" << 500.0;
+    QTest::newRow("sum column") << "update Tb_KvPnt_Way set F_PageSumTextCol=99"
+                                << "PageSumTextCol" << 3.0;
+    QTest::newRow("head font size")
+        << "update Tb_KvPnt_Way set F_HeadFont='宋体,2147483647,0,0,0,0,0,'"
+        << "HeadFont.Size" << 500.0;
+    QTest::newRow("head top space") << "update Tb_KvPnt_Head set F_TopSpace=-1e9"
+                                    << "heads.TopSpace" << -500.0;
+    QTest::newRow("column width") << "update Tb_KvPnt_Col set F_Width=-1"
+                                  << "cols.Width" << 0.0;
+    QTest::newRow("merge") << "update Tb_KvPnt_Col set F_Merge=200"
+                           << "cols.Merge" << 2.0;
+    QTest::newRow("precision") << "update Tb_KvPnt_Col set F_Precition=99"
+                               << "cols.Precision" << 9.0;
+    QTest::newRow("free line width") << "update Tb_KvPnt_Line set F_LineWidth=2147483647"
+                                     << "lines.LineWidth" << 10.0;
+    QTest::newRow("free line end") << "update Tb_KvPnt_Line set F_EndX=1e12"
+                                   << "lines.EndX" << 1000.0;
+    QTest::newRow("free text box") << "update Tb_KvPnt_Text set F_Left=-7"
+                                   << "texts.Left" << 0.0;
+}
+
+void TestPrintWay::loadedValuesKeepToTheEditorsRanges()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, field);
+    QFETCH(double, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PrintWay.db"));
+    PrintWayStore store(path);
+    store.open();
+    const ReportLayout saved = fullLayout();
+    store.save(ModuleX, QStringLiteral("甲"), saved);
+    alter(path, {statement});
+    ReportLayout l = windowLayout(saved);
+    QVERIFY(store.load(ModuleX, QStringLiteral("甲"), l));
+    const ReportSettings &s = l.settings;
+    const QHash<QString, double> values = {
+        {"LineWidth", s.LineWidth},
+        {"LineNumber", s.LineNumber},
+        {"PageGridNum", s.PageGridNum},
+        {"PaperWidth", s.PaperWidth},
+        {"PaperHeight", s.PaperHeight},
+        {"LeftMargin", s.LeftMargin},
+        {"PageSumTextCol", s.PageSumTextCol},
+        {"HeadFont.Size", s.HeadFont.Size},
+        {"heads.TopSpace", l.heads[0].TopSpace},
+        {"cols.Width", l.cols[0].Width},
+        {"cols.Merge", l.cols[0].Merge},
+        {"cols.Precision", l.cols[0].Precision},
+        {"lines.LineWidth", l.lines[0].LineWidth},
+        {"lines.EndX", l.lines[0].EndX},
+        {"texts.Left", l.texts[0].Left},
+    };
+    QVERIFY(values.contains(field));
+    QCOMPARE(values.value(field), expected);
 }
 
 QTEST_MAIN(TestPrintWay)

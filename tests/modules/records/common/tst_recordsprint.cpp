@@ -1,6 +1,7 @@
 // The records windows' "预览" and "打印" through the report window: the materials list printed
 // into a PDF file with its title and only its visible columns, the permission codes previewed
 // in the full edition, the process steps previewed in the second edition.
+#include "FileDialogs.h"
 #include "Print.h"
 #include "PrintDialogs.h"
 #include "Printers.h"
@@ -99,6 +100,8 @@ private slots:
         QDir(documents()).removeRecursively();
 
         MessageHook messages;
+        FileDialogHook pdf; // the PDF file is named in the documents folder
+        pdf.answers << documents() + QStringLiteral("/材料档案.pdf");
         StrictModal modal;
         QString module;
         modal.handler = [&](QDialog *d) {
