@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "TFrmConnection.h"
+#include "Pictures.h"
 #include "TFrmMain.h"
 #include "TFrmNew.h"
 #include "TFrmPath.h"
@@ -336,6 +337,18 @@ private slots:
         main.findChild<QAction *>("TbExit")->trigger();
         QVERIFY(!main.isVisible());
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void toolbarPictures()
+    {
+        TFrmMain main;
+        QVector<QIcon> icons;
+        for (const char *name : {"TbCreate", "TbBackup", "TbRestore", "TbExit"})
+            icons << main.findChild<QAction *>(name)->icon();
+        for (const QIcon &icon : icons)
+            QVERIFY(Pictures::drawn(icon, 32));
+        QVERIFY(Pictures::allDifferent(icons, 32));
+        QVERIFY(Pictures::drawn(main.windowIcon(), 32));
     }
 
     void folderPickerFillsPathOnlyWhenChosen()
