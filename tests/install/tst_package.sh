@@ -40,12 +40,22 @@ for d in quendal quendal-server; do
 done
 
 # Every library a packaged program links comes from a package the package depends on.
+# dpkg knows a file by the path its package gave, with or without /usr and links.
+owner_of() {
+    local real
+    real=$(readlink -f "$1")
+    for p in "$1" "$real" "${real#/usr}" "/usr$1"; do
+        if dpkg -S "$p" >/dev/null 2>&1; then
+            dpkg -S "$p" | head -n 1 | cut -d: -f1
+            return
+        fi
+    done
+}
 while read -r elf; do
     for lib in $(objdump -p "$elf" | awk '$1 == "NEEDED" {print $2}'); do
         path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
         [ -n "$path" ] || fail "$elf needs $lib, which is not installed"
-        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) ||
-            owner=$(dpkg -S "$path" | head -n 1 | cut -d: -f1)
+        owner=$(owner_of "$path")
         grep -qx "$owner" <<<"$depends" || fail "$elf needs $lib of $owner, not a dependency"
     done
 done < <(find "$root/usr/lib/quendal" -type f -name 'Quendal' -o -type f -name 'Server' -o -type f -name '*.so')

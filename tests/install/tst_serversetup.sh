@@ -3,8 +3,8 @@
 # `scripts/quendal server`, twice, and checks that the second run changes nothing (files,
 # the role's password, no restart); that the password file is the administrator's only;
 # that another system user logs in from 127.0.0.1 with the printed role and password, over
-# TLS when the cluster offers it, and a wrong password is refused; and that the client,
-# given the printed settings, logs into the database the tool made (LoginProbe).
+# TLS, and a wrong password is refused; and that the client, given the printed settings
+# and TLS required, logs into the database the tool made (LoginProbe).
 # usage: tst_serversetup.sh SCRIPT SERVER_BIN CLIENT_BIN LOGINPROBE
 set -euo pipefail
 script=$1 server_bin=$2 client_bin=$3 probe=$4
@@ -60,18 +60,17 @@ login() { runuser -u nobody -- env PGPASSWORD="$1" psql -X -q -At \
     "host=127.0.0.1 port=$port dbname=$database user=$role sslmode=$2" -c "$3"; }
 [ "$(login "$password" prefer 'SELECT count(*) > 0 FROM tbsysmsg')" = t ] ||
     fail "the role cannot read the tool's tables"
-if [ "$(admin 'SHOW ssl')" = on ]; then
-    [ "$(login "$password" prefer 'SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()')" = t ] ||
-        fail "the server offers TLS but the login did not use it"
-fi
+[ "$(login "$password" prefer 'SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()')" = t ] ||
+    fail "the workstation's login did not use TLS"
+grep -q "TLS）：是" <<<"$second" || fail "TLS not reported: $second"
 login "wrong$password" prefer 'SELECT 1' 2>/dev/null && fail "a wrong password was accepted"
 [ "$(admin "SELECT rolsuper OR rolcreatedb OR rolcreaterole FROM pg_authid WHERE rolname = 'workshop'")" = f ] ||
     fail "the role keeps rights beyond its database"
 
-# The client with the printed settings, from the named address.
+# The client with the printed settings, from the named address, TLS required.
 export HOME=$work/home
 mkdir -p "$HOME/.config/Zorrel"
-(umask 077; printf '[ServerConfig]\nServerName=%s\nDatabaseName=%s\nLoginName=%s\nLoginPass=%s\n' \
+(umask 077; printf '[ServerConfig]\nServerName=%s\nDatabaseName=%s\nLoginName=%s\nLoginPass=%s\nRequireTls=1\n' \
     "$server" "$database" "$role" "$password" >"$HOME/.config/Zorrel/Quendal.ini")
 log=$(QT_QPA_PLATFORM=offscreen LD_PRELOAD=$probe timeout 180 "$client_bin" 2>&1) ||
     fail "the client did not log in: $log"
