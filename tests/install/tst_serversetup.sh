@@ -75,4 +75,5 @@ mkdir -p "$HOME/.config/Zorrel"
 log=$(QT_QPA_PLATFORM=offscreen LD_PRELOAD=$probe timeout 180 "$client_bin" 2>&1) ||
     fail "the client did not log in: $log"
 grep -qF "$password" <<<"$log" && fail "the client showed the password"
+echo "$second"
 echo "shared server set up twice; workstation logins pass"
