@@ -3,6 +3,9 @@
 # resolved); the launchers on the PATH are links to them; the desktop entries and icons
 # go where the desktop looks.
 
+# Installing takes what is built and never starts a build of its own.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 install(TARGETS Quendal Server RUNTIME DESTINATION ${QUENDAL_INSTALL_DIR})
 
 # The launchers: relative links, made here and installed as links.
