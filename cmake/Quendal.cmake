@@ -30,7 +30,8 @@ endfunction()
 # FORM names the window class (declared in FORM.h) that the entry block makes for the
 # client; the entry's source is generated, so a plug-in costs no file of its own for it.
 # Plug-ins of the program's own dll folder are registered in the global property
-# QUENDAL_PLUGINS, from which the client's module test opens every one.
+# QUENDAL_PLUGINS, from which the client's module test opens every one, and installed
+# into the folder "dll" beside the installed client.
 function(quendal_add_plugin)
     cmake_parse_arguments(P "" "NAME;FORM;OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
     if(P_FORM)
@@ -47,9 +48,11 @@ QWidget *CreateModuleForm()
 ]=] @ONLY)
         list(APPEND P_SOURCES ${entry})
     endif()
+    set(P_INSTALLED OFF)
     if(NOT P_OUTPUT_DIRECTORY)
         set(P_OUTPUT_DIRECTORY ${QUENDAL_PLUGIN_DIR})
         set_property(GLOBAL APPEND PROPERTY QUENDAL_PLUGINS ${P_NAME})
+        set(P_INSTALLED ON)
     endif()
     add_library(${P_NAME} MODULE ${P_SOURCES})
     target_link_libraries(${P_NAME} PRIVATE quendal_plugin_entry ${P_LIBS})
@@ -59,4 +62,7 @@ QWidget *CreateModuleForm()
         LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY})
     # Everything but the two exports stays inside the file.
     target_link_options(${P_NAME} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+    if(P_INSTALLED)
+        install(TARGETS ${P_NAME} LIBRARY DESTINATION ${QUENDAL_INSTALL_DIR}/dll)
+    endif()
 endfunction()

@@ -274,7 +274,10 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
             if (!config.LoginPass.isEmpty())
                 db.setPassword(config.LoginPass);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            // TLS whenever the server offers it; with RequireTls no connection without it.
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;sslmode=") +
+                                 (config.RequireTls ? QStringLiteral("require")
+                                                    : QStringLiteral("prefer")));
             if (!db.open())
                 failure = errorText(db.lastError());
         }

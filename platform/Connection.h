@@ -26,6 +26,9 @@ struct ServerConfig
     QString DatabaseName; // file name without ".db" (or an absolute path), or database name
     QString LoginName;
     QString LoginPass;
+    // PostgreSQL: refuse a server that offers no TLS. Otherwise TLS is used whenever the
+    // server offers it.
+    bool RequireTls = false;
 };
 
 // A statement's result read into memory: rows in order, fields by name in any letter

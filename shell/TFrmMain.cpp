@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -128,6 +129,7 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Brennvik珠宝加工管理系统 2.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/Quendal.svg")));
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().brush(QPalette::Dark));
@@ -327,7 +329,8 @@ void TFrmMain::buildToolBar()
 
     auto button = [this](const QString &text, const QString &name, const QString &hint,
                          QAction *same) {
-        QAction *a = ToolBar1->addAction(text);
+        // Each button's picture is drawn for it and named after it.
+        QAction *a = ToolBar1->addAction(QIcon(QStringLiteral(":/pictures/%1.svg").arg(name)), text);
         a->setObjectName(name);
         a->setToolTip(hint.isEmpty() ? text : hint);
         connect(a, &QAction::triggered, same, &QAction::trigger);
@@ -657,6 +660,8 @@ void TFrmMain::OpenModule(const QString &fileName, const QString &formClass)
     if (!form)
         return;
     QMdiSubWindow *sub = MdiArea->addSubWindow(form);
+    // The module windows carry the system's icon.
+    sub->setWindowIcon(windowIcon());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself takes its frame along.
     connect(form, &QObject::destroyed, sub, &QObject::deleteLater);

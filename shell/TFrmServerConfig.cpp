@@ -5,8 +5,13 @@
 #include "Registry.h"
 #include "UntPublic.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+const QString requireTlsText = QStringLiteral("只用加密连接（TLS）");
+}
 
 TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
 {
@@ -20,6 +25,8 @@ TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
     EdtLoginPass = DialogFrame::field(this, "EdtLoginPass");
     // The database password is masked on screen.
     EdtLoginPass->setEchoMode(QLineEdit::Password);
+    ChkRequireTls = new QCheckBox(requireTlsText, this);
+    ChkRequireTls->setObjectName(QStringLiteral("ChkRequireTls"));
     BtnOk = DialogFrame::button(this, QStringLiteral("确定(&O)"), "BtnOk");
     BtnCancel = DialogFrame::button(this, QStringLiteral("取消(&C)"), "BtnCancel");
     BtnOk->setAutoDefault(false);
@@ -28,13 +35,15 @@ TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
                      {{QStringLiteral("服务器名称："), EdtServerName},
                       {QStringLiteral("数据库名称："), EdtDatabaseName},
                       {QStringLiteral("数据库用户："), EdtLoginName},
-                      {QStringLiteral("数据库密码："), EdtLoginPass}},
+                      {QStringLiteral("数据库密码："), EdtLoginPass},
+                      {QString(), ChkRequireTls}},
                      {BtnOk, BtnCancel});
 
     setTabOrder(EdtServerName, EdtDatabaseName);
     setTabOrder(EdtDatabaseName, EdtLoginName);
     setTabOrder(EdtLoginName, EdtLoginPass);
-    setTabOrder(EdtLoginPass, BtnOk);
+    setTabOrder(EdtLoginPass, ChkRequireTls);
+    setTabOrder(ChkRequireTls, BtnOk);
     setTabOrder(BtnOk, BtnCancel);
 
     auto *keys = new FieldKeys(this);
@@ -52,6 +61,7 @@ TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
     EdtDatabaseName->setText(c.DatabaseName);
     EdtLoginName->setText(c.LoginName);
     EdtLoginPass->setText(c.LoginPass);
+    ChkRequireTls->setChecked(c.RequireTls);
 }
 
 void TFrmServerConfig::BtnOkClick()
@@ -61,5 +71,6 @@ void TFrmServerConfig::BtnOkClick()
     reg.writeString(QStringLiteral("DatabaseName"), EdtDatabaseName->text());
     reg.writeString(QStringLiteral("LoginName"), EdtLoginName->text());
     reg.writeString(QStringLiteral("LoginPass"), EdtLoginPass->text());
+    reg.writeInteger(QStringLiteral("RequireTls"), ChkRequireTls->isChecked() ? 1 : 0);
     accept();
 }

@@ -29,6 +29,7 @@ ServerConfig ReadServerConfig(const QString &defaultDatabase)
     c.DatabaseName = reg.readString(QStringLiteral("DatabaseName"), defaultDatabase);
     c.LoginName = reg.readString(QStringLiteral("LoginName"), QStringLiteral("sa"));
     c.LoginPass = reg.readString(QStringLiteral("LoginPass"), QString());
+    c.RequireTls = reg.readInteger(QStringLiteral("RequireTls"), 0) != 0;
     return c;
 }
 

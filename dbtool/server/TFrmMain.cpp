@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
@@ -40,7 +41,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
 
     QToolBar *bar = addToolBar(QStringLiteral("工具栏"));
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
     bar->setMovable(false);
     QAction *tbCreate = action("TbCreate", QStringLiteral("创建"), QStringLiteral("创建新数据库"));
     bar->addAction(tbCreate);
@@ -51,6 +53,16 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     bar->addSeparator();
     QAction *tbExit = action("TbExit", QStringLiteral("退出"), QStringLiteral("退出服务端"));
     bar->addAction(tbExit);
+
+    // The toolbar's pictures, drawn for the tool.
+    const std::pair<const char *, const char *> pictures[] = {{"TbCreate", "ServerCreate"},
+                                                              {"TbBackup", "ServerBackup"},
+                                                              {"TbRestore", "ServerRestore"},
+                                                              {"TbExit", "ServerExit"}};
+    for (const auto &[name, picture] : pictures)
+        if (auto *a = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            a->setIcon(QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(picture))));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/Server.svg")));
 
     connect(create, &QAction::triggered, this, &TFrmMain::createDatabase);
     connect(tbCreate, &QAction::triggered, this, &TFrmMain::createDatabase);

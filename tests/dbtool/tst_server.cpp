@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "TFrmConnection.h"
+#include "Pictures.h"
 #include "TFrmMain.h"
 #include "TFrmNew.h"
 #include "TFrmPath.h"
@@ -363,6 +364,18 @@ private slots:
         topics->trigger();
         QCOMPARE(main.findChildren<THelpWindow *>().size(), 1);
         QVERIFY(THelpWindow::of(&main)->isVisible());
+    }
+
+    void toolbarPictures()
+    {
+        TFrmMain main;
+        QVector<QIcon> icons;
+        for (const char *name : {"TbCreate", "TbBackup", "TbRestore", "TbExit"})
+            icons << main.findChild<QAction *>(name)->icon();
+        for (const QIcon &icon : icons)
+            QVERIFY(Pictures::drawn(icon, 32));
+        QVERIFY(Pictures::allDifferent(icons, 32));
+        QVERIFY(Pictures::drawn(main.windowIcon(), 32));
     }
 
     void folderPickerFillsPathOnlyWhenChosen()

@@ -410,6 +410,42 @@ private slots:
         QVERIFY(!c.isOpen());
         QVERIFY_THROWS_EXCEPTION(DbError, c.query("select 1"));
     }
+
+    // TLS whenever the server offers it; with RequireTls no connection without it. The
+    // embedded engine has no network and opens as always.
+    void tlsWhenOffered_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("require");
+        for (const QString &e : TestDatabase::engines())
+            for (const bool require : {false, true})
+                QTest::addRow("%s-%s", qPrintable(e), require ? "require" : "prefer")
+                    << e << require;
+    }
+    void tlsWhenOffered()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, require);
+        TestDatabase db(e, false);
+        ServerConfig cfg = db.config();
+        cfg.RequireTls = require;
+        Connection c;
+        if (e == QLatin1String("sqlite")) {
+            c.open(cfg);
+            QVERIFY(c.isOpen());
+            return;
+        }
+        // A socket path reaches the server without the network, where TLS never applies.
+        const bool offered = db.conn().scalar("SHOW ssl").toString() == QLatin1String("on") &&
+                             !cfg.ServerName.startsWith('/');
+        if (require && !offered) {
+            QVERIFY_THROWS_EXCEPTION(DbError, c.open(cfg));
+            return;
+        }
+        c.open(cfg);
+        QCOMPARE(c.scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool(),
+                 offered);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConnection)

@@ -1,4 +1,5 @@
 #include "HelpWindow.h"
+#include "Pictures.h"
 #include "ShellFixture.h"
 #include "TFrmAbout.h"
 
@@ -104,6 +105,17 @@ private slots:
         QCOMPARE(buttons, QStringList({"开始|开始我的操作", "结束|结束我的操作", "-", "入库|入库",
                                        "加工|加工", "领料|领料", "退料|退料", "-", "领退|领退", "-",
                                        "退出|退出系统"}));
+        // Each button has its own picture, drawn for 32 pixels and sharp at twice that.
+        QVector<QIcon> icons;
+        for (QAction *a : frm.ToolBar1->actions())
+            if (!a->isSeparator())
+                icons << a->icon();
+        for (const QIcon &icon : icons) {
+            QVERIFY(Pictures::drawn(icon, 32));
+            QVERIFY(Pictures::drawn(icon, 64));
+        }
+        QVERIFY(Pictures::allDifferent(icons, 32));
+        QVERIFY(Pictures::drawn(frm.windowIcon(), 32));
 
         // The module table: 30 commands, each with its file and window class.
         const auto &table = TFrmMain::moduleTable();
@@ -181,6 +193,8 @@ private slots:
         QVERIFY(sub);
         const QSize area = frm.MdiArea->viewport()->size();
         QCOMPARE(sub->geometry(), QRect(0, 0, area.width() - 4, area.height() - 67));
+        // The module window carries the system's icon.
+        QCOMPARE(Pictures::image(sub->windowIcon(), 16), Pictures::image(frm.windowIcon(), 16));
         frm.OpenModule("Testmodule.dll", "TTestModuleForm");
         QCOMPARE(frm.MdiArea->subWindowList().size(), 1);
         QCOMPARE(frm.findModuleWindow("TTestModuleForm"), first);

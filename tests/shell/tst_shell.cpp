@@ -4,6 +4,7 @@
 #include "TFrmServerConfig.h"
 #include "TFrmSystemConfig.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 
 using namespace ShellFixture;
@@ -180,6 +181,7 @@ private slots:
             QCOMPARE(dlg.EdtLoginName->text(), QStringLiteral("sa"));
             QCOMPARE(dlg.EdtLoginPass->text(), QString());
             QCOMPARE(dlg.EdtLoginPass->echoMode(), QLineEdit::Password);
+            QVERIFY(!dlg.ChkRequireTls->isChecked());
             dlg.EdtDatabaseName->setText("Other");
             dlg.BtnCancel->click();
         }
@@ -190,6 +192,7 @@ private slots:
             dlg.EdtServerName->setText("db.example:5433");
             dlg.EdtDatabaseName->setText("Work");
             dlg.EdtLoginName->setText("clerk");
+            dlg.ChkRequireTls->setChecked(true);
             dlg.EdtLoginPass->setFocus();
             QTest::keyClicks(dlg.EdtLoginPass, "s3cret");
             QTest::keyClick(dlg.EdtLoginPass, Qt::Key_Return); // Enter in the password saves
@@ -200,6 +203,11 @@ private slots:
         QCOMPARE(c.DatabaseName, QStringLiteral("Work"));
         QCOMPARE(c.LoginName, QStringLiteral("clerk"));
         QCOMPARE(c.LoginPass, QStringLiteral("s3cret"));
+        QVERIFY(c.RequireTls);
+        {
+            TFrmServerConfig dlg;
+            QVERIFY(dlg.ChkRequireTls->isChecked());
+        }
         const QFileInfo file(Registry(QString::fromLatin1(ServerConfigKey)).filePath());
         QCOMPARE(file.permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,28 +32,15 @@ const QString Qualified = QStringLiteral("合格");
 const QString NotQualified = QStringLiteral("不合格");
 
 // The toolbar pictures: one drawn 32 x 32 picture per image index.
+// The sixteen command pictures, by image index.
 QIcon toolImage(int index)
 {
-    static const char *const glyphs[] = {"+", "-", "存", "注", "码", "助", "号", "|<",
-                                         "<", ">", ">|", "审", "弃", "删", "?",  "×"};
-    static const QColor colors[] = {Qt::darkGreen, Qt::darkRed,   Qt::darkBlue,  Qt::gray,
-                                    Qt::darkCyan,  Qt::darkCyan,  Qt::darkBlue,  Qt::darkGreen,
-                                    Qt::darkGreen, Qt::darkGreen, Qt::darkGreen, Qt::darkBlue,
-                                    Qt::darkRed,   Qt::darkRed,   Qt::darkGray,  Qt::black};
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colors[index]);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-    p.setPen(Qt::white);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::fromUtf8(glyphs[index]));
-    return QIcon(pm);
+    static const char *const names[] = {
+        "SlipInsertLine", "SlipDelLine",  "SlipSave",  "SlipNote",     "SlipCode",
+        "SlipMnemonic",   "SlipNumber",   "SlipFirst", "SlipPrevious", "SlipNext",
+        "SlipLast",       "SlipApprove",  "SlipWithdraw", "SlipDelete", "SlipHelp",
+        "SlipClose"};
+    return QIcon(QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(names[index])));
 }
 
 QLineEdit *flatEdit(QWidget *parent, const char *name, int width)

@@ -2,6 +2,7 @@
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "Pictures.h"
 #include "SlipFixture.h"
 #include "TBackslipForm.h"
 #include "TestDb.h"
@@ -115,6 +116,17 @@ private slots:
         QVERIFY(!f->TbDeleteNote->isEnabled());
         QCOMPARE(f->EditState(), 0);
         QCOMPARE(w.dialogs(), QStringList());
+
+        // The command pictures (image 12 is the approved slip's, below): each drawn, no
+        // two alike.
+        QVector<QIcon> icons;
+        for (const char *name : {"TbInsertLine", "TbDelLine", "tbSave", "TbNote", "TbCl1", "TbCl2",
+                                 "TbNoteNo", "TbFirst", "TbPrevious", "TbNext", "TbLast", "TbCheck",
+                                 "TbDeleteNote", "TbHelp", "TbExit"})
+            icons << f->findChild<QAction *>(name)->icon();
+        for (const QIcon &icon : icons)
+            QVERIFY(Pictures::drawn(icon, 32));
+        QVERIFY(Pictures::allDifferent(icons, 32));
     }
 
     // A new slip entered with the keyboard and saved; the question answered No or Yes.
@@ -265,6 +277,7 @@ private slots:
         QCOMPARE(w.form->CheckState(), 0);
         QVERIFY(w.form->TbCheck->isEnabled());
         QCOMPARE(w.form->TbCheck->property("ImageIndex").toInt(), 11);
+        const QImage approve = Pictures::image(w.form->TbCheck->icon(), 32);
         w.trigger("TbCheck");
         QCOMPARE(c.scalar("select f_shrbm from tbnote_tlzb where f_djhm = ?", {number}).toString(),
                  QStringLiteral("0001"));
@@ -276,6 +289,8 @@ private slots:
         QVERIFY(!w.form->tbSave->isEnabled());
         QVERIFY(!w.form->TbDeleteNote->isEnabled());
         QCOMPARE(w.form->TbCheck->property("ImageIndex").toInt(), 12);
+        QVERIFY(Pictures::drawn(w.form->TbCheck->icon(), 32));
+        QVERIFY(Pictures::image(w.form->TbCheck->icon(), 32) != approve);
         QCOMPARE(w.form->GridInfomation->Cells(3, 0), QStringLiteral("0001 王五"));
         w.trigger("TbCheck");
         QCOMPARE(w.form->CheckState(), 0);

@@ -1,6 +1,0 @@
-#include "Version.h"
-
-QString quendalVersion()
-{
-    return QStringLiteral(QUENDAL_VERSION);
-}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Makes the Debian package and unpacks it into a scratch root; checks that it carries the
+# launchers, desktop entries, icons and plug-ins and depends on the packages Qt loads at
+# run time; then runs the installed programs from their launchers: the
+# tool creates a database and the client logs into it and opens a module window
+# (LoginProbe), on the embedded engine and on PostgreSQL.
+# usage: tst_package.sh BUILD_DIR LOGINPROBE
+set -euo pipefail
+build=$1 probe=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(echo "$work"/package/quendal_*.deb)
+version=$(dpkg-deb -f "$deb" Version)
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g')
+dpkg -x "$deb" "$work/root"
+root=$work/root
+
+# What the menu and the PATH reach.
+for f in usr/bin/quendal usr/bin/quendal-server usr/lib/quendal/Quendal usr/lib/quendal/Server \
+         usr/share/applications/quendal.desktop usr/share/applications/quendal-server.desktop \
+         usr/share/icons/hicolor/scalable/apps/quendal.svg \
+         usr/share/icons/hicolor/scalable/apps/quendal-server.svg \
+         usr/lib/quendal/dll/Stockslip.so usr/lib/quendal/dll/Permbook.so; do
+    [ -e "$root/$f" ] || fail "the package lacks /$f"
+done
+plugins=$(find "$root/usr/lib/quendal/dll" -name '*.so' | wc -l)
+built=$(find "$build/bin/dll" -name '*.so' | wc -l)
+[ "$plugins" = "$built" ] || fail "$plugins plug-ins packaged, $built built"
+for d in quendal quendal-server; do
+    entry=$root/usr/share/applications/$d.desktop
+    grep -qx "Exec=$d" "$entry" || fail "$d.desktop does not start $d"
+    grep -qx "Icon=$d" "$entry" || fail "$d.desktop names another icon"
+    grep -q '^Name=.*[^ -~]' "$entry" || fail "$d.desktop has no Chinese name"
+    grep -q '^Comment=.*[^ -~]' "$entry" || fail "$d.desktop has no Chinese comment"
+    if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
+done
+
+# The plug-ins and drivers Qt loads at run time.
+for p in libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 fonts-wqy-zenhei qt6-translations-l10n \
+         postgresql-client; do
+    grep -qx "$p" <<<"$depends" || fail "the package does not depend on $p"
+done
+
+# Both programs answer the package's version.
+[ "$("$root/usr/bin/quendal" --version)" = "Quendal $version" ] || fail "Quendal --version"
+[ "$("$root/usr/bin/quendal-server" --version)" = "Server $version" ] || fail "Server --version"
+
+# Creates a database with the installed tool, then logs in with the installed client.
+run_client() {
+    QT_QPA_PLATFORM=offscreen LD_PRELOAD=$probe timeout 180 "$root/usr/bin/quendal"
+}
+export HOME=$work/home-sqlite
+unset XDG_CONFIG_HOME XDG_DATA_HOME
+mkdir -p "$HOME"
+"$root/usr/bin/quendal-server" --create Quendal >/dev/null
+run_client || fail "the installed client did not log in on the embedded engine"
+
+if [ -n "${PGHOST:-}" ]; then
+    database=qpkg_$$
+    export HOME=$work/home-pg
+    mkdir -p "$HOME/.config/Zorrel"
+    (umask 077; printf '[ServerConfig]\nServerName=%s\nDatabaseName=%s\nLoginName=%s\nLoginPass=%s\n' \
+        "$PGHOST:${PGPORT:-5432}" "$database" "$PGUSER" "$PGPASSWORD" >"$HOME/.config/Zorrel/Quendal.ini")
+    "$root/usr/bin/quendal-server" --create "$database" --server "$PGHOST:${PGPORT:-5432}" \
+        --user "$PGUSER" </dev/null >/dev/null
+    ok=0
+    run_client || ok=$?
+    psql -X -q -d postgres -c "DROP DATABASE $database" || true
+    [ "$ok" = 0 ] || fail "the installed client did not log in on PostgreSQL"
+elif [ "${QUENDAL_REQUIRE_PG:-}" = 1 ]; then
+    fail "no PostgreSQL server (PGHOST is not set)"
+fi
+echo "package $version: installed programs create a database and log in"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Sets up a scratch PostgreSQL cluster as the workshop's shared server with
+# `scripts/quendal server`, twice, and checks that the second run changes nothing (files,
+# the role's password, no restart); that the password file is the administrator's only;
+# that another system user logs in from 127.0.0.1 with the printed role and password, over
+# TLS, and a wrong password is refused; and that the client, given the printed settings
+# and TLS required, logs into the database the tool made (LoginProbe).
+# usage: tst_serversetup.sh SCRIPT SERVER_BIN CLIENT_BIN LOGINPROBE
+set -euo pipefail
+script=$1 server_bin=$2 client_bin=$3 probe=$4
+[ "$(id -u)" = 0 ] || { echo "SKIP: making a PostgreSQL cluster needs root"; exit 77; }
+command -v pg_createcluster >/dev/null || { echo "SKIP: no postgresql-common"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+version=$(ls /usr/lib/postgresql | sort -V | tail -n 1)
+cluster=qsetup$$
+port=$((20000 + $$ % 20000))
+while (: </dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+    pg_dropcluster --stop "$version" "$cluster" 2>/dev/null || true
+    rm -f "/var/log/postgresql/postgresql-$version-$cluster.log"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE PGSERVICE XDG_CONFIG_HOME XDG_DATA_HOME
+export PG_CLUSTER_CONF_ROOT=$work/etc QUENDAL_PG_VERSION=$version QUENDAL_PG_CLUSTER=$cluster \
+       QUENDAL_PG_PORT=$port QUENDAL_PG_DATADIR=$work/data QUENDAL_SECRET_DIR=$work/secret \
+       QUENDAL_SERVER_BIN=$server_bin QUENDAL_DATABASE=Workshop QUENDAL_ROLE=workshop
+mkdir -p "$PG_CLUSTER_CONF_ROOT"
+
+# 127.0.0.2 is a loopback address the cluster does not listen on by default.
+address=127.0.0.2
+admin() { runuser -u postgres -- psql --cluster "$version/$cluster" -X -q -At -d postgres -c "$1"; }
+state() {
+    admin "SELECT rolpassword, rolcreatedb FROM pg_authid WHERE rolname = 'workshop'"
+    admin "SELECT pg_postmaster_start_time()"
+    md5sum "$work/etc/$version/$cluster/pg_hba.conf" "$work/data/postgresql.auto.conf" \
+        "$work/secret/"*
+}
+
+first=$(bash "$script" server "$address") || fail "first run: $first"
+before=$(state)
+second=$(bash "$script" server "$address") || fail "second run: $second"
+[ "$(state)" = "$before" ] || fail "the second run changed the server"
+grep -q "创建" <<<"$second" && fail "the second run made something again: $second"
+
+setting() { sed -n "s/^ *$1：//p" <<<"$second"; }
+server=$(setting 服务器名称) database=$(setting 数据库名称) role=$(setting 数据库用户)
+secret=$(setting 数据库密码 | sed 's/^见 \([^（]*\)（.*/\1/')
+[ "$server" = "$address:$port" ] || fail "printed server name: $server"
+[ "$database" = Workshop ] && [ "$role" = workshop ] || fail "printed settings: $second"
+[ "$(stat -c '%a %U' "$secret")" = "600 root" ] || fail "the password file is readable by others"
+grep -q "$(cat "$secret")" <<<"$first$second" && fail "the password was printed"
+password=$(cat "$secret")
+
+# Another system user from 127.0.0.1, as a workstation would.
+login() { runuser -u nobody -- env PGPASSWORD="$1" psql -X -q -At \
+    "host=127.0.0.1 port=$port dbname=$database user=$role sslmode=$2" -c "$3"; }
+[ "$(login "$password" prefer 'SELECT count(*) > 0 FROM tbsysmsg')" = t ] ||
+    fail "the role cannot read the tool's tables"
+[ "$(login "$password" prefer 'SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()')" = t ] ||
+    fail "the workstation's login did not use TLS"
+grep -q "TLS）：是" <<<"$second" || fail "TLS not reported: $second"
+login "wrong$password" prefer 'SELECT 1' 2>/dev/null && fail "a wrong password was accepted"
+[ "$(admin "SELECT rolsuper OR rolcreatedb OR rolcreaterole FROM pg_authid WHERE rolname = 'workshop'")" = f ] ||
+    fail "the role keeps rights beyond its database"
+
+# The client with the printed settings, from the named address, TLS required.
+export HOME=$work/home
+mkdir -p "$HOME/.config/Zorrel"
+(umask 077; printf '[ServerConfig]\nServerName=%s\nDatabaseName=%s\nLoginName=%s\nLoginPass=%s\nRequireTls=1\n' \
+    "$server" "$database" "$role" "$password" >"$HOME/.config/Zorrel/Quendal.ini")
+log=$(QT_QPA_PLATFORM=offscreen LD_PRELOAD=$probe timeout 180 "$client_bin" 2>&1) ||
+    fail "the client did not log in: $log"
+grep -qF "$password" <<<"$log" && fail "the client showed the password"
+echo "$second"
+echo "shared server set up twice; workstation logins pass"
