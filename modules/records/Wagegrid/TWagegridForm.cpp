@@ -1,6 +1,7 @@
 #include "TWagegridForm.h"
 
 #include "KvCellFormat.h"
+#include "KvInplaceEdit.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -148,8 +149,11 @@ void TWagegridForm::FormShow()
     }
     Grid->setCol(4);
     loadGrid();
-    // Typing starts in the first wage cell, not in the filter bar above it.
+    // Typing starts in the first wage cell, not in the filter bar above it, and replaces
+    // the wage shown there.
     Grid->setFocus();
+    if (Grid->EditingActive() && Grid->InplaceEditor())
+        Grid->InplaceEditor()->selectAll();
 }
 
 void TWagegridForm::loadGrid()
