@@ -122,7 +122,8 @@ public:
         if (newLength != oldLength)
             std::memmove(t + start + newLength, t + start + oldLength,
                          size_t(used - start - oldLength) * sizeof(char16_t));
-        std::memcpy(t + start, value.utf16(), size_t(newLength) * sizeof(char16_t));
+        if (newLength) // a null text has no characters to copy
+            std::memcpy(t + start, value.utf16(), size_t(newLength) * sizeof(char16_t));
         if (newLength != oldLength) {
             const int64_t delta = int64_t(newLength) - int64_t(oldLength);
             uint32_t *e = ends();

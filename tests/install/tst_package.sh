@@ -51,7 +51,7 @@ done
 
 # Creates a database with the installed tool, then logs in with the installed client.
 run_client() {
-    QT_QPA_PLATFORM=offscreen LD_PRELOAD=$probe timeout 180 "$root/usr/bin/quendal"
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$probe timeout 180 "$root/usr/bin/quendal"
 }
 export HOME=$work/home-sqlite
 unset XDG_CONFIG_HOME XDG_DATA_HOME
