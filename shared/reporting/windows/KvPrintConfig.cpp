@@ -341,6 +341,162 @@ bool TFrmKvPrintConfig::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
+// ---- the controls every list tab repeats ----
+
+namespace {
+
+// The entry of `list` the index box names, if there is one.
+template <class Rec> Rec *entryAt(QVector<Rec> &list, const NumberBox *index)
+{
+    const int k = index->value();
+    return k >= 0 && k < list.size() ? &list[k] : nullptr;
+}
+
+} // namespace
+
+QHBoxLayout *TFrmKvPrintConfig::buildEntryRow(EntryTab &tab, QWidget *page,
+                                              const QString &prefix, const QString &noun)
+{
+    tab.index = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("Index"), 0, 0, page);
+    tab.switched << tab.index;
+    if (!noun.isEmpty()) {
+        tab.insert = new QPushButton(QStringLiteral("插入") + noun, page);
+        tab.insert->setObjectName(QStringLiteral("BtnInsert") + prefix);
+        tab.remove = new QPushButton(QStringLiteral("删除") + noun, page);
+        tab.remove->setObjectName(QStringLiteral("BtnDelete") + prefix);
+        tab.switched << tab.remove;
+    }
+    tab.visible = new QCheckBox(QStringLiteral("可见"), page);
+    tab.visible->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("Visible"));
+    tab.overPrint = new QCheckBox(QStringLiteral("套打时打印"), page);
+    tab.overPrint->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("OverPrint"));
+    tab.switched << tab.visible << tab.overPrint;
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("索引："), page));
+    for (QWidget *w : std::initializer_list<QWidget *>{tab.index, tab.insert, tab.remove,
+                                                      tab.visible, tab.overPrint}) {
+        if (w)
+            row->addWidget(w);
+    }
+    return row;
+}
+
+template <class Rec>
+QGroupBox *TFrmKvPrintConfig::buildPosition(
+    EntryTab &tab, QVector<Rec> &list, QWidget *page,
+    const std::array<std::pair<const char *, double Rec::*>, 4> &boxes, const QString &first,
+    const QString &second, bool millimetre)
+{
+    auto *position = new QGroupBox(QStringLiteral("位置"), page);
+    auto *grid = new QGridLayout(position);
+    for (int i = 0; i < 4; ++i) {
+        tab.position[i] =
+            numberBox(QString::fromLatin1(boxes[i].first), 0, 1000, position);
+        tab.switched << tab.position[i];
+    }
+    // Row 0 the first corner, row 1 the second; X in column 2, Y after it.
+    const int yColumn = millimetre ? 4 : 3;
+    for (int corner = 0; corner < 2; ++corner) {
+        grid->addWidget(new QLabel(corner == 0 ? first : second, position), corner, 0);
+        grid->addWidget(new QLabel(QStringLiteral("X:"), position), corner, 1);
+        grid->addWidget(tab.position[corner * 2], corner, 2);
+        if (millimetre && corner == 0)
+            grid->addWidget(new QLabel(QStringLiteral("毫米"), position), corner, 3);
+        grid->addWidget(new QLabel(QStringLiteral("Y:"), position), corner, yColumn);
+        grid->addWidget(tab.position[corner * 2 + 1], corner, yColumn + 1);
+    }
+    ring({tab.position[0]->edit(), tab.position[1]->edit(), tab.position[2]->edit(),
+          tab.position[3]->edit()});
+    const NumberBox *index = tab.index;
+    for (int i = 0; i < 4; ++i) {
+        connect(tab.position[i], &NumberBox::edited, this,
+                [&list, index, field = boxes[i].second](int v) {
+                    if (Rec *r = entryAt(list, index))
+                        r->*field = v;
+                });
+    }
+    return position;
+}
+
+template <class Rec> void TFrmKvPrintConfig::bindEntry(EntryTab &tab, QVector<Rec> &list)
+{
+    const NumberBox *index = tab.index;
+    connect(tab.index, &NumberBox::edited, this, [&tab] { tab.show(); });
+    connect(tab.visible, &QCheckBox::clicked, this, [&list, index](bool on) {
+        if (Rec *r = entryAt(list, index))
+            r->Visible = on;
+    });
+    connect(tab.overPrint, &QCheckBox::clicked, this, [&list, index](bool on) {
+        if (Rec *r = entryAt(list, index))
+            r->OverPrint = on;
+    });
+}
+
+// A new entry goes after the one shown (first into an empty list) and is shown.
+template <class Rec>
+void TFrmKvPrintConfig::insertEntry(EntryTab &tab, QVector<Rec> &list, const Rec &fresh)
+{
+    const bool wasEmpty = list.isEmpty();
+    if (wasEmpty)
+        enableEntryTab(tab, true);
+    const int at = wasEmpty ? 0 : tab.index->value() + 1;
+    list.insert(at, fresh);
+    tab.index->setRange(0, int(list.size()) - 1);
+    tab.index->setValue(at);
+    tab.show();
+}
+
+// The entry shown goes; its successor (or the new last one) is shown.
+template <class Rec> void TFrmKvPrintConfig::deleteEntry(EntryTab &tab, QVector<Rec> &list)
+{
+    const int k = tab.index->value();
+    if (k < 0 || k >= list.size())
+        return;
+    list.removeAt(k);
+    if (list.isEmpty()) {
+        tab.index->setRange(0, 0);
+        enableEntryTab(tab, false);
+        return;
+    }
+    tab.index->setRange(0, int(list.size()) - 1);
+    tab.index->setValue(qMin(k, int(list.size()) - 1));
+    tab.show();
+}
+
+// Shows the flags of the entry the index names and hands it over for the rest.
+template <class Rec>
+const Rec *TFrmKvPrintConfig::showEntry(const EntryTab &tab, const QVector<Rec> &list)
+{
+    const int k = tab.index->value();
+    if (k < 0 || k >= list.size())
+        return nullptr;
+    const Rec &r = list[k];
+    tab.visible->setChecked(r.Visible);
+    tab.overPrint->setChecked(r.OverPrint);
+    return &r;
+}
+
+void TFrmKvPrintConfig::showPosition(const EntryTab &tab, const std::array<double, 4> &values)
+{
+    for (int i = 0; i < 4; ++i)
+        showReal(tab.position[i], values[i]);
+}
+
+void TFrmKvPrintConfig::enableEntryTab(const EntryTab &tab, bool on)
+{
+    for (QWidget *w : tab.switched)
+        w->setEnabled(on);
+}
+
+// The tab shows the first of `count` entries, or nothing with its controls disabled.
+void TFrmKvPrintConfig::resetEntryTab(const EntryTab &tab, int count)
+{
+    enableEntryTab(tab, count > 0);
+    tab.index->setRange(0, qMax(0, count - 1));
+    tab.index->setValue(0);
+    tab.show();
+}
+
 // ---- "页面" ----
 
 QWidget *TFrmKvPrintConfig::buildPageTab()
@@ -417,18 +573,10 @@ QWidget *TFrmKvPrintConfig::buildHeadTab(HeadTab &tab, QVector<HeadRec> *list,
                                          const QString &prefix, bool foot)
 {
     tab.list = list;
+    tab.show = [this, &tab] { showHead(tab); };
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *top = new QHBoxLayout;
-    tab.index = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("Index"), 0, 0, page);
-    tab.visible = new QCheckBox(QStringLiteral("可见"), page);
-    tab.visible->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("Visible"));
-    tab.overPrint = new QCheckBox(QStringLiteral("套打时打印"), page);
-    tab.overPrint->setObjectName(QStringLiteral("Chk") + prefix + QStringLiteral("OverPrint"));
-    top->addWidget(new QLabel(QStringLiteral("索引："), page));
-    top->addWidget(tab.index);
-    top->addWidget(tab.visible);
-    top->addWidget(tab.overPrint);
+    QHBoxLayout *top = buildEntryRow(tab, page, prefix);
     top->addStretch(1);
     layout->addLayout(top);
 
@@ -473,20 +621,10 @@ QWidget *TFrmKvPrintConfig::buildHeadTab(HeadTab &tab, QVector<HeadRec> *list,
     layout->addWidget(tab.spaceGroup);
     layout->addStretch(1);
 
+    tab.switched << tab.fontGroup << tab.spaceGroup;
+    bindEntry(tab, *list);
     HeadTab *t = &tab;
-    const auto current = [t]() -> HeadRec * {
-        const int k = t->index->value();
-        return k >= 0 && k < t->list->size() ? &(*t->list)[k] : nullptr;
-    };
-    connect(tab.index, &NumberBox::edited, this, [this, t] { showHead(*t); });
-    connect(tab.visible, &QCheckBox::clicked, this, [current](bool on) {
-        if (HeadRec *r = current())
-            r->Visible = on;
-    });
-    connect(tab.overPrint, &QCheckBox::clicked, this, [current](bool on) {
-        if (HeadRec *r = current())
-            r->OverPrint = on;
-    });
+    const auto current = [t] { return entryAt(*t->list, t->index); };
     connect(tab.align, &QComboBox::activated, this, [current, t](int item) {
         if (HeadRec *r = current()) {
             r->Align = alignOfItem(item);
@@ -508,29 +646,17 @@ QWidget *TFrmKvPrintConfig::buildHeadTab(HeadTab &tab, QVector<HeadRec> *list,
     return page;
 }
 
-void TFrmKvPrintConfig::enableHeadTab(HeadTab &tab, bool on)
-{
-    tab.index->setEnabled(on);
-    tab.visible->setEnabled(on);
-    tab.overPrint->setEnabled(on);
-    tab.fontGroup->setEnabled(on);
-    tab.spaceGroup->setEnabled(on);
-}
-
 void TFrmKvPrintConfig::showHead(HeadTab &tab)
 {
-    const int k = tab.index->value();
-    if (k < 0 || k >= tab.list->size())
+    const HeadRec *r = showEntry(tab, *tab.list);
+    if (!r)
         return;
-    const HeadRec &r = (*tab.list)[k];
-    tab.visible->setChecked(r.Visible);
-    tab.overPrint->setChecked(r.OverPrint);
-    showSample(tab.sample, r.Font, r.Align, r.Text);
+    showSample(tab.sample, r->Font, r->Align, r->Text);
     if (tab.remark)
-        tab.remark->setText(r.Remark);
-    tab.align->setCurrentIndex(itemOfAlign(r.Align));
-    showReal(tab.lrSpace, r.LrSpace);
-    showReal(tab.topSpace, r.TopSpace);
+        tab.remark->setText(r->Remark);
+    tab.align->setCurrentIndex(itemOfAlign(r->Align));
+    showReal(tab.lrSpace, r->LrSpace);
+    showReal(tab.topSpace, r->TopSpace);
 }
 
 // ---- "表格" ----
@@ -784,41 +910,17 @@ void TFrmKvPrintConfig::GridColRightClick()
 
 QWidget *TFrmKvPrintConfig::buildLineTab()
 {
+    m_line.show = [this] { showLine(); };
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *top = new QHBoxLayout;
-    EdtLineIndex = numberBox(QStringLiteral("EdtLineIndex"), 0, 0, page);
-    BtnInsertLine = button(QStringLiteral("插入线条"), "BtnInsertLine", page);
-    BtnDeleteLine = button(QStringLiteral("删除线条"), "BtnDeleteLine", page);
-    ChkLineVisible = checkBox(QStringLiteral("可见"), "ChkLineVisible", page);
-    ChkLineOverPrint = checkBox(QStringLiteral("套打时打印"), "ChkLineOverPrint", page);
-    top->addWidget(new QLabel(QStringLiteral("索引："), page));
-    top->addWidget(EdtLineIndex);
-    top->addWidget(BtnInsertLine);
-    top->addWidget(BtnDeleteLine);
-    top->addWidget(ChkLineVisible);
-    top->addWidget(ChkLineOverPrint);
-    layout->addLayout(top);
-
-    auto *position = new QGroupBox(QStringLiteral("位置"), page);
-    auto *grid = new QGridLayout(position);
-    EdtBeginX = numberBox(QStringLiteral("EdtBeginX"), 0, 1000, position);
-    EdtBeginY = numberBox(QStringLiteral("EdtBeginY"), 0, 1000, position);
-    EdtEndX = numberBox(QStringLiteral("EdtEndX"), 0, 1000, position);
-    EdtEndY = numberBox(QStringLiteral("EdtEndY"), 0, 1000, position);
-    grid->addWidget(new QLabel(QStringLiteral("起始位置："), position), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 0, 1);
-    grid->addWidget(EdtBeginX, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("毫米"), position), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 0, 4);
-    grid->addWidget(EdtBeginY, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("终点位置："), position), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 1, 1);
-    grid->addWidget(EdtEndX, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 1, 4);
-    grid->addWidget(EdtEndY, 1, 5);
-    layout->addWidget(position);
-    ring({EdtBeginX->edit(), EdtBeginY->edit(), EdtEndX->edit(), EdtEndY->edit()});
+    layout->addLayout(buildEntryRow(m_line, page, QStringLiteral("Line"), QStringLiteral("线条")));
+    layout->addWidget(buildPosition<LineRec>(m_line, lines, page,
+                                             {{{"EdtBeginX", &LineRec::BeginX},
+                                               {"EdtBeginY", &LineRec::BeginY},
+                                               {"EdtEndX", &LineRec::EndX},
+                                               {"EdtEndY", &LineRec::EndY}}},
+                                             QStringLiteral("起始位置："),
+                                             QStringLiteral("终点位置："), true));
 
     auto *feature = new QGroupBox(QStringLiteral("线条特征"), page);
     auto *row = new QHBoxLayout(feature);
@@ -834,31 +936,11 @@ QWidget *TFrmKvPrintConfig::buildLineTab()
     layout->addWidget(feature);
     layout->addStretch(1);
 
-    const auto current = [this]() -> LineRec * {
-        const int k = EdtLineIndex->value();
-        return k >= 0 && k < lines.size() ? &lines[k] : nullptr;
-    };
-    connect(EdtLineIndex, &NumberBox::edited, this, [this] { showLine(); });
-    connect(BtnInsertLine, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertLineClick);
-    connect(BtnDeleteLine, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteLineClick);
-    connect(ChkLineVisible, &QCheckBox::clicked, this, [current](bool on) {
-        if (LineRec *r = current())
-            r->Visible = on;
-    });
-    connect(ChkLineOverPrint, &QCheckBox::clicked, this, [current](bool on) {
-        if (LineRec *r = current())
-            r->OverPrint = on;
-    });
-    const QVector<QPair<NumberBox *, double LineRec::*>> ends = {{EdtBeginX, &LineRec::BeginX},
-                                                                 {EdtBeginY, &LineRec::BeginY},
-                                                                 {EdtEndX, &LineRec::EndX},
-                                                                 {EdtEndY, &LineRec::EndY}};
-    for (const auto &[box, field] : ends) {
-        connect(box, &NumberBox::edited, this, [current, field = field](int v) {
-            if (LineRec *r = current())
-                r->*field = v;
-        });
-    }
+    m_line.switched << EdtLnWidth << BtnLineColor;
+    bindEntry(m_line, lines);
+    connect(m_line.insert, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertLineClick);
+    connect(m_line.remove, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteLineClick);
+    const auto current = [this] { return entryAt(lines, m_line.index); };
     connect(EdtLnWidth, &NumberBox::edited, this, [this, current](int v) {
         if (LineRec *r = current()) {
             r->LineWidth = v;
@@ -879,97 +961,39 @@ QWidget *TFrmKvPrintConfig::buildLineTab()
 
 void TFrmKvPrintConfig::showLine()
 {
-    const int k = EdtLineIndex->value();
-    if (k < 0 || k >= lines.size())
+    const LineRec *r = showEntry(m_line, lines);
+    if (!r)
         return;
-    const LineRec &r = lines[k];
-    ChkLineVisible->setChecked(r.Visible);
-    ChkLineOverPrint->setChecked(r.OverPrint);
-    showReal(EdtBeginX, r.BeginX);
-    showReal(EdtBeginY, r.BeginY);
-    showReal(EdtEndX, r.EndX);
-    showReal(EdtEndY, r.EndY);
-    EdtLnWidth->setValue(r.LineWidth);
-    m_lineSample->set(r.LineColor, r.LineWidth);
-}
-
-void TFrmKvPrintConfig::enableLineTab(bool on)
-{
-    for (QWidget *w :
-         {static_cast<QWidget *>(EdtLineIndex), static_cast<QWidget *>(BtnDeleteLine),
-          static_cast<QWidget *>(ChkLineVisible), static_cast<QWidget *>(ChkLineOverPrint),
-          static_cast<QWidget *>(EdtBeginX), static_cast<QWidget *>(EdtBeginY),
-          static_cast<QWidget *>(EdtEndX), static_cast<QWidget *>(EdtEndY),
-          static_cast<QWidget *>(EdtLnWidth), static_cast<QWidget *>(BtnLineColor)})
-        w->setEnabled(on);
+    showPosition(m_line, {r->BeginX, r->BeginY, r->EndX, r->EndY});
+    EdtLnWidth->setValue(r->LineWidth);
+    m_lineSample->set(r->LineColor, r->LineWidth);
 }
 
 void TFrmKvPrintConfig::BtnInsertLineClick()
 {
-    const bool wasEmpty = lines.isEmpty();
-    if (wasEmpty)
-        enableLineTab(true);
-    const int at = wasEmpty ? 0 : EdtLineIndex->value() + 1;
-    lines.insert(at, LineRec{true, false, 0, 0, 0, 0, 1, 0});
-    EdtLineIndex->setRange(0, int(lines.size()) - 1);
-    EdtLineIndex->setValue(at);
-    showLine();
+    insertEntry(m_line, lines, LineRec{true, false, 0, 0, 0, 0, 1, 0});
 }
 
 void TFrmKvPrintConfig::BtnDeleteLineClick()
 {
-    const int k = EdtLineIndex->value();
-    if (k < 0 || k >= lines.size())
-        return;
-    lines.removeAt(k);
-    if (lines.isEmpty()) {
-        EdtLineIndex->setRange(0, 0);
-        enableLineTab(false);
-        return;
-    }
-    EdtLineIndex->setRange(0, int(lines.size()) - 1);
-    EdtLineIndex->setValue(qMin(k, int(lines.size()) - 1));
-    showLine();
+    deleteEntry(m_line, lines);
 }
 
 // ---- "文字" ----
 
 QWidget *TFrmKvPrintConfig::buildTextTab()
 {
+    m_text.show = [this] { showText(); };
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *top = new QHBoxLayout;
-    EdtTextIndex = numberBox(QStringLiteral("EdtTextIndex"), 0, 0, page);
-    BtnInsertText = button(QStringLiteral("插入文字"), "BtnInsertText", page);
-    BtnDeleteText = button(QStringLiteral("删除文字"), "BtnDeleteText", page);
-    ChkTextVisible = checkBox(QStringLiteral("可见"), "ChkTextVisible", page);
-    ChkTextOverPrint = checkBox(QStringLiteral("套打时打印"), "ChkTextOverPrint", page);
-    top->addWidget(new QLabel(QStringLiteral("索引："), page));
-    top->addWidget(EdtTextIndex);
-    top->addWidget(BtnInsertText);
-    top->addWidget(BtnDeleteText);
-    top->addWidget(ChkTextVisible);
-    top->addWidget(ChkTextOverPrint);
-    layout->addLayout(top);
-
-    auto *position = new QGroupBox(QStringLiteral("位置"), page);
-    auto *grid = new QGridLayout(position);
-    EdtTextLeft = numberBox(QStringLiteral("EdtTextLeft"), 0, 1000, position);
-    EdtTextTop = numberBox(QStringLiteral("EdtTextTop"), 0, 1000, position);
-    EdtTextRight = numberBox(QStringLiteral("EdtTextRight"), 0, 1000, position);
-    EdtTextButtom = numberBox(QStringLiteral("EdtTextButtom"), 0, 1000, position);
-    grid->addWidget(new QLabel(QStringLiteral("左上角位置："), position), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 0, 1);
-    grid->addWidget(EdtTextLeft, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 0, 3);
-    grid->addWidget(EdtTextTop, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("右下角位置："), position), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("X:"), position), 1, 1);
-    grid->addWidget(EdtTextRight, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Y:"), position), 1, 3);
-    grid->addWidget(EdtTextButtom, 1, 4);
-    layout->addWidget(position);
-    ring({EdtTextLeft->edit(), EdtTextTop->edit(), EdtTextRight->edit(), EdtTextButtom->edit()});
+    layout->addLayout(buildEntryRow(m_text, page, QStringLiteral("Text"), QStringLiteral("文字")));
+    layout->addWidget(buildPosition<TextRec>(m_text, texts, page,
+                                             {{{"EdtTextLeft", &TextRec::Left},
+                                               {"EdtTextTop", &TextRec::Top},
+                                               {"EdtTextRight", &TextRec::Right},
+                                               {"EdtTextButtom", &TextRec::Buttom}}},
+                                             QStringLiteral("左上角位置："),
+                                             QStringLiteral("右下角位置："), false));
 
     auto *body = new QGridLayout;
     MemText = new QPlainTextEdit(page);
@@ -993,21 +1017,11 @@ QWidget *TFrmKvPrintConfig::buildTextTab()
     body->addWidget(MemTextSample, 2, 1, 1, 3);
     layout->addLayout(body);
 
-    const auto current = [this]() -> TextRec * {
-        const int k = EdtTextIndex->value();
-        return k >= 0 && k < texts.size() ? &texts[k] : nullptr;
-    };
-    connect(EdtTextIndex, &NumberBox::edited, this, [this] { showText(); });
-    connect(BtnInsertText, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertTextClick);
-    connect(BtnDeleteText, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteTextClick);
-    connect(ChkTextVisible, &QCheckBox::clicked, this, [current](bool on) {
-        if (TextRec *r = current())
-            r->Visible = on;
-    });
-    connect(ChkTextOverPrint, &QCheckBox::clicked, this, [current](bool on) {
-        if (TextRec *r = current())
-            r->OverPrint = on;
-    });
+    m_text.switched << MemText << BtnTextFont << ChkTextBack << CmbTextAlign;
+    bindEntry(m_text, texts);
+    connect(m_text.insert, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnInsertTextClick);
+    connect(m_text.remove, &QPushButton::clicked, this, &TFrmKvPrintConfig::BtnDeleteTextClick);
+    const auto current = [this] { return entryAt(texts, m_text.index); };
     connect(ChkTextBack, &QCheckBox::clicked, this, [current](bool on) {
         if (TextRec *r = current())
             r->Back = on;
@@ -1026,17 +1040,6 @@ QWidget *TFrmKvPrintConfig::buildTextTab()
         }
         r->Text = text;
     });
-    const QVector<QPair<NumberBox *, double TextRec::*>> edges = {
-        {EdtTextLeft, &TextRec::Left},
-        {EdtTextTop, &TextRec::Top},
-        {EdtTextRight, &TextRec::Right},
-        {EdtTextButtom, &TextRec::Buttom}};
-    for (const auto &[box, field] : edges) {
-        connect(box, &NumberBox::edited, this, [current, field = field](int v) {
-            if (TextRec *r = current())
-                r->*field = v;
-        });
-    }
     connect(CmbTextAlign, &QComboBox::activated, this, [this, current](int item) {
         if (TextRec *r = current()) {
             r->Align = alignOfItem(item);
@@ -1052,84 +1055,35 @@ QWidget *TFrmKvPrintConfig::buildTextTab()
 
 void TFrmKvPrintConfig::showText()
 {
-    const int k = EdtTextIndex->value();
-    if (k < 0 || k >= texts.size())
+    const TextRec *r = showEntry(m_text, texts);
+    if (!r)
         return;
-    const TextRec &r = texts[k];
-    ChkTextVisible->setChecked(r.Visible);
-    ChkTextOverPrint->setChecked(r.OverPrint);
-    showReal(EdtTextLeft, r.Left);
-    showReal(EdtTextTop, r.Top);
-    showReal(EdtTextRight, r.Right);
-    showReal(EdtTextButtom, r.Buttom);
+    showPosition(m_text, {r->Left, r->Top, r->Right, r->Buttom});
     {
         const QSignalBlocker block(MemText);
-        MemText->setPlainText(r.Text);
+        MemText->setPlainText(r->Text);
     }
-    ChkTextBack->setChecked(r.Back);
-    CmbTextAlign->setCurrentIndex(itemOfAlign(r.Align));
-    showSample(MemTextSample, r.Font, r.Align, MemTextSample->toPlainText());
-}
-
-void TFrmKvPrintConfig::enableTextTab(bool on)
-{
-    for (QWidget *w :
-         {static_cast<QWidget *>(EdtTextIndex), static_cast<QWidget *>(BtnDeleteText),
-          static_cast<QWidget *>(ChkTextVisible), static_cast<QWidget *>(ChkTextOverPrint),
-          static_cast<QWidget *>(EdtTextLeft), static_cast<QWidget *>(EdtTextTop),
-          static_cast<QWidget *>(EdtTextRight), static_cast<QWidget *>(EdtTextButtom),
-          static_cast<QWidget *>(MemText), static_cast<QWidget *>(BtnTextFont),
-          static_cast<QWidget *>(ChkTextBack), static_cast<QWidget *>(CmbTextAlign)})
-        w->setEnabled(on);
+    ChkTextBack->setChecked(r->Back);
+    CmbTextAlign->setCurrentIndex(itemOfAlign(r->Align));
+    showSample(MemTextSample, r->Font, r->Align, MemTextSample->toPlainText());
 }
 
 void TFrmKvPrintConfig::BtnInsertTextClick()
 {
-    const bool wasEmpty = texts.isEmpty();
-    if (wasEmpty)
-        enableTextTab(true);
-    const int at = wasEmpty ? 0 : EdtTextIndex->value() + 1;
     TextRec text;
-    text.Visible = true;
-    text.OverPrint = true;
     text.Back = false;
-    text.Align = AlignLeft;
-    text.Font = ReportFont();
-    texts.insert(at, text);
-    EdtTextIndex->setRange(0, int(texts.size()) - 1);
-    EdtTextIndex->setValue(at);
-    showText();
+    text.OverPrint = true;
+    insertEntry(m_text, texts, text);
 }
 
 void TFrmKvPrintConfig::BtnDeleteTextClick()
 {
-    const int k = EdtTextIndex->value();
-    if (k < 0 || k >= texts.size())
-        return;
-    texts.removeAt(k);
-    if (texts.isEmpty()) {
-        EdtTextIndex->setRange(0, 0);
-        enableTextTab(false);
-        return;
-    }
-    EdtTextIndex->setRange(0, int(texts.size()) - 1);
-    EdtTextIndex->setValue(qMin(k, int(texts.size()) - 1));
-    showText();
+    deleteEntry(m_text, texts);
 }
 
 // ---- font and colour dialogs ----
 
-bool TFrmKvPrintConfig::chooseFont(QTextEdit *sample, ReportFont &font)
-{
-    QFontDialog dialog(dialogFontOf(font), this);
-    if (Modal::exec(dialog) != QDialog::Accepted)
-        return false;
-    font = reportFontOf(dialog.currentFont(), font.Color);
-    styleSample(sample, font);
-    return true;
-}
-
-bool TFrmKvPrintConfig::chooseFont(QLabel *sample, ReportFont &font)
+bool TFrmKvPrintConfig::chooseFont(QWidget *sample, ReportFont &font)
 {
     QFontDialog dialog(dialogFontOf(font), this);
     if (Modal::exec(dialog) != QDialog::Accepted)
@@ -1193,21 +1147,10 @@ void TFrmKvPrintConfig::FormShow()
     showReal(EdtTopMargin, s.TopMargin, true);
     showReal(EdtButtomMargin, s.ButtomMargin, true);
 
-    for (HeadTab *tab : {&m_head, &m_foot}) {
-        const int n = int(tab->list->size());
-        enableHeadTab(*tab, n > 0);
-        tab->index->setRange(0, qMax(0, n - 1));
-        tab->index->setValue(0);
-        showHead(*tab);
-    }
-    enableLineTab(!lines.isEmpty());
-    EdtLineIndex->setRange(0, qMax(0, int(lines.size()) - 1));
-    EdtLineIndex->setValue(0);
-    showLine();
-    enableTextTab(!texts.isEmpty());
-    EdtTextIndex->setRange(0, qMax(0, int(texts.size()) - 1));
-    EdtTextIndex->setValue(0);
-    showText();
+    resetEntryTab(m_head, int(heads.size()));
+    resetEntryTab(m_foot, int(feet.size()));
+    resetEntryTab(m_line, int(lines.size()));
+    resetEntryTab(m_text, int(texts.size()));
 
     const int columns = qMax(1, int(layout.cols.size()));
     EdtLineNumber->setValue(s.LineNumber);
@@ -1262,25 +1205,17 @@ bool TFrmKvPrintConfig::BtnApplyClick()
     s.ButtomMargin = real(EdtButtomMargin);
 
     // Head and foot lines keep the caller's Text and Remark.
-    for (int k = 0; k < next.heads.size() && k < heads.size(); ++k) {
-        HeadRec &r = next.heads[k];
-        const HeadRec &w = heads[k];
-        r.Visible = w.Visible;
-        r.OverPrint = w.OverPrint;
-        r.Font = w.Font;
-        r.TopSpace = w.TopSpace;
-        r.LrSpace = w.LrSpace;
-        r.Align = w.Align;
-    }
-    for (int k = 0; k < next.feet.size() && k < feet.size(); ++k) {
-        HeadRec &r = next.feet[k];
-        const HeadRec &w = feet[k];
-        r.Visible = w.Visible;
-        r.OverPrint = w.OverPrint;
-        r.Font = w.Font;
-        r.TopSpace = w.TopSpace;
-        r.LrSpace = w.LrSpace;
-        r.Align = w.Align;
+    for (const auto &[target, edited] : {std::pair{&next.heads, &heads}, std::pair{&next.feet, &feet}}) {
+        for (int k = 0; k < target->size() && k < edited->size(); ++k) {
+            HeadRec &r = (*target)[k];
+            const HeadRec &w = (*edited)[k];
+            r.Visible = w.Visible;
+            r.OverPrint = w.OverPrint;
+            r.Font = w.Font;
+            r.TopSpace = w.TopSpace;
+            r.LrSpace = w.LrSpace;
+            r.Align = w.Align;
+        }
     }
 
     s.LineNumber = EdtLineNumber->value();

@@ -11,11 +11,14 @@
 #include <QDialog>
 #include <QHash>
 #include <QVector>
+#include <array>
+#include <functional>
 
 class NumberBox;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -66,13 +69,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The controls of the head tab or the foot tab.
-    struct HeadTab
+    // The controls every list tab (head lines, foot lines, free lines, free texts) starts
+    // with, the four-box position of a free line or text, and the controls that are
+    // enabled only while the tab's list has an entry.
+    struct EntryTab
     {
-        QVector<HeadRec> *list = nullptr;
         NumberBox *index = nullptr;
+        QPushButton *insert = nullptr;
+        QPushButton *remove = nullptr;
         QCheckBox *visible = nullptr;
         QCheckBox *overPrint = nullptr;
+        std::array<NumberBox *, 4> position{};
+        QVector<QWidget *> switched;
+        std::function<void()> show; // shows the entry the index names
+    };
+
+    // The controls of the head tab or the foot tab.
+    struct HeadTab : EntryTab
+    {
+        QVector<HeadRec> *list = nullptr;
         QLabel *remark = nullptr;
         QTextEdit *sample = nullptr;
         QComboBox *align = nullptr;
@@ -95,18 +110,34 @@ private:
     double real(NumberBox *box) const;
     void ring(const QVector<QWidget *> &edits);
 
+    // A list tab's first row: "索引：" with the index box ("Edt" + prefix + "Index"); with
+    // a noun, "插入" and "删除" + noun ("BtnInsert"/"BtnDelete" + prefix); "可见" and
+    // "套打时打印" ("Chk" + prefix + "Visible"/"OverPrint").
+    QHBoxLayout *buildEntryRow(EntryTab &tab, QWidget *page, const QString &prefix,
+                               const QString &noun = QString());
+    // The group "位置" of a free line or text: two corners, X and Y of each, boxes named
+    // `names`, the first X box followed by "毫米" where `millimetre` says so.
+    template <class Rec>
+    QGroupBox *buildPosition(EntryTab &tab, QVector<Rec> &list, QWidget *page,
+                             const std::array<std::pair<const char *, double Rec::*>, 4> &boxes,
+                             const QString &first, const QString &second, bool millimetre);
+    // Connects the index, "可见" and "套打时打印" to the entry of `list` the index names.
+    template <class Rec> void bindEntry(EntryTab &tab, QVector<Rec> &list);
+    template <class Rec> void insertEntry(EntryTab &tab, QVector<Rec> &list, const Rec &fresh);
+    template <class Rec> void deleteEntry(EntryTab &tab, QVector<Rec> &list);
+    template <class Rec> const Rec *showEntry(const EntryTab &tab, const QVector<Rec> &list);
+    void showPosition(const EntryTab &tab, const std::array<double, 4> &values);
+    static void enableEntryTab(const EntryTab &tab, bool on);
+    static void resetEntryTab(const EntryTab &tab, int count);
+
     void showHead(HeadTab &tab);
-    void enableHeadTab(HeadTab &tab, bool on);
     void showLine();
-    void enableLineTab(bool on);
     void showText();
-    void enableTextTab(bool on);
     void fillColumnGrid();
     void placeWidthBox();
     void updateTableEnables();
 
-    bool chooseFont(QTextEdit *sample, ReportFont &font);
-    bool chooseFont(QLabel *sample, ReportFont &font);
+    bool chooseFont(QWidget *sample, ReportFont &font);
     bool chooseColor(int &code);
 
     bool m_second;
@@ -165,29 +196,13 @@ private:
     QLineEdit *m_widthBox = nullptr;
 
     // "线条"
-    NumberBox *EdtLineIndex = nullptr;
-    QPushButton *BtnInsertLine = nullptr;
-    QPushButton *BtnDeleteLine = nullptr;
-    QCheckBox *ChkLineVisible = nullptr;
-    QCheckBox *ChkLineOverPrint = nullptr;
-    NumberBox *EdtBeginX = nullptr;
-    NumberBox *EdtBeginY = nullptr;
-    NumberBox *EdtEndX = nullptr;
-    NumberBox *EdtEndY = nullptr;
+    EntryTab m_line;
     NumberBox *EdtLnWidth = nullptr;
     QPushButton *BtnLineColor = nullptr;
     TLineSample *m_lineSample = nullptr;
 
     // "文字"
-    NumberBox *EdtTextIndex = nullptr;
-    QPushButton *BtnInsertText = nullptr;
-    QPushButton *BtnDeleteText = nullptr;
-    QCheckBox *ChkTextVisible = nullptr;
-    QCheckBox *ChkTextOverPrint = nullptr;
-    NumberBox *EdtTextLeft = nullptr;
-    NumberBox *EdtTextTop = nullptr;
-    NumberBox *EdtTextRight = nullptr;
-    NumberBox *EdtTextButtom = nullptr;
+    EntryTab m_text;
     QPlainTextEdit *MemText = nullptr;
     QPushButton *BtnTextFont = nullptr;
     QCheckBox *ChkTextBack = nullptr;
