@@ -8,6 +8,7 @@
 #include "Print.h"
 #include "PrintDialogs.h"
 #include "Printers.h"
+#include "SampleGrid.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,18 +27,8 @@ namespace {
 // `data` data rows under one caption row; column 2 holds codes, column 4 is hidden.
 ReportGrid makeGrid(int data, int cols = 5)
 {
-    QVector<QStringList> rows;
-    QStringList captions;
-    for (int c = 0; c < cols; ++c)
-        captions << QStringLiteral("列%1").arg(c);
-    rows << captions;
-    for (int i = 1; i <= data; ++i) {
-        QStringList row;
-        for (int c = 0; c < cols; ++c)
-            row << QStringLiteral("%1-%2").arg(i).arg(c);
-        rows << row;
-    }
-    ReportGrid grid(rows, 1);
+    ReportGrid grid =
+        sampleGrid(data, cols, [](int i, int c) { return QStringLiteral("%1-%2").arg(i).arg(c); });
     if (cols == 5)
         grid.setShown(1, false);
     return grid;
@@ -49,6 +40,19 @@ QString run(const QString &program, const QStringList &args)
     p.start(program, args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Works the print dialog: "确定" clicked; `stayed` says whether the dialog stayed open.
+std::function<int(QDialog *)> printWithOk(bool &stayed)
+{
+    return [&stayed](QDialog *dialog) {
+        auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
+        if (!print)
+            return int(QDialog::Rejected);
+        print->BtnOk->click();
+        stayed = dialog->isVisible();
+        return dialog->result();
+    };
 }
 
 int pdfPages(const QString &file)
@@ -380,14 +384,7 @@ private slots:
         FileDialogHook pdf; // the PDF file is named in the documents folder
         pdf.answers << documents() + QStringLiteral("/报表.pdf");
         bool stayed = false;
-        ModalHook modal([&](QDialog *dialog) {
-            auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
-            if (!print)
-                return int(QDialog::Rejected);
-            print->BtnOk->click();
-            stayed = dialog->isVisible();
-            return dialog->result();
-        });
+        ModalHook modal(printWithOk(stayed));
         click(frm.get(), "TbPrint");
         QVERIFY(stayed);
         QCOMPARE(messages.messages.size(), 1);
@@ -427,14 +424,7 @@ private slots:
         FileDialogHook pdf;
         pdf.answers << (cancel ? QString() : chosen);
         bool stayed = false;
-        ModalHook modal([&](QDialog *dialog) {
-            auto *print = qobject_cast<TFrmBeginPrint *>(dialog);
-            if (!print)
-                return int(QDialog::Rejected);
-            print->BtnOk->click();
-            stayed = dialog->isVisible();
-            return dialog->result();
-        });
+        ModalHook modal(printWithOk(stayed));
         click(frm.get(), "TbPrint");
         QCOMPARE(pdf.requests.size(), 1);
         QCOMPARE(pdf.requests.first().kind, QStringLiteral("save"));

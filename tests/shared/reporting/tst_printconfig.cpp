@@ -7,6 +7,7 @@
 #include "Modal.h"
 #include "NumberBox.h"
 #include "Print.h"
+#include "SampleGrid.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -26,18 +27,7 @@ namespace {
 
 ReportGrid makeGrid(int data, int cols = 4)
 {
-    QVector<QStringList> rows;
-    QStringList captions;
-    for (int c = 0; c < cols; ++c)
-        captions << QStringLiteral("列%1").arg(c);
-    rows << captions;
-    for (int i = 1; i <= data; ++i) {
-        QStringList row;
-        for (int c = 0; c < cols; ++c)
-            row << QString::number(i * 10 + c);
-        rows << row;
-    }
-    return ReportGrid(rows, 1);
+    return sampleGrid(data, cols, [](int i, int c) { return QString::number(i * 10 + c); });
 }
 
 template <typename T> T *child(QObject *parent, const char *name)

@@ -1,6 +1,7 @@
 #include "ColumnOptions.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "QueryDialogHome.h"
 #include "PubOption.h"
 #include "PubOptionList.h"
 #include "Registry.h"
@@ -48,11 +49,9 @@ class TstPubOption : public QObject
 private slots:
     void init()
     {
-        m_home.reset(new QTemporaryDir);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-        m_messages.reset(new MessageHook);
+        m_home = std::make_unique<QueryDialogHome>();
     }
-    void cleanup() { m_messages.reset(); }
+    void cleanup() { m_home.reset(); }
 
     void firstShowingTicksAllAsList()
     {
@@ -67,7 +66,7 @@ private slots:
         });
         QCOMPARE(Registry(ColumnOptions::keyPath(Module)).readInteger("KvPubOptionShowType"),
                  int(PubOptionList::vsList));
-        QVERIFY(m_messages->messages.isEmpty());
+        QVERIFY(m_home->messages.messages.isEmpty());
     }
 
     void executeWritesTicksAndReopenShowsThem()
@@ -112,7 +111,7 @@ private slots:
             d->TbExit->trigger();
         });
         QVERIFY(stillOpen);
-        QCOMPARE(m_messages->texts(), QStringList{"至少要有一个选项。"});
+        QCOMPARE(m_home->messages.texts(), QStringList{"至少要有一个选项。"});
         const QStringList names = Registry(ColumnOptions::keyPath(Module)).valueNames();
         QCOMPARE(names, QStringList{"KvPubOptionShowType"}); // no tick was written
     }
@@ -192,8 +191,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<MessageHook> m_messages;
+    std::unique_ptr<QueryDialogHome> m_home;
 };
 
 QTEST_MAIN(TstPubOption)

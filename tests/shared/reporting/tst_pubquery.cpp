@@ -2,6 +2,7 @@
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "QueryDialogHome.h"
 #include "PubOptionList.h"
 #include "PubQuery.h"
 #include "Registry.h"
@@ -111,12 +112,10 @@ class TstPubQuery : public QObject
 private slots:
     void init()
     {
-        m_home.reset(new QTemporaryDir);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-        m_messages.reset(new MessageHook);
-        m_messages->defaultAnswer = Messages::IdNo;
+        m_home = std::make_unique<QueryDialogHome>();
+        m_home->messages.defaultAnswer = Messages::IdNo;
     }
-    void cleanup() { m_messages.reset(); }
+    void cleanup() { m_home.reset(); }
 
     // The worked example entered through the editors; "AND"/"OR" in a complete last row
     // opens the next row.
@@ -144,7 +143,7 @@ private slots:
             d->TbQuery->trigger();
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QVERIFY(m_messages->messages.isEmpty());
+        QVERIFY(m_home->messages.messages.isEmpty());
         QCOMPARE(dlg.GetCondition(), QString(" (f_clbm = 'abc' OR f_sl > 5) "));
         QCOMPARE(dlg.GetOrder(), QString("f_sl DESC ,f_clbm"));
     }
@@ -160,10 +159,10 @@ private slots:
         addColumns(dlg, db.conn());
         const int result = showDialog(dlg, [&](TFrmPubQuery *d) {
             d->TbQuery->trigger();
-            QCOMPARE(m_messages->lastText(), QString("第1行字段不能为空!"));
+            QCOMPARE(m_home->messages.lastText(), QString("第1行字段不能为空!"));
             fillRow(d, 1, {"", "数量", "=", "abc", "", "AND"});
             d->TbQuery->trigger();
-            QCOMPARE(m_messages->lastText(), QString("第2行字段不能为空!"));
+            QCOMPARE(m_home->messages.lastText(), QString("第2行字段不能为空!"));
             QVERIFY(d->isVisible());
             d->GridCon->setRow(2);
             d->TbConDelete->trigger();
@@ -218,7 +217,7 @@ private slots:
                 fillRow(d, 1, {"", "材料编码", "=", "x", "", ""});
                 d->TbSelectNone->trigger();
                 d->TbQuery->trigger();
-                QCOMPARE(m_messages->lastText(), QString("至少要有一个选项。"));
+                QCOMPARE(m_home->messages.lastText(), QString("至少要有一个选项。"));
                 QVERIFY(d->isVisible());
                 d->TbExit->trigger();
             });
@@ -254,9 +253,9 @@ private slots:
                 QCOMPARE(PubOptionList::style(d->LvWay), int(PubOptionList::vsIcon));
                 fillRow(d, 1, {"", "材料纯度", ">=", "0.9", "", ""});
                 QTest::keyClick(d->GridCon, Qt::Key_F1, Qt::ControlModifier);
-                QVERIFY(m_messages->messages.isEmpty());
+                QVERIFY(m_home->messages.messages.isEmpty());
                 QTest::keyClick(d->GridCon, Qt::Key_F1, Qt::ControlModifier | Qt::ShiftModifier);
-                QCOMPARE(m_messages->lastText(),
+                QCOMPARE(m_home->messages.lastText(),
                          QString("Sorvel提示\r条件： f_clcd >= 0.9    排序："));
                 QVERIFY(d->GetCondition().isEmpty());
                 d->TbView->trigger();
@@ -302,22 +301,22 @@ private slots:
 
             d->TbSave->trigger(); // cancelled
             QVERIFY(d->LvWay->count() == 0);
-            m_messages->inputs << longName;
+            m_home->messages.inputs << longName;
             d->TbSave->trigger();
-            QCOMPARE(m_messages->messages.last().caption, QString("输入提示"));
-            QCOMPARE(m_messages->messages.last().text, QString("请输入方案名称(最长50个字符)："));
+            QCOMPARE(m_home->messages.messages.last().caption, QString("输入提示"));
+            QCOMPARE(m_home->messages.messages.last().text, QString("请输入方案名称(最长50个字符)："));
             QCOMPARE(ways(d->LvWay), QStringList{cutName});
 
             // The same name again: No writes nothing, Yes overwrites without a new entry.
             selectWay(d, cutName);
             d->TbConClear->trigger();
             fillRow(d, 1, {"", "材料纯度", "=", "1", "", ""});
-            m_messages->inputs << cutName;
-            m_messages->answers << Messages::IdNo;
+            m_home->messages.inputs << cutName;
+            m_home->messages.answers << Messages::IdNo;
             d->TbSave->trigger();
-            QCOMPARE(m_messages->lastText(), QString("该方案名称已经存在，是否覆盖？"));
+            QCOMPARE(m_home->messages.lastText(), QString("该方案名称已经存在，是否覆盖？"));
             QCOMPARE(c.scalar("select count(*) from tb_QueryWay").toInt(), 2);
-            m_messages->inputs << "第二";
+            m_home->messages.inputs << "第二";
             d->TbSave->trigger();
             QCOMPARE(ways(d->LvWay), QStringList({cutName, "第二"}));
 
@@ -332,8 +331,8 @@ private slots:
             QCOMPARE(d->LvOption->item(2)->checkState(), Qt::Unchecked);
             QCOMPARE(d->LvOption->item(1)->checkState(), Qt::Checked);
 
-            m_messages->inputs << cutName;
-            m_messages->answers << Messages::IdYes;
+            m_home->messages.inputs << cutName;
+            m_home->messages.answers << Messages::IdYes;
             selectWay(d, "第二");
             d->TbRead->trigger();
             d->TbSave->trigger();
@@ -344,13 +343,13 @@ private slots:
             // Deleting: a scheme must be selected, and only Yes deletes.
             d->LvWay->clearSelection();
             d->TbDelete->trigger();
-            QCOMPARE(m_messages->lastText(), QString("请先选择一个方案。"));
+            QCOMPARE(m_home->messages.lastText(), QString("请先选择一个方案。"));
             selectWay(d, "第二");
-            m_messages->answers << Messages::IdNo;
+            m_home->messages.answers << Messages::IdNo;
             d->TbDelete->trigger();
-            QCOMPARE(m_messages->lastText(), QString("是否真的删除【第二】方案？"));
+            QCOMPARE(m_home->messages.lastText(), QString("是否真的删除【第二】方案？"));
             QCOMPARE(ways(d->LvWay).size(), 2);
-            m_messages->answers << Messages::IdYes;
+            m_home->messages.answers << Messages::IdYes;
             d->TbDelete->trigger();
             QCOMPARE(ways(d->LvWay), QStringList{cutName});
             QCOMPARE(c.scalar("select count(*) from tb_QueryWay_Option where f_name=?", {"第二"})
@@ -384,15 +383,14 @@ private slots:
             QCOMPARE(d->LvOption->item(1)->checkState(), Qt::Checked);
             QCOMPARE(d->GridCon->Cells(0, 1), QString("(1=1) or ("));
             d->TbQuery->trigger();
-            QCOMPARE(m_messages->lastText(), QString("第1行括号错误!"));
+            QCOMPARE(m_home->messages.lastText(), QString("第1行括号错误!"));
             QVERIFY(d->isVisible());
         });
         QVERIFY(dlg.GetCondition().isEmpty());
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<MessageHook> m_messages;
+    std::unique_ptr<QueryDialogHome> m_home;
 };
 
 QTEST_MAIN(TstPubQuery)
