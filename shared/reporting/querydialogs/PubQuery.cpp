@@ -103,6 +103,49 @@ void appendBlankRow(TKvStringGrid *grid)
         grid->setCells(c, r, QString());
 }
 
+QWidget *namedTab(const char *name)
+{
+    auto *tab = new QWidget;
+    tab->setObjectName(QString::fromLatin1(name));
+    return tab;
+}
+
+// A tab's tool bar over its grid or list, edge to edge.
+void stackTab(QWidget *tab, QToolBar *bar, QWidget *content)
+{
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(content);
+}
+
+// The conditions tab or the sort tab ("Tab" + name): "清除" and "删行" over its grid.
+struct GridTab
+{
+    QWidget *tab;
+    QAction *clear;
+    QAction *remove;
+    TKvStringGrid *grid;
+};
+
+GridTab gridTab(const char *name, const QString &noun, const QStringList &captions,
+                const QVector<int> &widths)
+{
+    const auto id = [name](const char *before, const char *after) -> QByteArray {
+        return QByteArray(before) + name + after;
+    };
+    GridTab t;
+    t.tab = namedTab(id("Tab", "").constData());
+    QToolBar *bar = makeToolBar(t.tab, id("", "ToolBar").constData());
+    t.clear = toolAction(bar, id("Tb", "Clear").constData(), QStringLiteral("清除"),
+                         QStringLiteral("清除") + noun + QStringLiteral("项目"));
+    t.remove = toolAction(bar, id("Tb", "Delete").constData(), QStringLiteral("删行"),
+                          QStringLiteral("删除选中的") + noun + QStringLiteral("行"));
+    t.grid = makeGrid(t.tab, id("Grid", "").constData(), captions, widths);
+    stackTab(t.tab, bar, t.grid);
+    return t;
+}
+
 } // namespace
 
 TFrmPubQuery::TFrmPubQuery(QWidget *owner)
@@ -145,38 +188,22 @@ TFrmPubQuery::TFrmPubQuery(QWidget *owner)
     PageControl = new QTabWidget(right);
     PageControl->setObjectName(QStringLiteral("PageControl"));
 
-    TabCon = new QWidget;
-    TabCon->setObjectName(QStringLiteral("TabCon"));
-    QToolBar *conBar = makeToolBar(TabCon, "ConToolBar");
-    TbConClear =
-        toolAction(conBar, "TbConClear", QStringLiteral("清除"), QStringLiteral("清除条件项目"));
-    TbConDelete = toolAction(conBar, "TbConDelete", QStringLiteral("删行"),
-                             QStringLiteral("删除选中的条件行"));
-    GridCon = makeGrid(TabCon, "GridCon",
-                       {QStringLiteral("左括"), QStringLiteral("字段名称"), QStringLiteral("条件"),
-                        QStringLiteral("取值"), QStringLiteral("右括"), QStringLiteral("逻辑")},
-                       {50, 130, 60, 160, 50, 60});
-    auto *conLayout = new QVBoxLayout(TabCon);
-    conLayout->setContentsMargins(0, 0, 0, 0);
-    conLayout->addWidget(conBar);
-    conLayout->addWidget(GridCon);
+    GridTab con = gridTab("Con", QStringLiteral("条件"),
+                          {QStringLiteral("左括"), QStringLiteral("字段名称"), QStringLiteral("条件"),
+                           QStringLiteral("取值"), QStringLiteral("右括"), QStringLiteral("逻辑")},
+                          {50, 130, 60, 160, 50, 60});
+    TabCon = con.tab;
+    TbConClear = con.clear;
+    TbConDelete = con.remove;
+    GridCon = con.grid;
+    GridTab sort = gridTab("Sort", QStringLiteral("排序"),
+                           {QStringLiteral("字段名称"), QStringLiteral("排序方式")}, {160, 100});
+    TabSort = sort.tab;
+    TbSortClear = sort.clear;
+    TbSortDelete = sort.remove;
+    GridSort = sort.grid;
 
-    TabSort = new QWidget;
-    TabSort->setObjectName(QStringLiteral("TabSort"));
-    QToolBar *sortBar = makeToolBar(TabSort, "SortToolBar");
-    TbSortClear =
-        toolAction(sortBar, "TbSortClear", QStringLiteral("清除"), QStringLiteral("清除排序项目"));
-    TbSortDelete = toolAction(sortBar, "TbSortDelete", QStringLiteral("删行"),
-                              QStringLiteral("删除选中的排序行"));
-    GridSort = makeGrid(TabSort, "GridSort",
-                        {QStringLiteral("字段名称"), QStringLiteral("排序方式")}, {160, 100});
-    auto *sortLayout = new QVBoxLayout(TabSort);
-    sortLayout->setContentsMargins(0, 0, 0, 0);
-    sortLayout->addWidget(sortBar);
-    sortLayout->addWidget(GridSort);
-
-    TabOption = new QWidget;
-    TabOption->setObjectName(QStringLiteral("TabOption"));
+    TabOption = namedTab("TabOption");
     QToolBar *optionBar = makeToolBar(TabOption, "OptionToolBar");
     TbExecute = toolAction(optionBar, "TbExecute", QStringLiteral("执行"));
     TbSelectAll = toolAction(optionBar, "TbSelectAll", QStringLiteral("全选"),
@@ -188,10 +215,7 @@ TFrmPubQuery::TFrmPubQuery(QWidget *owner)
     LvOption = new QListWidget(TabOption);
     LvOption->setObjectName(QStringLiteral("LvOption"));
     PubOptionList::setStyle(LvOption, PubOptionList::vsIcon);
-    auto *optionLayout = new QVBoxLayout(TabOption);
-    optionLayout->setContentsMargins(0, 0, 0, 0);
-    optionLayout->addWidget(optionBar);
-    optionLayout->addWidget(LvOption);
+    stackTab(TabOption, optionBar, LvOption);
 
     PageControl->addTab(TabCon, QStringLiteral("条件"));
     PageControl->addTab(TabSort, QStringLiteral("排序"));

@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "PageEngine.h"
 #include "Print.h"
+#include "PrintDialogs.h"
 #include "Printers.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -1109,10 +1109,7 @@ bool TFrmKvPrintConfig::chooseColor(int &code)
 void TFrmKvPrintConfig::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void TFrmKvPrintConfig::FormShow()

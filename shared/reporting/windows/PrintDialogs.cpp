@@ -150,13 +150,16 @@ TPrintDialogBase::TPrintDialogBase(TFrmPrint *report, bool withWay, QWidget *par
     }
 }
 
+void centreOnScreen(QWidget *dialog)
+{
+    if (const QScreen *screen = dialog->screen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
 void TPrintDialogBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void TPrintDialogBase::rangeChosen()
