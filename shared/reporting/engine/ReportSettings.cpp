@@ -66,18 +66,14 @@ ReportFont StrToFont(const QString &text)
             font.Color = ok ? color : 0;
             break;
         }
-        case 3:
-            font.Bold = value == QLatin1String("1");
+        default: {
+            // Fields 3 to 6: bold, italic, underline, strike-out; "1" sets the style.
+            static constexpr bool ReportFont::*Styles[] = {&ReportFont::Bold, &ReportFont::Italic,
+                                                          &ReportFont::Underline,
+                                                          &ReportFont::StrikeOut};
+            font.*Styles[field - 3] = value == QLatin1String("1");
             break;
-        case 4:
-            font.Italic = value == QLatin1String("1");
-            break;
-        case 5:
-            font.Underline = value == QLatin1String("1");
-            break;
-        case 6:
-            font.StrikeOut = value == QLatin1String("1");
-            break;
+        }
         }
     }
     return font;

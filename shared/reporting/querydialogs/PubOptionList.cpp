@@ -9,27 +9,13 @@ namespace PubOptionList {
 
 void setStyle(QListWidget *list, int style)
 {
-    switch (style) {
-    case vsSmallIcon:
-        list->setViewMode(QListView::ListMode);
-        list->setFlow(QListView::LeftToRight);
-        list->setWrapping(true);
-        list->setIconSize(QSize(16, 16));
-        break;
-    case vsList:
-        list->setViewMode(QListView::ListMode);
-        list->setFlow(QListView::TopToBottom);
-        list->setWrapping(true);
-        list->setIconSize(QSize(16, 16));
-        break;
-    default:
-        list->setViewMode(QListView::IconMode);
-        list->setFlow(QListView::LeftToRight);
-        list->setWrapping(true);
-        list->setIconSize(QSize(32, 32));
+    const bool icon = style != vsSmallIcon && style != vsList;
+    list->setViewMode(icon ? QListView::IconMode : QListView::ListMode);
+    list->setFlow(style == vsList ? QListView::TopToBottom : QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setIconSize(icon ? QSize(32, 32) : QSize(16, 16));
+    if (icon)
         list->setMovement(QListView::Static);
-        break;
-    }
     list->setResizeMode(QListView::Adjust);
 }
 

@@ -39,6 +39,23 @@ QFont dialogFont()
     return font;
 }
 
+// "确定" ("BtnOk") and "取消" ("BtnCancel") at the right of a row under the dialog's controls.
+std::pair<QPushButton *, QPushButton *> okCancelRow(QDialog *dialog, QVBoxLayout *main,
+                                                    const QString &okText,
+                                                    const QString &cancelText)
+{
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(okText, dialog);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    auto *cancel = new QPushButton(cancelText, dialog);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    main->addLayout(buttons);
+    return {ok, cancel};
+}
+
 } // namespace
 
 TPrintDialogBase::TPrintDialogBase(TFrmPrint *report, bool withWay, QWidget *parent)
@@ -293,16 +310,9 @@ TFrmPrintSaveWay::TFrmPrintSaveWay(QWidget *parent) : QDialog(parent)
     CmbWay->setEditable(true);
     CmbWay->setInsertPolicy(QComboBox::NoInsert);
     main->addWidget(CmbWay);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
+    const auto [ok, cancel] =
+        okCancelRow(this, main, QStringLiteral("确定"), QStringLiteral("取消"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    main->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -316,15 +326,8 @@ TFrmOutWaySelect::TFrmOutWaySelect(QWidget *parent) : QDialog(parent)
     LstWay = new QListWidget(this);
     LstWay->setObjectName(QStringLiteral("LstWay"));
     main->addWidget(LstWay);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    main->addLayout(buttons);
+    const auto [ok, cancel] =
+        okCancelRow(this, main, QStringLiteral("确定(&O)"), QStringLiteral("取消(&C)"));
     connect(ok, &QPushButton::clicked, this, &TFrmOutWaySelect::BtnOkClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
