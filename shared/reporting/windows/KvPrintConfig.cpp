@@ -214,6 +214,17 @@ QCheckBox *checkBox(const QString &text, const char *name, QWidget *parent)
     return c;
 }
 
+const QString Mm = QStringLiteral("毫米");
+
+// One row of a settings grid: a caption or a check box, the box, and its unit after it.
+void addRow(QGridLayout *grid, int row, QWidget *first, QWidget *box, const QString &unit = {})
+{
+    grid->addWidget(first, row, 0);
+    grid->addWidget(box, row, 1);
+    if (!unit.isEmpty())
+        grid->addWidget(new QLabel(unit, box->parentWidget()), row, 2);
+}
+
 } // namespace
 
 TFrmKvPrintConfig::TFrmKvPrintConfig(TFrmPrint *report, QWidget *parent)
@@ -401,7 +412,7 @@ QGroupBox *TFrmKvPrintConfig::buildPosition(
         grid->addWidget(new QLabel(QStringLiteral("X:"), position), corner, 1);
         grid->addWidget(tab.position[corner * 2], corner, 2);
         if (millimetre && corner == 0)
-            grid->addWidget(new QLabel(QStringLiteral("毫米"), position), corner, 3);
+            grid->addWidget(new QLabel(Mm, position), corner, 3);
         grid->addWidget(new QLabel(QStringLiteral("Y:"), position), corner, yColumn);
         grid->addWidget(tab.position[corner * 2 + 1], corner, yColumn + 1);
     }
@@ -512,12 +523,8 @@ QWidget *TFrmKvPrintConfig::buildPageTab()
     EdtPaperHeight = numberBox(QStringLiteral("EdtPaperHeight"), 1, 5000, paper);
     paperGrid->addWidget(new QLabel(QStringLiteral("名  称："), paper), 0, 0);
     paperGrid->addWidget(CmbPaperName, 0, 1, 1, 2);
-    paperGrid->addWidget(new QLabel(QStringLiteral("宽  度："), paper), 1, 0);
-    paperGrid->addWidget(EdtPaperWidth, 1, 1);
-    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 1, 2);
-    paperGrid->addWidget(new QLabel(QStringLiteral("高  度："), paper), 2, 0);
-    paperGrid->addWidget(EdtPaperHeight, 2, 1);
-    paperGrid->addWidget(new QLabel(QStringLiteral("毫米"), paper), 2, 2);
+    addRow(paperGrid, 1, new QLabel(QStringLiteral("宽  度："), paper), EdtPaperWidth, Mm);
+    addRow(paperGrid, 2, new QLabel(QStringLiteral("高  度："), paper), EdtPaperHeight, Mm);
     layout->addWidget(paper);
 
     auto *orientation = new QGroupBox(QStringLiteral("方向"), page);
@@ -607,17 +614,13 @@ QWidget *TFrmKvPrintConfig::buildHeadTab(HeadTab &tab, QVector<HeadRec> *list,
     tab.topSpace = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("TopSpace"),
                              m_second ? 0 : -500, 500, tab.spaceGroup);
     tab.topSpace->setAcceptMinus(!m_second);
-    space->addWidget(new QLabel(QStringLiteral("对齐方式："), tab.spaceGroup), 0, 0);
-    space->addWidget(tab.align, 0, 1);
-    space->addWidget(new QLabel(QStringLiteral("距左/右边线距离："), tab.spaceGroup), 1, 0);
-    space->addWidget(tab.lrSpace, 1, 1);
-    space->addWidget(new QLabel(QStringLiteral("毫米"), tab.spaceGroup), 1, 2);
-    space->addWidget(
-        new QLabel(foot ? QStringLiteral("距下边线距离：") : QStringLiteral("距上边线距离："),
-                   tab.spaceGroup),
-        2, 0);
-    space->addWidget(tab.topSpace, 2, 1);
-    space->addWidget(new QLabel(QStringLiteral("毫米"), tab.spaceGroup), 2, 2);
+    addRow(space, 0, new QLabel(QStringLiteral("对齐方式："), tab.spaceGroup), tab.align);
+    addRow(space, 1, new QLabel(QStringLiteral("距左/右边线距离："), tab.spaceGroup), tab.lrSpace,
+           Mm);
+    addRow(space, 2,
+           new QLabel(foot ? QStringLiteral("距下边线距离：") : QStringLiteral("距上边线距离："),
+                      tab.spaceGroup),
+           tab.topSpace, Mm);
     layout->addWidget(tab.spaceGroup);
     layout->addStretch(1);
 
@@ -667,16 +670,12 @@ QWidget *TFrmKvPrintConfig::buildTableTab()
     auto *grid = new QGridLayout(page);
     int row = 0;
     EdtLineNumber = numberBox(QStringLiteral("EdtLineNumber"), 1, 200, page);
-    grid->addWidget(new QLabel(QStringLiteral("每页打印数据行数："), page), row, 0);
-    grid->addWidget(EdtLineNumber, row++, 1);
+    addRow(grid, row++, new QLabel(QStringLiteral("每页打印数据行数："), page), EdtLineNumber);
     if (!m_second) {
         EdtPageGridNum = numberBox(QStringLiteral("EdtPageGridNum"), 1, 20, page);
-        grid->addWidget(new QLabel(QStringLiteral("每页表格数："), page), row, 0);
-        grid->addWidget(EdtPageGridNum, row++, 1);
+        addRow(grid, row++, new QLabel(QStringLiteral("每页表格数："), page), EdtPageGridNum);
         EdtPageGridSpace = numberBox(QStringLiteral("EdtPageGridSpace"), 0, 200, page);
-        grid->addWidget(new QLabel(QStringLiteral("表间距："), page), row, 0);
-        grid->addWidget(EdtPageGridSpace, row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("毫米"), page), row++, 2);
+        addRow(grid, row++, new QLabel(QStringLiteral("表间距："), page), EdtPageGridSpace, Mm);
     }
     ChkNullLine = checkBox(QStringLiteral("不足数据行数补空行"), "ChkNullLine", page);
     grid->addWidget(ChkNullLine, row++, 0, 1, 3);
@@ -687,15 +686,11 @@ QWidget *TFrmKvPrintConfig::buildTableTab()
     // Shown as designed; the page engine has no use for it, so it is neither filled nor taken.
     ChkCapLineHeight = checkBox(QStringLiteral("标题行行高"), "ChkCapLineHeight", page);
     EdtCapLineHeight = numberBox(QStringLiteral("EdtCapLineHeight"), 0, 500, page);
-    grid->addWidget(ChkCapLineHeight, row, 0);
-    grid->addWidget(EdtCapLineHeight, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("毫米"), page), row++, 2);
+    addRow(grid, row++, ChkCapLineHeight, EdtCapLineHeight, Mm);
 
     ChkContinue = checkBox(QStringLiteral("打印\"承前页\"、\"过次页\"  在"), "ChkContinue", page);
     EdtContinue = numberBox(QStringLiteral("EdtContinue"), 1, 1, page);
-    grid->addWidget(ChkContinue, row, 0);
-    grid->addWidget(EdtContinue, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("列"), page), row++, 2);
+    addRow(grid, row++, ChkContinue, EdtContinue, QStringLiteral("列"));
 
     ChkPageSum = checkBox(QStringLiteral("页尾小计"), "ChkPageSum", page);
     EdtPageSumText = new QLineEdit(page);
@@ -704,10 +699,9 @@ QWidget *TFrmKvPrintConfig::buildTableTab()
     grid->addWidget(ChkPageSum, row, 0);
     grid->addWidget(EdtPageSumText, row++, 1, 1, 2);
     EdtPageSumTextCol = numberBox(QStringLiteral("EdtPageSumTextCol"), 1, 1, page);
-    grid->addWidget(new QLabel(m_second ? QStringLiteral("打印在") : QStringLiteral("在"), page),
-                    row, 0);
-    grid->addWidget(EdtPageSumTextCol, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("列"), page), row++, 2);
+    addRow(grid, row++,
+           new QLabel(m_second ? QStringLiteral("打印在") : QStringLiteral("在"), page),
+           EdtPageSumTextCol, QStringLiteral("列"));
     ChkEndPageShowSum = checkBox(m_second ? QStringLiteral("末页打印") : QStringLiteral("末页小计"),
                                  "ChkEndPageShowSum", page);
     grid->addWidget(ChkEndPageShowSum, row++, 0, 1, 3);
