@@ -40,16 +40,17 @@ QToolButton *ToolDialog::pickButton(const char *name)
 
 void ToolDialog::finishLayout(bool withProgress, int memoWidth)
 {
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setAutoDefault(false);
-    BtnCancel = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    BtnOk = button("BtnOk", QStringLiteral("确定(&O)"));
+    BtnCancel = button("BtnCancel", QStringLiteral("关闭(&C)"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
