@@ -140,6 +140,7 @@ private slots:
         TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const Case &c : cases)
                 row(c.name) << c.mode << c.typed << c.answer << c.after << c.listed;
+        });
     }
     void materialCheckInput()
     {
@@ -354,7 +355,9 @@ private slots:
         };
         TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const Case &c : cases)
-                row(c.name) << c.staffType << c.mode << c.typed << c.answer << c.after << c.listed;
+                row(c.name) << c.staffType << c.mode << c.typed << c.answer << c.after
+                            << c.listed;
+        });
     }
     void staffCheckInput()
     {
