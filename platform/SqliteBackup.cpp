@@ -20,6 +20,32 @@ QString message(sqlite3 *db)
 
 } // namespace
 
+void CopySqlitePages(sqlite3 *from, sqlite3 *to, const std::function<void(int, int)> &progress)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup)
+        throw DbError(message(to));
+    for (;;) {
+        const int rc = sqlite3_backup_step(backup, 256);
+        if (progress)
+            progress(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
+                     sqlite3_backup_pagecount(backup));
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            sqlite3_sleep(50);
+            continue;
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_backup_finish(backup);
+            // The reading side's error says more than the writing side's.
+            throw DbError(message(sqlite3_errcode(from) != SQLITE_OK ? from : to));
+        }
+    }
+    if (sqlite3_backup_finish(backup) != SQLITE_OK)
+        throw DbError(message(to));
+}
+
 void BackupSqliteFile(const QString &source, const QString &target)
 {
     Handle from, to;
@@ -33,22 +59,13 @@ void BackupSqliteFile(const QString &source, const QString &target)
         throw DbError(message(to.db));
     // Writers of other connections may hold the file for a moment: wait for them.
     sqlite3_busy_timeout(from.db, 30000);
-    sqlite3_backup *backup = sqlite3_backup_init(to.db, "main", from.db, "main");
-    if (!backup)
-        throw DbError(message(to.db));
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, 256);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(50);
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) {
-        const QString why = message(to.db);
+    try {
+        CopySqlitePages(from.db, to.db);
+    } catch (const DbError &) {
         sqlite3_close(to.db);
         to.db = nullptr;
         QFile::remove(partial);
-        throw DbError(why);
+        throw;
     }
     sqlite3_close(to.db);
     to.db = nullptr;

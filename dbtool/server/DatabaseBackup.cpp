@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "Schema.h"
+#include "SqliteBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,29 +158,7 @@ void copyPages(Sqlite &from, Sqlite &to, const std::function<void(int, int)> &pr
 {
     from.rows("BEGIN");
     from.rows("SELECT count(*) FROM sqlite_master");
-    sqlite3_backup *b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!b)
-        to.fail();
-    for (;;) {
-        const int rc = sqlite3_backup_step(b, 256);
-        progress(sqlite3_backup_pagecount(b) - sqlite3_backup_remaining(b),
-                 sqlite3_backup_pagecount(b));
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            sqlite3_sleep(50);
-            continue;
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_backup_finish(b);
-            // The reading side's error says more than the writing side's.
-            if (sqlite3_errcode(from.handle()) != SQLITE_OK)
-                from.fail();
-            to.fail();
-        }
-    }
-    if (sqlite3_backup_finish(b) != SQLITE_OK)
-        to.fail();
+    CopySqlitePages(from.handle(), to.handle(), progress);
     from.rows("COMMIT");
     // The copy is one file of its own, whatever journal its source keeps.
     to.rows("PRAGMA journal_mode=DELETE");

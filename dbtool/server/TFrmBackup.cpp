@@ -5,18 +5,14 @@
 #include "Messages.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString caption = QStringLiteral("备份数据库");
@@ -29,62 +25,25 @@ const QString dumpFilter = QStringLiteral("PostgreSQL 数据库备份 (*.dump)")
 } // namespace
 
 TFrmBackup::TFrmBackup(const ServerLogin &login, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_login(login)
+    : ToolDialog(login, "TFrmBackup", caption, parent)
 {
-    setObjectName(QStringLiteral("TFrmBackup"));
-    setWindowTitle(caption);
-
     CmbDatabase = new QComboBox(this);
     CmbDatabase->setObjectName(QStringLiteral("CmbDatabase"));
     CmbDatabase->setEditable(true);
     CmbDatabase->setMinimumWidth(300);
-    BtnDatabase = new QToolButton(this);
-    BtnDatabase->setObjectName(QStringLiteral("BtnDatabase"));
-    BtnDatabase->setText(QStringLiteral("..."));
-    BtnDatabase->setFocusPolicy(Qt::NoFocus);
+    BtnDatabase = pickButton("BtnDatabase");
     // Any .db file can be chosen on the embedded engine; a server offers its list only.
     BtnDatabase->setVisible(m_login.embedded());
-    EdtFile = new QLineEdit(this);
-    EdtFile->setObjectName(QStringLiteral("EdtFile"));
-    BtnFile = new QToolButton(this);
-    BtnFile->setObjectName(QStringLiteral("BtnFile"));
-    BtnFile->setText(QStringLiteral("..."));
-    BtnFile->setFocusPolicy(Qt::NoFocus);
+    EdtFile = edit("EdtFile");
+    BtnFile = pickButton("BtnFile");
 
-    auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("数据库名称："), this), 0, 0);
     fields->addWidget(CmbDatabase, 0, 1);
     fields->addWidget(BtnDatabase, 0, 2);
     fields->addWidget(new QLabel(QStringLiteral("备份文件："), this), 1, 0);
     fields->addWidget(EdtFile, 1, 1);
     fields->addWidget(BtnFile, 1, 2);
-
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setAutoDefault(false);
-    BtnCancel = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-
-    PrbProgress = new QProgressBar(this);
-    PrbProgress->setObjectName(QStringLiteral("PrbProgress"));
-    PrbProgress->setRange(0, 100);
-    PrbProgress->setValue(0);
-    MemInfo = new QPlainTextEdit(this);
-    MemInfo->setObjectName(QStringLiteral("MemInfo"));
-    MemInfo->setReadOnly(true);
-    MemInfo->setMinimumSize(420, 120);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->addWidget(PrbProgress);
-    layout->addWidget(MemInfo);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    finishLayout(true, 420);
 
     // The list is an offer: a failing login shows its message when the backup starts.
     try {
@@ -98,7 +57,6 @@ TFrmBackup::TFrmBackup(const ServerLogin &login, QWidget *parent)
     connect(BtnDatabase, &QToolButton::clicked, this, &TFrmBackup::BtnDatabaseClick);
     connect(BtnFile, &QToolButton::clicked, this, &TFrmBackup::BtnFileClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmBackup::BtnOkClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFrmBackup::chosenDatabase() const
@@ -160,20 +118,14 @@ void TFrmBackup::BtnOkClick()
         Messages::showError(e.message(), this);
         return;
     }
-    worker.setProgress([this](int done, int total) {
-        PrbProgress->setValue(total > 0 ? done * 100 / total : 0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    BtnOk->setEnabled(false);
-    MemInfo->clear();
-    PrbProgress->setValue(0);
+    worker.setProgress([this](int done, int total) { showProgress(done, total); });
+    beginWork();
     QString last;
     try {
         worker.backup(database, QFileInfo(file).absoluteFilePath(), replace,
                       [this, &last](const QString &line) {
                           last = line;
-                          MemInfo->appendPlainText(line);
-                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                          addLine(line);
                       });
         PrbProgress->setValue(100);
         Messages::showMessage(last, this);

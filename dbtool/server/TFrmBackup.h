@@ -1,20 +1,13 @@
 #pragma once
 
-#include "DatabaseCreator.h"
-
-#include <QDialog>
+#include "ToolDialog.h"
 
 class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
 
 // The modal window "备份数据库": the database and the backup file, proposed in the
 // documents folder under the database's name with date and time; the copy's progress and
 // the steps in the memo.
-class TFrmBackup : public QDialog
+class TFrmBackup : public ToolDialog
 {
     Q_OBJECT
 public:
@@ -28,13 +21,8 @@ private:
     // The database the box names: a file on the embedded engine, else the name.
     QString chosenDatabase() const;
 
-    ServerLogin m_login;
     QComboBox *CmbDatabase;
     QToolButton *BtnDatabase;
     QLineEdit *EdtFile;
     QToolButton *BtnFile;
-    QPushButton *BtnOk;
-    QPushButton *BtnCancel;
-    QProgressBar *PrbProgress;
-    QPlainTextEdit *MemInfo;
 };

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "DatabaseCreator.h"
-
-#include <QDialog>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
+#include "ToolDialog.h"
 
 // The modal create window "创建数据库": checks the input, creates the database and
 // its tables, and reports each step in the memo. One attempt per window.
-class TFrmNew : public QDialog
+class TFrmNew : public ToolDialog
 {
     Q_OBJECT
 public:
@@ -21,12 +14,8 @@ private:
     void BtnOkClick();
     void BtntreeClick();
 
-    ServerLogin m_login;
     QLineEdit *EdtDatabase;
     QLineEdit *EdtPath;
     QToolButton *Btntree;
     QLineEdit *EdtSize;
-    QPushButton *BtnOk;
-    QPushButton *BtnCancel;
-    QPlainTextEdit *MemInfo;
 };

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "DatabaseCreator.h"
-
-#include <QDialog>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
+#include "ToolDialog.h"
 
 // The modal window "恢复数据库": a backup file restored as a new database, never over an
 // existing one; progress and the steps in the memo. A restored database ends the
 // window's work, as a created one does.
-class TFrmRestore : public QDialog
+class TFrmRestore : public ToolDialog
 {
     Q_OBJECT
 public:
@@ -24,14 +16,9 @@ private:
     void BtnFileClick();
     void BtntreeClick();
 
-    ServerLogin m_login;
     QLineEdit *EdtFile;
     QToolButton *BtnFile;
     QLineEdit *EdtDatabase;
     QLineEdit *EdtPath;
     QToolButton *Btntree;
-    QPushButton *BtnOk;
-    QPushButton *BtnCancel;
-    QProgressBar *PrbProgress;
-    QPlainTextEdit *MemInfo;
 };

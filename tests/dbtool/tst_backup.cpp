@@ -50,13 +50,6 @@ QString uniqueName()
     return QStringLiteral("R_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
-bool postgresHas(const QString &name)
-{
-    Connection admin;
-    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
-    return admin.scalar("select count(*) from pg_database where datname = ?", {name}).toInt() == 1;
-}
-
 // A database a test restores: dropped (PostgreSQL) however the test ends.
 struct Restored
 {
@@ -65,14 +58,8 @@ struct Restored
     QString folder;
     ~Restored()
     {
-        if (!isPg(engine))
-            return;
-        try {
-            Connection admin;
-            admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
-        } catch (...) {
-        }
+        if (isPg(engine))
+            TestDatabase::dropPostgres(name);
     }
     ServerConfig config() const
     {
@@ -82,7 +69,7 @@ struct Restored
     }
     bool exists() const
     {
-        return isPg(engine) ? postgresHas(name)
+        return isPg(engine) ? TestDatabase::postgresHas(name)
                             : QFileInfo::exists(DatabaseCreator::databaseFile(folder, name));
     }
 };
@@ -371,12 +358,8 @@ private slots:
     // reason, nothing made, the existing database untouched.
     void refusals_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("kind");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *k : {"garbage", "truncated", "other program", "other engine",
-                                  "existing name", "missing file"})
-                QTest::newRow(qPrintable(e + ": " + k)) << e << QString(k);
+        TestDatabase::addEngineRows("kind", {"garbage", "truncated", "other program",
+                                             "other engine", "existing name", "missing file"});
     }
     void refusals()
     {
@@ -491,15 +474,7 @@ private slots:
 
     // Without pg_dump, or with one older than the server, the message names the package
     // to install; the embedded engine needs neither.
-    void clientPrograms_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("programs");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ": missing")) << e << "missing";
-            QTest::newRow(qPrintable(e + ": old")) << e << "old";
-        }
-    }
+    void clientPrograms_data() { TestDatabase::addEngineRows("programs", {"missing", "old"}); }
     void clientPrograms()
     {
         QUENDAL_ENGINE(e);
@@ -585,7 +560,7 @@ private slots:
         QCOMPARE(r.code, isPg(e) ? 1 : 2);
         QVERIFY2(r.err.contains(isPg(e) ? bad : QStringLiteral("“..”")), qPrintable(r.err));
         if (isPg(e))
-            QVERIFY(!postgresHas(bad));
+            QVERIFY(!TestDatabase::postgresHas(bad));
     }
 
     // Calls the tool cannot carry out print the usage and exit 2, never opening a window

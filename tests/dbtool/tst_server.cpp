@@ -55,25 +55,10 @@ struct DropDatabase
     QString name;
     ~DropDatabase()
     {
-        if (engine != QLatin1String("postgresql") || name.isEmpty())
-            return;
-        try {
-            Connection admin;
-            admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
-        } catch (...) {
-        }
+        if (engine == QLatin1String("postgresql") && !name.isEmpty())
+            TestDatabase::dropPostgres(name);
     }
 };
-
-bool postgresHas(const QString &name)
-{
-    Connection admin;
-    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
-    return admin
-               .scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name})
-               .toInt() == 1;
-}
 
 // Tables and rows of a created database: 32 and the three seed rows.
 void verifyNewDatabase(const ServerConfig &config)
@@ -247,8 +232,8 @@ private slots:
         QCOMPARE(f.lines().last(), failed);
         QCOMPARE(hook.messages.size(), 1);
         QVERIFY(hook.messages.at(0).text.contains(name));
-        QVERIFY(postgresHas("postgres"));
-        QVERIFY(!postgresHas(name));
+        QVERIFY(TestDatabase::postgresHas("postgres"));
+        QVERIFY(!TestDatabase::postgresHas(name));
     }
 
     void quotedIdentifier_data()

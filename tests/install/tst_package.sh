@@ -50,8 +50,10 @@ done
 [ "$("$root/usr/bin/quendal-server" --version)" = "Server $version" ] || fail "Server --version"
 
 # Creates a database with the installed tool, then logs in with the installed client.
+# The probe is preloaded into the client alone, never into timeout.
 run_client() {
-    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$probe timeout 180 "$root/usr/bin/quendal"
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+        timeout 180 env LD_PRELOAD="$probe" "$root/usr/bin/quendal"
 }
 export HOME=$work/home-sqlite
 unset XDG_CONFIG_HOME XDG_DATA_HOME

@@ -72,7 +72,9 @@ export HOME=$work/home
 mkdir -p "$HOME/.config/Zorrel"
 (umask 077; printf '[ServerConfig]\nServerName=%s\nDatabaseName=%s\nLoginName=%s\nLoginPass=%s\nRequireTls=1\n' \
     "$server" "$database" "$role" "$password" >"$HOME/.config/Zorrel/Quendal.ini")
-log=$(QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=$probe timeout 180 "$client_bin" 2>&1) ||
+# The probe is preloaded into the client alone, never into timeout.
+log=$(QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    timeout 180 env LD_PRELOAD="$probe" "$client_bin" 2>&1) ||
     fail "the client did not log in: $log"
 grep -qF "$password" <<<"$log" && fail "the client showed the password"
 echo "$second"

@@ -113,11 +113,11 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("bad"); // the statement that fails, -1 for none
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":all run")) << e << -1;
-            QTest::newRow(qPrintable(e + ":first fails")) << e << 0;
-            QTest::newRow(qPrintable(e + ":middle fails")) << e << 2;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("all run") << -1;
+            row("first fails") << 0;
+            row("middle fails") << 2;
+        });
     }
     void statementsTogether()
     {
@@ -309,10 +309,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
         const QString seven = QString::fromUtf8("一二三四五六七");
         const QString chinese50(50, QChar(0x91D1)); // 金
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) -> QTestData & {
-                return QTest::addRow("%s %s", qPrintable(e), name) << e;
-            };
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             row("bytes: 15 ASCII") << "f_Zymc" << QString(15, 'a') << true;
             row("bytes: 16 ASCII") << "f_Zymc" << QString(16, 'a') << false;
             row("bytes: 7 Chinese and 1 ASCII") << "f_Zymc" << seven + "a" << true;
@@ -321,7 +318,7 @@ private slots:
             row("characters: 50 Chinese") << "f_value" << chinese50 << true;
             row("characters: 51 Chinese") << "f_value" << chinese50 + "a" << false;
             row("characters: 50 ASCII") << "f_value" << QString(50, 'x') << true;
-        }
+        });
     }
     void widthLimits()
     {
@@ -417,10 +414,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("require");
-        for (const QString &e : TestDatabase::engines())
-            for (const bool require : {false, true})
-                QTest::addRow("%s-%s", qPrintable(e), require ? "require" : "prefer")
-                    << e << require;
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("prefer") << false;
+            row("require") << true;
+        });
     }
     void tlsWhenOffered()
     {

@@ -35,11 +35,7 @@ class TstModules : public QObject
             completeParams(db.conn());
             addStaff(db.conn(), "A01", QStringLiteral("张三"), "pw", 1);
             writeServerConfig(db.config());
-            withDialogs([](QDialog *d) { return d->result(); },
-                        [&] {
-                            frm.show();
-                            QCoreApplication::processEvents(); // connects once shown
-                        });
+            showMain(frm);
             loginAs(frm, "A01", "pw");
         }
         TestDatabase db;
@@ -57,16 +53,14 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("page");
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *file, const char *page) {
-                QTest::newRow(qPrintable(e + ':' + file)) << e << file << page;
-            };
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &newRow) {
+            auto row = [&](const char *file, const char *page) { newRow(file) << file << page; };
             row("Backslip.dll", "slips.html#keys");       // slip window
             row("Backlines.dll", "queries.html#lines");   // query window
             row("Stepbook.dll", "records.html#step");     // records window without F1
             row("Wagegrid.dll", "records.html#wage");     // wage table
             row("Matbook.dll", "");                       // F1 shows its key notice
-        }
+        });
     }
     void f1OpensWindowPage()
     {
@@ -122,10 +116,10 @@ private slots:
         QTest::addColumn<QString>("formClass");
         const QVector<TFrmMain::Module> modules = builtModules();
         QVERIFY(!modules.isEmpty());
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const TFrmMain::Module &m : modules)
-                QTest::newRow(qPrintable(e + ':' + m.file))
-                    << e << m.entry << m.file << m.formClass;
+                row(m.file) << m.entry << m.file << m.formClass;
+        });
     }
     void opensFromMenu()
     {
@@ -139,11 +133,7 @@ private slots:
         writeServerConfig(db.config());
         MessageHook messages;
         TFrmMain frm;
-        withDialogs([](QDialog *d) { return d->result(); },
-                    [&] {
-                        frm.show();
-                        QCoreApplication::processEvents(); // connects once shown
-                    });
+        showMain(frm);
         QVERIFY(MainConnectionOpen());
         // Staff, permission and month-end windows are for system administrators only.
         const bool adminOnly = file == QLatin1String("Staffrights.dll") ||

@@ -101,18 +101,18 @@ private slots:
         QTest::addColumn<QString>("dqny");
         QTest::addColumn<QString>("kpdh");
         QTest::addColumn<bool>("valid");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s valid", qPrintable(e)) << e << "202401"
-                                                     << "AAA" << true;
-            QTest::addRow("%s period of 5", qPrintable(e)) << e << "20241"
-                                                           << "AAA" << false;
-            QTest::addRow("%s period of 7", qPrintable(e)) << e << "2024011"
-                                                           << "AAA" << false;
-            QTest::addRow("%s code of 2", qPrintable(e)) << e << "202401"
-                                                         << "AA" << false;
-            QTest::addRow("%s code of 4", qPrintable(e)) << e << "202401"
-                                                         << "AAAA" << false;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("valid") << "202401"
+                         << "AAA" << true;
+            row("period of 5") << "20241"
+                               << "AAA" << false;
+            row("period of 7") << "2024011"
+                               << "AAA" << false;
+            row("code of 2") << "202401"
+                             << "AA" << false;
+            row("code of 4") << "202401"
+                             << "AAAA" << false;
+        });
     }
     void validityTest()
     {
@@ -137,10 +137,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("what");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s missing database", qPrintable(e)) << e << "database";
-            QTest::addRow("%s unreachable server", qPrintable(e)) << e << "server";
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("missing database") << "database";
+            row("unreachable server") << "server";
+        });
     }
     void unreachableServerOrMissingDatabase()
     {
@@ -270,10 +270,7 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: logged in
         QTest::addColumn<QString>("panel");
         const QString refused = "密码错误或工号不存在！";
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) -> QTestData & {
-                return QTest::addRow("%s %s", qPrintable(e), name) << e;
-            };
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             row("admin with empty password") << "0000"
                                              << ""
                                              << ""
@@ -312,7 +309,7 @@ private slots:
                                          << "' or '1'='1" << refused << "操作员:";
             row("injection in both") << "x' or '1'='1' --"
                                      << "' or '1'='1" << refused << "操作员:";
-        }
+        });
     }
     void login()
     {

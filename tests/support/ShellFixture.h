@@ -81,6 +81,17 @@ inline void connectMain(TFrmMain &frm)
     withDialogs([](QDialog *d) { return d->result(); }, [&] { frm.ConnectServer(); });
 }
 
+// The client as the user starts it: the main window shown, which connects to the
+// configured database once it is up.
+inline void showMain(TFrmMain &frm)
+{
+    withDialogs([](QDialog *d) { return d->result(); },
+                [&] {
+                    frm.show();
+                    QCoreApplication::processEvents();
+                });
+}
+
 // Module windows of the test plug-in that exist now, from what it reported.
 inline int liveModuleWindows()
 {

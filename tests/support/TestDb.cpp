@@ -31,12 +31,7 @@ void dropPostgresTemplate()
     Templates &t = templates();
     if (t.postgresName.isEmpty())
         return;
-    try {
-        Connection admin;
-        admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
-        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.postgresName));
-    } catch (...) {
-    }
+    TestDatabase::dropPostgres(t.postgresName);
     t.postgresName.clear();
 }
 
@@ -95,6 +90,24 @@ void TestDatabase::addEngineRows()
     QTest::addColumn<QString>("engine");
     for (const QString &e : engines())
         QTest::newRow(qPrintable(e)) << e;
+}
+
+void TestDatabase::addEngineRows(const char *column, const QStringList &cases)
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>(column);
+    addEngineRows([&](const EngineRow &row) {
+        for (const QString &c : cases)
+            row(c) << c;
+    });
+}
+
+void TestDatabase::addEngineRows(const std::function<void(const EngineRow &row)> &rows)
+{
+    for (const QString &e : engines())
+        rows([&e](const QString &name) -> QTestData & {
+            return QTest::newRow(qPrintable(e + QStringLiteral(": ") + name)) << e;
+        });
 }
 
 bool TestDatabase::postgresRequired()
@@ -158,14 +171,24 @@ TestDatabase::TestDatabase(const QString &engine, bool withSchema) : m_engine(en
 TestDatabase::~TestDatabase()
 {
     m_conn.reset();
-    if (m_engine == QLatin1String("postgresql")) {
-        try {
-            Connection admin;
-            admin.open(postgresConfig(QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                              .arg(m_config.DatabaseName));
-        } catch (...) {
-        }
+    if (m_engine == QLatin1String("postgresql"))
+        dropPostgres(m_config.DatabaseName);
+}
+
+bool TestDatabase::postgresHas(const QString &name)
+{
+    Connection admin;
+    admin.open(postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("select count(*) from pg_database where datname = ?", {name}).toInt() == 1;
+}
+
+void TestDatabase::dropPostgres(const QString &name)
+{
+    try {
+        Connection admin;
+        admin.open(postgresConfig(QStringLiteral("postgres")));
+        admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+    } catch (...) {
     }
 }
 

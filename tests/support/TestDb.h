@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // A throw-away database for one test: a temporary SQLite file, or a new database in
@@ -27,10 +28,23 @@ public:
     static QStringList engines();
     // Adds the column "engine" and one row per engine (for tests without own data).
     static void addEngineRows();
+    // Adds the columns "engine" and `column` (a text): a row per engine and case, named
+    // "engine: case".
+    static void addEngineRows(const char *column, const QStringList &cases);
+    // Starts the row "engine: name" with the engine in its column.
+    using EngineRow = std::function<QTestData &(const QString &name)>;
+    // For cases of several columns: the data function adds "engine" as its first column,
+    // then its own; `rows` runs once per engine and adds the cases through `row`.
+    static void addEngineRows(const std::function<void(const EngineRow &row)> &rows);
     // Whether the engine can be reached; `why` says why not.
     static bool available(const QString &engine, QString *why = nullptr);
     // Settings that reach the PostgreSQL cluster's database `name`.
     static ServerConfig postgresConfig(const QString &name);
+    // Whether the PostgreSQL cluster holds the database `name`.
+    static bool postgresHas(const QString &name);
+    // Drops the cluster's database `name` if it exists, whoever is connected to it;
+    // a failure is ignored (for clean-up, however a test ends).
+    static void dropPostgres(const QString &name);
     // Whether a missing PostgreSQL cluster is a failure (the test script sets it).
     static bool postgresRequired();
 

@@ -25,11 +25,7 @@ private slots:
         writeServerConfig(db.config());
         MessageHook messages;
         TFrmMain frm;
-        withDialogs([](QDialog *d) { return d->result(); },
-                    [&] {
-                        frm.show();
-                        QCoreApplication::processEvents(); // connects once shown
-                    });
+        showMain(frm);
         QVERIFY(MainConnectionOpen());
         loginAs(frm, "0001", "");
         const struct

@@ -64,4 +64,11 @@ void fillMonth(Connection &c)
     draw.remove(withdrawn);
 }
 
+Month::Month(const QString &engine, bool filled) : db(engine), c(db.conn())
+{
+    seedRates(c);
+    if (filled)
+        fillMonth(c);
+}
+
 } // namespace MonthFixture

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "SlipBook.h"
+#include "TestDb.h"
 
 // A month for the month-end tests, on the slip tests' master data: loss rates, piece rates
 // and the bonus rate of the settlement, and a month of every kind of slip.
@@ -18,5 +19,14 @@ void fillMonth(Connection &c);
 
 // Saves a new slip as operator 0001; a refusal throws.
 QString saveNew(SlipBook &book, Slip s, bool approve);
+
+// A database of one engine with the rates seeded and, unless `filled` is false, the month
+// filled: what every month-end test starts from.
+struct Month
+{
+    explicit Month(const QString &engine, bool filled = true);
+    TestDatabase db;
+    Connection &c;
+};
 
 } // namespace MonthFixture

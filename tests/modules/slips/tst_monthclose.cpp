@@ -127,19 +127,17 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("period");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":year end")) << e << "202612";
-            QTest::newRow(qPrintable(e + ":mid year")) << e << "202603";
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("year end") << "202612";
+            row("mid year") << "202603";
+        });
     }
     void closeAndReopen()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, period);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         movePeriod(c, period);
         MonthClose month(c);
         const MonthCheck check = month.check();
@@ -227,21 +225,15 @@ private slots:
     // What stands in the way of a close: it says what and writes nothing.
     void closeRefused_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("fault");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *f : {"unapproved", "month row edited", "day row edited",
-                                  "operator", "period moved", "weighed out of bounds"})
-                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+        TestDatabase::addEngineRows("fault", {"unapproved", "month row edited", "day row edited",
+                                              "operator", "period moved", "weighed out of bounds"});
     }
     void closeRefused()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, fault);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         MonthClose month(c);
         const QString period = month.currentPeriod();
         QVector<SettlementRow> rows = month.rows();
@@ -295,20 +287,15 @@ private slots:
     // nor deleted; a window that checked before the close is refused when it saves.
     void closedPeriodSlip_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("command");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *f : {"save checked before", "approve", "withdraw", "delete", "pair"})
-                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+        TestDatabase::addEngineRows(
+            "command", {"save checked before", "approve", "withdraw", "delete", "pair"});
     }
     void closedPeriodSlip()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, command);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         SlipBook back(c, SlipKind::back());
         const QString approved = saveNew(back, slip({{"M1", "G1", 1}}, 3), true);
         Slip fresh = slip({{"M1", "G1", 1}}, 2);
@@ -348,20 +335,15 @@ private slots:
     // Reopening refuses when the open period has moved on since the close.
     void reopenRefused_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("fault");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *f : {"movement", "opening entered", "slip", "operator", "first period"})
-                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+        TestDatabase::addEngineRows(
+            "fault", {"movement", "opening entered", "slip", "operator", "first period"});
     }
     void reopenRefused()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, fault);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         MonthClose month(c);
         const QString period = month.currentPeriod();
         const QString next = MonthClose::nextPeriod(period);
@@ -400,10 +382,8 @@ private slots:
     void backup()
     {
         QUENDAL_ENGINE(e);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         MonthClose month(c);
         const QString file = month.backup();
         if (e != "sqlite") {
@@ -429,9 +409,8 @@ private slots:
     void closeUnderLoad()
     {
         QUENDAL_ENGINE(e);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
+        Month fixture(e, false);
+        Connection &c = fixture.c;
         const QString period = MonthClose(c).currentPeriod();
         const bool pg = e == "postgresql";
         constexpr int Stations = 8;
@@ -443,76 +422,78 @@ private slots:
         QString closeError;
         const QVector<const SlipKind *> kinds = SlipKind::singleKinds();
 
-        const QStringList errors = together(db.config(), Stations, [&](Connection &conn, int i) {
-            if (i == 0) { // the administrator closing
-                QThread::msleep(150);
-                for (int attempt = 0; attempt < 2000; ++attempt) {
-                    try {
-                        MonthClose m(conn);
-                        m.close(period, m.rows(), Admin);
-                        closed = true;
-                        return;
-                    } catch (const MonthRefused &r) {
-                        if (!r.text().startsWith(MonthClose::unapprovedText())) {
-                            closeError = r.text();
+        const QStringList errors =
+            together(fixture.db.config(), Stations, [&](Connection &conn, int i) {
+                if (i == 0) { // the administrator closing
+                    QThread::msleep(150);
+                    for (int attempt = 0; attempt < 2000; ++attempt) {
+                        try {
+                            MonthClose m(conn);
+                            m.close(period, m.rows(), Admin);
+                            closed = true;
                             return;
+                        } catch (const MonthRefused &r) {
+                            if (!r.text().startsWith(MonthClose::unapprovedText())) {
+                                closeError = r.text();
+                                return;
+                            }
                         }
+                        // A killed workstation leaves its withdrawn slip behind: approved here,
+                        // as the administrator would, once nobody else works.
+                        if (working == 0)
+                            for (const MonthCheck::Unapproved &u :
+                                 MonthClose(conn).check().unapproved)
+                                for (const SlipKind *k : kinds)
+                                    if (k->caption == u.kind) {
+                                        SlipBook book(conn, *k);
+                                        for (const QString &number : u.numbers)
+                                            approveLoaded(book, number);
+                                    }
+                        QThread::msleep(2);
                     }
-                    // A killed workstation leaves its withdrawn slip behind: approved here,
-                    // as the administrator would, once nobody else works.
-                    if (working == 0)
-                        for (const MonthCheck::Unapproved &u : MonthClose(conn).check().unapproved)
-                            for (const SlipKind *k : kinds)
-                                if (k->caption == u.kind) {
-                                    SlipBook book(conn, *k);
-                                    for (const QString &number : u.numbers)
-                                        approveLoaded(book, number);
-                                }
-                    QThread::msleep(2);
-                }
-                closeError = "never closed";
-                return;
-            }
-            struct Done
-            {
-                std::atomic<int> &n;
-                ~Done() { --n; }
-            } done{working};
-            if (pg && i == Stations - 1) { // kills a workstation's session now and then
-                for (int n = 0; n < 3 && !closed; ++n) {
-                    QThread::msleep(120);
-                    std::lock_guard<std::mutex> g(pidsLock);
-                    if (!pids.isEmpty())
-                        conn.query("select pg_terminate_backend(?)", {pids.takeFirst()});
-                }
-                return;
-            }
-            if (pg) {
-                std::lock_guard<std::mutex> g(pidsLock);
-                pids << conn.scalar("select pg_backend_pid()").toInt();
-            }
-            for (int n = 0; n < 150 && !closed; ++n) {
-                const SlipKind &k = *kinds.at((i + n) % kinds.size());
-                SlipBook book(conn, k);
-                Slip s = slip({{"M1", "G1", 1.0 + n % 3}, {"M2", "G2", 0.5}}, 2.5 + i);
-                for (SlipLine &l : s.lines)
-                    l.weight = 1.25;
-                s.lines[1].output = true;
-                try {
-                    const QString number = saveNew(book, s, true);
-                    ++saved;
-                    if (n % 4 == 3) {
-                        book.withdraw(number);
-                        approveLoaded(book, number);
-                    }
-                } catch (const SlipRefused &r) {
-                    if (r.text() != SlipBook::periodClosedText())
-                        throw;
-                    // A withdrawn slip is left unapproved: the close waits for it.
+                    closeError = "never closed";
                     return;
                 }
-            }
-        });
+                struct Done
+                {
+                    std::atomic<int> &n;
+                    ~Done() { --n; }
+                } done{working};
+                if (pg && i == Stations - 1) { // kills a workstation's session now and then
+                    for (int n = 0; n < 3 && !closed; ++n) {
+                        QThread::msleep(120);
+                        std::lock_guard<std::mutex> g(pidsLock);
+                        if (!pids.isEmpty())
+                            conn.query("select pg_terminate_backend(?)", {pids.takeFirst()});
+                    }
+                    return;
+                }
+                if (pg) {
+                    std::lock_guard<std::mutex> g(pidsLock);
+                    pids << conn.scalar("select pg_backend_pid()").toInt();
+                }
+                for (int n = 0; n < 150 && !closed; ++n) {
+                    const SlipKind &k = *kinds.at((i + n) % kinds.size());
+                    SlipBook book(conn, k);
+                    Slip s = slip({{"M1", "G1", 1.0 + n % 3}, {"M2", "G2", 0.5}}, 2.5 + i);
+                    for (SlipLine &l : s.lines)
+                        l.weight = 1.25;
+                    s.lines[1].output = true;
+                    try {
+                        const QString number = saveNew(book, s, true);
+                        ++saved;
+                        if (n % 4 == 3) {
+                            book.withdraw(number);
+                            approveLoaded(book, number);
+                        }
+                    } catch (const SlipRefused &r) {
+                        if (r.text() != SlipBook::periodClosedText())
+                            throw;
+                        // A withdrawn slip is left unapproved: the close waits for it.
+                        return;
+                    }
+                }
+            });
         QVERIFY2(closeError.isEmpty(), qPrintable(closeError));
         QVERIFY(closed);
         for (int i = 1; i < Stations; ++i)

@@ -46,10 +46,8 @@ private slots:
     void closeAndReopen()
     {
         QUENDAL_ENGINE(e);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         const QString period = MonthClose(c).currentPeriod();
         const QString next = MonthClose::nextPeriod(period);
         MessageHook hook;
@@ -110,20 +108,14 @@ private slots:
     // refused with their message and leave the period open.
     void refused_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("fault");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *f : {"answered no", "operator", "edited", "weight"})
-                QTest::newRow(qPrintable(e + ':' + f)) << e << QString(f);
+        TestDatabase::addEngineRows("fault", {"answered no", "operator", "edited", "weight"});
     }
     void refused()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, fault);
-        TestDatabase db(e);
-        Connection &c = db.conn();
-        seedRates(c);
-        fillMonth(c);
+        Month fixture(e);
+        Connection &c = fixture.c;
         const QString period = MonthClose(c).currentPeriod();
         MessageHook hook;
         hook.defaultAnswer = fault == "answered no" ? Messages::IdNo : Messages::IdYes;

@@ -137,10 +137,10 @@ private slots:
             {"unknown name beside an existing code", 2, {"B01", "", "铜"}, 0, empty3, {}},
             {"other mode", 7, {"A01", "JJZ", "n"}, 0, {"A01", "JJZ", "n"}, {}},
         };
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const Case &c : cases)
-                QTest::newRow(qPrintable(e + ": " + c.name))
-                    << e << c.mode << c.typed << c.answer << c.after << c.listed;
+                row(c.name) << c.mode << c.typed << c.answer << c.after << c.listed;
+        });
     }
     void materialCheckInput()
     {
@@ -169,11 +169,7 @@ private slots:
     // and leaves the caller's values alone, also after an earlier confirmed choice.
     void confirmAndCancel_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("way");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *way : {"esc", "close box", "window manager", "hook only"})
-                QTest::newRow(qPrintable(e + ": " + way)) << e << QString::fromLatin1(way);
+            TestDatabase::addEngineRows("way", {"esc", "close box", "window manager", "hook only"});
     }
     void confirmAndCancel()
     {
@@ -357,10 +353,11 @@ private slots:
             {"quote in name", 2, 1, {"c", "李'"}, 0, {"", ""}, {}},
             {"other mode", 2, 2, {"2001", "n"}, 0, {"2001", "n"}, {}},
         };
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const Case &c : cases)
-                QTest::newRow(qPrintable(e + ": " + c.name))
-                    << e << c.staffType << c.mode << c.typed << c.answer << c.after << c.listed;
+                row(c.name) << c.staffType << c.mode << c.typed << c.answer << c.after
+                            << c.listed;
+        });
     }
     void staffCheckInput()
     {

@@ -46,15 +46,14 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("listed");
-        for (const QString &e : TestDatabase::engines()) {
-            const QByteArray p = e.toLatin1() + ": ";
-            QTest::newRow(p + "exact, longer codes too")
-                << e << "L1" << 2 << "L1" << QStringLiteral("黄金") << QStringList{"L1", "L10"};
-            QTest::newRow(p + "prefix") << e << "L" << 1 << "L"
-                                        << "" << QStringList{"L1", "L10", "L2"};
-            QTest::newRow(p + "nothing begins so") << e << "X" << 0 << ""
-                                                   << "" << QStringList{};
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("exact, longer codes too")
+                << "L1" << 2 << "L1" << QStringLiteral("黄金") << QStringList{"L1", "L10"};
+            row("prefix") << "L" << 1 << "L"
+                          << "" << QStringList{"L1", "L10", "L2"};
+            row("nothing begins so") << "X" << 0 << ""
+                                     << "" << QStringList{};
+        });
     }
     void checkInput()
     {

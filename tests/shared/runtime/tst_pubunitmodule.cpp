@@ -40,10 +40,7 @@ private slots:
         const QString c26 = QString(26, QChar(0x4E2D));                         // 52 bytes
         const QString a51 = QString(51, 'a');                                   // 51 bytes
         const QString mixed = QStringLiteral("a") + QString(50, QChar(0x6587)); // 101 bytes
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) -> QTestData & {
-                return QTest::newRow(qPrintable(e + ": " + name)) << e;
-            };
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             row("administrator") << "0000" << QStringLiteral("操作日志") << QStringLiteral("打开")
                                  << QStringLiteral("管理员") << QStringLiteral("操作日志")
                                  << QStringLiteral("打开");
@@ -63,7 +60,7 @@ private slots:
                           << "it's"
                           << "a 'b'" << QStringLiteral("管理员") << "it's"
                           << "a 'b'";
-        }
+        });
     }
     void writeWorkLog()
     {
@@ -142,10 +139,10 @@ private slots:
             {"GetOperatorName", "tbZyda"},  {"MaterialCodeExists", "tbda_cl"},
             {"GetMaterialType", "tbda_cl"},
         };
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (const auto &[routine, dropped] : cases)
-                QTest::newRow(qPrintable(e + ": " + routine + " without " + dropped))
-                    << e << routine << dropped;
+                row(QString::fromLatin1(routine) + " without " + dropped) << routine << dropped;
+        });
     }
     void failuresRaise()
     {

@@ -175,9 +175,10 @@ void addUpdaterRows()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("updater");
-    for (const QString &e : TestDatabase::engines())
+    TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
         for (int i = 0; i < updaterCases().size(); ++i)
-            QTest::newRow(qPrintable(e + ": " + updaterCases()[i].name)) << e << i;
+            row(updaterCases()[i].name) << i;
+    });
 }
 
 // Both ways of sending a list: the updaters' statements one by one, and one upsert per table.
@@ -185,10 +186,10 @@ void addSendingRows()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<TotalsSending>("sending");
-    for (const QString &e : TestDatabase::engines()) {
-        QTest::newRow(qPrintable(e + ": per statement")) << e << TotalsSending::PerStatement;
-        QTest::newRow(qPrintable(e + ": batched")) << e << TotalsSending::Batched;
-    }
+    TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+        row("per statement") << TotalsSending::PerStatement;
+        row("batched") << TotalsSending::Batched;
+    });
 }
 
 } // namespace
@@ -380,11 +381,11 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("path");
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (const char *cause : {"missing table", "over-wide code"})
                 for (const char *path : {"updaters", "list", "batched list"})
-                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3").arg(e, cause, path)))
-                        << e << cause << path;
+                    row(QStringLiteral("%1, %2").arg(cause, path)) << cause << path;
+        });
     }
     void failureLeavesNothingAfterRollback()
     {

@@ -54,11 +54,7 @@ private slots:
         writeServerConfig(db.config());
         MessageHook messages;
         TFrmMain frm;
-        withDialogs([](QDialog *d) { return d->result(); },
-                    [&] {
-                        frm.show();
-                        QCoreApplication::processEvents(); // connects once shown
-                    });
+        showMain(frm);
         QVERIFY(MainConnectionOpen());
 
         // An operator of type 1 is refused, and no window opens.

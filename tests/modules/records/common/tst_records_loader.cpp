@@ -44,11 +44,7 @@ private slots:
         writeServerConfig(db.config());
         MessageHook messages;
         TFrmMain frm;
-        withDialogs([](QDialog *d) { return d->result(); },
-                    [&] {
-                        frm.show();
-                        QCoreApplication::processEvents();
-                    });
+        showMain(frm);
         QVERIFY(MainConnectionOpen());
         loginAs(frm, "0000", "");
 
