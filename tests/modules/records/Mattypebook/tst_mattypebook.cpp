@@ -28,7 +28,8 @@ private slots:
         auto *frm = new TMattypebookform(db.conn(), "0000");
         frm->show();
         QCOMPARE(frm->windowTitle(), QStringLiteral("材料类型档案"));
-        QCOMPARE(frm->LblNote->text(), QStringLiteral("注意：材料类型分类以可以一起称为准！"));
+        QCOMPARE(frm->findChild<QLabel *>("LblNote")->text(),
+                 QStringLiteral("注意：材料类型分类以可以一起称为准！"));
         QTreeWidgetItem *root = frm->TrVw->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("所有材料类型"));
         QCOMPARE(root->childCount(), 3);
@@ -38,18 +39,18 @@ private slots:
 
         // Add from the root: "001"; a duplicate code is refused.
         frm->TbAdd->trigger();
-        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("001"));
-        frm->EdtLxbm->setText("L2");
-        frm->EdtLxmc->setText(QStringLiteral("重复"));
+        QCOMPARE(frm->edit("EdtLxbm")->text(), QStringLiteral("001"));
+        frm->edit("EdtLxbm")->setText("L2");
+        frm->edit("EdtLxmc")->setText(QStringLiteral("重复"));
         frm->TbSave->trigger();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("编码已经存在，请更换再试！")});
-        frm->EdtLxbm->setText("009");
-        QTest::keyClick(frm->EdtLxbm, Qt::Key_F4);
-        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("010"));
-        QCOMPARE(frm->EdtLxmc->text(), QString());
-        frm->EdtLxmc->setText(QStringLiteral("铂金"));
-        frm->EdtBz->setText(QStringLiteral("备注"));
-        QTest::keyClick(frm->EdtBz, Qt::Key_F2);
+        frm->edit("EdtLxbm")->setText("009");
+        QTest::keyClick(frm->edit("EdtLxbm"), Qt::Key_F4);
+        QCOMPARE(frm->edit("EdtLxbm")->text(), QStringLiteral("010"));
+        QCOMPARE(frm->edit("EdtLxmc")->text(), QString());
+        frm->edit("EdtLxmc")->setText(QStringLiteral("铂金"));
+        frm->edit("EdtBz")->setText(QStringLiteral("备注"));
+        QTest::keyClick(frm->edit("EdtBz"), Qt::Key_F2);
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(
             db.conn().scalar("select f_lxmc from tbda_cllx where f_lxbm=?", {"010"}).toString(),
@@ -57,7 +58,7 @@ private slots:
         QCOMPARE(frm->TrVw->currentItem()->text(0), QStringLiteral("010 铂金"));
 
         // Update: the duplicate test is not run, the node follows the name.
-        frm->EdtLxmc->setText(QStringLiteral("铂金2"));
+        frm->edit("EdtLxmc")->setText(QStringLiteral("铂金2"));
         frm->TbSave->trigger();
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(
