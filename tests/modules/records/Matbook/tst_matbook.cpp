@@ -115,12 +115,12 @@ private slots:
         QTest::addColumn<QString>("decimals"); // JB_BLJD; empty: missing
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":missing")) << e << QString() << 0.999 << "0.999";
-            QTest::newRow(qPrintable(e + ":2")) << e << "2" << 0.999 << "0.999";
-            QTest::newRow(qPrintable(e + ":finer")) << e << "2" << 0.99951 << "1.000";
-            QTest::newRow(qPrintable(e + ":5")) << e << "5" << 0.99951 << "0.99951";
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("missing") << QString() << 0.999 << "0.999";
+            row("2") << "2" << 0.999 << "0.999";
+            row("finer") << "2" << 0.99951 << "1.000";
+            row("5") << "5" << 0.99951 << "0.99951";
+        });
     }
     void purityKept()
     {
@@ -244,32 +244,28 @@ private slots:
         QTest::addColumn<QString>("purity");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        for (const QString &e : TestDatabase::engines()) {
-            const QByteArray p = e.toLatin1() + ": ";
-            QTest::newRow(p + "empty code") << e << true << ""
-                                            << "n"
-                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
-            QTest::newRow(p + "blank code") << e << true << "  "
-                                            << "n"
-                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
-            QTest::newRow(p + "empty name") << e << true << "B1"
-                                            << ""
-                                            << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
-            QTest::newRow(p + "code exists")
-                << e << true << "A02"
-                << "n"
-                << "1" << QStringLiteral("编码已经存在，请更换再试！") << "EdtClbm";
-            QTest::newRow(p + "name too wide") << e << true << "B1" << QString(31, QChar(0x4E2D))
-                                               << "1" << QStringLiteral("f_clmc") << "";
-            QTest::newRow(p + "purity too large")
-                << e << true << "B1"
-                << "n"
-                << "1e12" << QStringLiteral("材料纯度超出范围！") << "EdtClcd";
-            QTest::newRow(p + "update, name empty")
-                << e << false << "A02"
-                << ""
-                << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("empty code") << true << ""
+                              << "n"
+                              << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            row("blank code") << true << "  "
+                              << "n"
+                              << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            row("empty name") << true << "B1"
+                              << ""
+                              << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+            row("code exists") << true << "A02"
+                               << "n"
+                               << "1" << QStringLiteral("编码已经存在，请更换再试！") << "EdtClbm";
+            row("name too wide") << true << "B1" << QString(31, QChar(0x4E2D)) << "1"
+                                 << QStringLiteral("f_clmc") << "";
+            row("purity too large") << true << "B1"
+                                    << "n"
+                                    << "1e12" << QStringLiteral("材料纯度超出范围！") << "EdtClcd";
+            row("update, name empty") << false << "A02"
+                                      << ""
+                                      << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+        });
     }
     void refusals()
     {

@@ -35,19 +35,17 @@ void addMemberRows()
     QTest::addColumn<QString>("select"); // one record's name by its code
     QTest::addColumn<QString>("queryColumn");
     QTest::addColumn<int>("printedAfterRefresh"); // refresh keeps the query for printing or not
-    for (const QString &e : TestDatabase::engines()) {
-        QTest::newRow(qPrintable(e + ": Matbook"))
-            << e << "Matbook" << QStringLiteral("材料档案") << QString() << "EdtClbm"
-            << "EdtClmc"
-            << "A02" << 4 << "select f_clmc from tbda_cl where f_clbm=?"
-            << QStringLiteral("材料编码") << 4;
-        QTest::newRow(qPrintable(e + ": Mattypebook"))
-            << e << "Mattypebook" << QStringLiteral("材料类型档案")
-            << QStringLiteral("注意：材料类型分类以可以一起称为准！") << "EdtLxbm"
-            << "EdtLxmc"
-            << "L2" << 3 << "select f_lxmc from tbda_cllx where f_lxbm=?"
-            << QStringLiteral("类型编码") << 2;
-    }
+    RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        row("Matbook") << "Matbook" << QStringLiteral("材料档案") << QString() << "EdtClbm"
+                       << "EdtClmc"
+                       << "A02" << 4 << "select f_clmc from tbda_cl where f_clbm=?"
+                       << QStringLiteral("材料编码") << 4;
+        row("Mattypebook") << "Mattypebook" << QStringLiteral("材料类型档案")
+                           << QStringLiteral("注意：材料类型分类以可以一起称为准！") << "EdtLxbm"
+                           << "EdtLxmc"
+                           << "L2" << 3 << "select f_lxmc from tbda_cllx where f_lxbm=?"
+                           << QStringLiteral("类型编码") << 2;
+    });
 }
 
 } // namespace
