@@ -1,6 +1,5 @@
 #include "TMatbookform.h"
 
-#include "FieldKeys.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "NumberFormat.h"
@@ -11,6 +10,7 @@
 
 const RecordsTable &TMatbookform::records()
 {
+    using F = RecordsField;
     static const RecordsTable t{
         .className = "TMatbookform",
         .caption = "材料档案",
@@ -18,23 +18,22 @@ const RecordsTable &TMatbookform::records()
         .moduleName = "材料档案",
         .logModule = "材料档案",
         .openLog = "进入材料档案模块",
-        .closeLog = {},
         .treeHeading = "材料编码和名称",
         .fieldHeading = "材料内容",
         .root = "所有材料",
         .queryRoot = "查询材料档案",
-        .nodeSeparator = " ",
         .codeField = "f_clbm",
         .nameField = "f_clmc",
         .table = "tbda_cl",
-        .listAll = "select * from tbda_cl",
-        .selectOne = "select * from tbda_cl where f_clbm=?",
-        .insert = "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
-                  "values (?,?,?,?,?,?)",
-        .update = "update tbda_cl set f_clmc=?,f_zjf=?,f_lxbm=?,f_clcd=?,f_bz=? where f_clbm=?",
-        .remove = "delete from tbda_cl where f_clbm=?",
         .codeExists = [](Connection &c,
                          const QString &code) { return MaterialCodeExists(c, code); },
+        .fields = {{"EdtClbm", "材料编码：", "f_clbm", 15, F::Code},
+                   {"EdtClmc", "材料名称：", "f_clmc", 60, F::Name},
+                   {"EdtZjf", "助 记 符：", "f_zjf", 30, F::Cleared},
+                   {"EdtLxbm", "材料类型：", "f_lxbm", 30, F::Kept, FieldKeys::Enter::Action},
+                   {"EdtLxmc", {}, {}, 30, F::Shown, FieldKeys::Enter::Action},
+                   {"EdtClcd", "材料纯度：", "f_clcd", 30, F::Kept},
+                   {"EdtBz", "备    注：", "f_bz", 40, F::Kept}},
         .columns = {{"材料编码", "f_clbm", 0},
                     {"材料名称", "f_clmc", 0},
                     {"助记符", "f_zjf", 0},
@@ -42,18 +41,7 @@ const RecordsTable &TMatbookform::records()
                     {"材料纯度", "f_clcd", 1},
                     {"备注", "f_bz", 0}},
         .keys = recordsKeysFull(),
-        .exitQuestion = {},
-        .exitCaption = {},
-        .proposal = RecordsTable::Proposal::SameLength,
-        .query = true,
-        .refreshClearsQuery = true,
-        .querySelect = {},
-        .queryGroup = {},
-        .queryNodeSeparator = " ",
         .printTitle = "材 料 档 案",
-        .printDate = RecordsTable::PrintDate::Server,
-        .fullReport = false,
-        .reportMode = 1,
         .helpLines = {"快捷键：", "", "=================================================", "",
                       "        F1    帮助            ", "        F4    增加材料档案    ",
                       "        F2    保存材料档案    ", "        F3    删除材料档案    ",
@@ -65,41 +53,17 @@ const RecordsTable &TMatbookform::records()
 }
 
 TMatbookform::TMatbookform(Connection &conn, const QString &operatorCode, QWidget *parent)
-    : TRecordsForm(records(), conn, operatorCode, parent)
+    : TRecordsForm(records(), conn, operatorCode, parent), EdtLxbm(edit("EdtLxbm")),
+      EdtLxmc(edit("EdtLxmc")), EdtClcd(edit("EdtClcd"))
 {
-    EdtClbm = newEdit("EdtClbm", 15);
-    EdtClbm->setEnabled(false);
-    EdtClmc = newEdit("EdtClmc", 60);
-    EdtZjf = newEdit("EdtZjf", 30);
-    EdtLxbm = newEdit("EdtLxbm", 30);
-    EdtLxmc = newEdit("EdtLxmc", 30);
-    EdtLxmc->setReadOnly(true);
-    EdtClcd = newEdit("EdtClcd", 30);
-    EdtBz = newEdit("EdtBz", 40);
-    addFieldRow(QStringLiteral("材料编码："), {EdtClbm});
-    addFieldRow(QStringLiteral("材料名称："), {EdtClmc});
-    addFieldRow(QStringLiteral("助 记 符："), {EdtZjf});
-    addFieldRow(QStringLiteral("材料类型："), {EdtLxbm, EdtLxmc});
-    addFieldRow(QStringLiteral("材料纯度："), {EdtClcd});
-    addFieldRow(QStringLiteral("备    注："), {EdtBz});
-
-    m_keys = new FieldKeys(this);
-    for (QLineEdit *e : {EdtClbm, EdtClmc, EdtZjf, EdtClcd, EdtBz})
-        m_keys->add(e);
-    for (QLineEdit *e : {EdtLxbm, EdtLxmc})
-        m_keys->add(e, FieldKeys::Enter::Action, [this] { guarded([this] { EdtLxbmKeyDown(); }); });
-
     FormCreate();
 }
 
 void TMatbookform::showFields(const QVariantMap &row)
 {
-    EdtClbm->setText(row.value("f_clbm").toString());
-    EdtClmc->setText(row.value("f_clmc").toString());
-    EdtZjf->setText(row.value("f_zjf").toString());
-    const QString type = row.value("f_lxbm").toString();
-    EdtLxbm->setText(type);
-    const Dataset ds = m_conn.query("select * from tbda_cllx where f_lxbm=?", {type});
+    TRecordsForm::showFields(row);
+    const Dataset ds =
+        m_conn.query("select * from tbda_cllx where f_lxbm=?", {row.value("f_lxbm").toString()});
     EdtLxmc->setText(ds.isEmpty() ? QString() : ds.asString("f_lxmc"));
     // The purity with as many decimals as the ratio parameter says, at least three (a
     // purity such as 0.999 must read as such). The stored value is kept as loaded until
@@ -111,20 +75,17 @@ void TMatbookform::showFields(const QVariantMap &row)
     const double purity = row.value("f_clcd").toDouble();
     EdtClcd->setText(formatNumber(purity, qBound(MinPurityDecimals, decimals, 15)));
     m_loadedPurity = {purity, EdtClcd->text()};
-    EdtBz->setText(row.value("f_bz").toString());
 }
 
 void TMatbookform::clearFields()
 {
-    for (QLineEdit *e : {EdtClbm, EdtClmc, EdtZjf, EdtLxbm, EdtLxmc, EdtClcd, EdtBz})
-        e->clear();
+    TRecordsForm::clearFields();
     m_loadedPurity.reset();
 }
 
-void TMatbookform::clearForAdd()
+QVariant TMatbookform::fieldValue(const RecordsField &field) const
 {
-    EdtClmc->clear();
-    EdtZjf->clear();
+    return field.objectName == EdtClcd->objectName() ? purity() : TRecordsForm::fieldValue(field);
 }
 
 double TMatbookform::purity() const
@@ -143,18 +104,6 @@ bool TMatbookform::checkFields()
         return false;
     }
     return true;
-}
-
-QVariantList TMatbookform::insertValues() const
-{
-    return {EdtClbm->text(), EdtClmc->text(), EdtZjf->text(),
-            EdtLxbm->text(), purity(),        EdtBz->text()};
-}
-
-QVariantList TMatbookform::updateValues() const
-{
-    return {EdtClmc->text(), EdtZjf->text(), EdtLxbm->text(),
-            purity(),        EdtBz->text(),  EdtClbm->text()};
 }
 
 void TMatbookform::EdtLxbmKeyDown()

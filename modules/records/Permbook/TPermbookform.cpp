@@ -1,6 +1,5 @@
 #include "TPermbookform.h"
 
-#include "FieldKeys.h"
 #include "Messages.h"
 
 #include <QAction>
@@ -43,10 +42,12 @@ const RecordsTable &TPermbookform::records()
         .table = "tbQx",
         .listAll = "select * from tbQx where f_jb=1 order by f_Qxbm",
         .selectOne = "select * from tbQx where f_Qxbm=?",
-        .insert = {},
-        .update = {},
-        .remove = {},
         .codeExists = {},
+        // Enter moves on only from the code field; Up and Down move between the fields.
+        .fields = {{"EdtQxbm", "权限编码:", "f_Qxbm", 15, RecordsField::Code},
+                   {"EdtQxmc", "权限名称:", "f_Qxmc", 40, RecordsField::Name,
+                    FieldKeys::Enter::Ignore}},
+        .fieldNote = {},
         .columns = {{"权限编码", "f_Qxbm", 0}, {"权限名称", "f_Qxmc", 0}},
         .keys = recordsKeysFull(),
         .exitQuestion = "是否真的退出该模块？",
@@ -86,13 +87,11 @@ TPermbookform::TPermbookform(Connection &conn, const QString &operatorCode, QWid
     connect(TrVw, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *node) { guarded([this, node] { TrVwExpanding(node); }); });
 
-    EdtQxbm = newEdit("EdtQxbm", 15);
-    EdtQxbm->setEnabled(false);
-    EdtQxmc = newEdit("EdtQxmc", 40);
+    EdtQxbm = edit("EdtQxbm");
+    EdtQxmc = edit("EdtQxmc");
     for (QLineEdit *e : {EdtQxbm, EdtQxmc})
         e->setStyleSheet(e->styleSheet() + QStringLiteral(" QLineEdit { color: navy; }"));
-    addFieldRow(QStringLiteral("权限编码:"), {EdtQxbm});
-    const int row = addFieldRow(QStringLiteral("权限名称:"), {EdtQxmc});
+    const int row = fieldLayout()->rowCount() - 1;
     EdtOutput = new QPlainTextEdit(EdtQxmc->parentWidget());
     EdtOutput->setObjectName(QStringLiteral("EdtOutput"));
     EdtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -101,11 +100,6 @@ TPermbookform::TPermbookform(Connection &conn, const QString &operatorCode, QWid
     EdtOutput->hide();
     fieldLayout()->addWidget(EdtOutput, row + 1, 0, 1, 2);
     fieldLayout()->setRowStretch(row + 1, 1);
-
-    // Enter moves on only from the code field; Up and Down move between the fields.
-    auto *keys = new FieldKeys(this);
-    keys->add(EdtQxbm);
-    keys->add(EdtQxmc, FieldKeys::Enter::Ignore);
 
     PnlFields->installEventFilter(this);
     FormCreate();
@@ -342,31 +336,4 @@ bool TPermbookform::eventFilter(QObject *watched, QEvent *event)
     if (watched == PnlFields && event->type() == QEvent::MouseButtonPress)
         guarded([this] { FlatPanel4Click(); });
     return TRecordsForm::eventFilter(watched, event);
-}
-
-void TPermbookform::showFields(const QVariantMap &row)
-{
-    EdtQxbm->setText(row.value("f_qxbm").toString());
-    EdtQxmc->setText(row.value("f_qxmc").toString());
-}
-
-void TPermbookform::clearFields()
-{
-    EdtQxbm->clear();
-    EdtQxmc->clear();
-}
-
-void TPermbookform::clearForAdd()
-{
-    EdtQxmc->clear();
-}
-
-QVariantList TPermbookform::insertValues() const
-{
-    return {};
-}
-
-QVariantList TPermbookform::updateValues() const
-{
-    return {};
 }

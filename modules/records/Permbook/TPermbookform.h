@@ -38,14 +38,7 @@ public:
     QAction *Tboutput;
 
 protected:
-    QLineEdit *codeField() const override { return EdtQxbm; }
-    QLineEdit *nameField() const override { return EdtQxmc; }
-    void showFields(const QVariantMap &row) override;
-    void clearFields() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void clearForAdd() override;
-    QVariantList insertValues() const override;
-    QVariantList updateValues() const override;
 
 private:
     void addCodeNode(QTreeWidgetItem *parent, const PermBook::Code &c);

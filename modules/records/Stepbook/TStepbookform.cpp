@@ -1,7 +1,6 @@
 #include "TStepbookform.h"
 
 #include "DropDown.h"
-#include "FieldKeys.h"
 #include "KvInplaceEdit.h"
 #include "KvKeys.h"
 #include "KvStringGrid.h"
@@ -53,10 +52,22 @@ const RecordsTable &TStepbookform::records()
         .table = "tbda_gx",
         .listAll = "select f_gxbm,f_gxmc from tbda_gx order by f_gxbm",
         .selectOne = "select * from tbda_gx where f_gxbm=?",
-        .insert = {},
-        .update = {},
-        .remove = {},
         .codeExists = {},
+        // Read and written by StepBook, with the loss method and the loss grid.
+        .fields = {{"ed_gxbm", "工 序  编 码:", "f_gxbm", 4, RecordsField::Code},
+                   {"ed_gxmc", "工 序  名 称:", "f_gxmc", 60, RecordsField::Name},
+                   {"ed_zjf", "助   记   符:", "f_zjf", 20},
+                   {"Cob_shjsfs",
+                    "损耗结算方式:",
+                    "f_shjsff",
+                    0,
+                    RecordsField::Choice,
+                    FieldKeys::Enter::Next,
+                    {"1.实耗", "2.固定", "3.按款式"}},
+                   {"ed_shl", "损   耗   率:", "f_shl", 20},
+                   {"ed_gzdj", "工 资  单 价:", "f_gzdj", 20},
+                   {"ed_bz", "备        注:", "f_bz", 20}},
+        .fieldNote = {},
         .columns = {{"工序编码", "f_gxbm", 0},
                     {"工序名称", "f_gxmc", 0},
                     {"助记符", "f_zjf", 0},
@@ -92,33 +103,19 @@ TStepbookform::TStepbookform(Connection &conn, const QString &operatorCode, QWid
     TrVw->installEventFilter(this);
     connect(TrVw, &QTreeWidget::itemClicked, this, [this] { guarded([this] { TrVwClick(); }); });
 
-    ed_gxbm = newEdit("ed_gxbm", 4);
-    ed_gxbm->setEnabled(false);
-    ed_gxmc = newEdit("ed_gxmc", 60);
-    ed_zjf = newEdit("ed_zjf", 20);
-    Cob_shjsfs = new QComboBox(ed_gxbm->parentWidget());
-    Cob_shjsfs->setObjectName(QStringLiteral("Cob_shjsfs"));
-    Cob_shjsfs->addItems(
-        {QStringLiteral("1.实耗"), QStringLiteral("2.固定"), QStringLiteral("3.按款式")});
+    ed_gxbm = edit("ed_gxbm");
+    ed_gxmc = edit("ed_gxmc");
+    ed_zjf = edit("ed_zjf");
+    Cob_shjsfs = qobject_cast<QComboBox *>(box("Cob_shjsfs"));
     Cob_shjsfs->installEventFilter(this);
     DropDown::openBelow(Cob_shjsfs);
-    ed_shl = newEdit("ed_shl", 20);
-    ed_gzdj = newEdit("ed_gzdj", 20);
-    ed_bz = newEdit("ed_bz", 20);
-    addFieldRow(QStringLiteral("工 序  编 码:"), {ed_gxbm});
-    addFieldRow(QStringLiteral("工 序  名 称:"), {ed_gxmc});
-    addFieldRow(QStringLiteral("助   记   符:"), {ed_zjf});
-    addFieldRow(QStringLiteral("损耗结算方式:"), {Cob_shjsfs});
-    addFieldRow(QStringLiteral("损   耗   率:"), {ed_shl});
-    addFieldRow(QStringLiteral("工 资  单 价:"), {ed_gzdj});
-    addFieldRow(QStringLiteral("备        注:"), {ed_bz});
+    ed_shl = edit("ed_shl");
+    ed_gzdj = edit("ed_gzdj");
+    ed_bz = edit("ed_bz");
     connect(Cob_shjsfs, &QComboBox::currentIndexChanged, this,
             [this] { guarded([this] { showdzgrid(); }); });
     ed_shl->installEventFilter(this);
     ed_gzdj->installEventFilter(this);
-    auto *keys = new FieldKeys(this);
-    for (QLineEdit *e : {ed_gxbm, ed_gxmc, ed_zjf, ed_shl, ed_gzdj, ed_bz})
-        keys->add(e);
 
     // Below the fields: the loss rates per material type.
     PnlDz = new QFrame(PnlFields);

@@ -42,14 +42,6 @@ public:
     QAction *N1;
 
 protected:
-    QLineEdit *codeField() const override { return ed_gxbm; }
-    QLineEdit *nameField() const override { return ed_gxmc; }
-    void showFields(const QVariantMap &) override {}
-    void clearFields() override { clearalltext(); }
-    void clearForAdd() override {}
-    QVariantList insertValues() const override { return {}; }
-    QVariantList updateValues() const override { return {}; }
-
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

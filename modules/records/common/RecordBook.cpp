@@ -45,9 +45,55 @@ QVector<RecordNode> RecordBook::nodes(const QString &sql)
     return result;
 }
 
+QStringList RecordBook::writtenColumns(const RecordsTable &table)
+{
+    QStringList columns;
+    for (const RecordsField &f : table.fields)
+        if (written(f))
+            columns << f.column;
+    return columns;
+}
+
+QString RecordBook::listStatement(const RecordsTable &t)
+{
+    return t.listAll.isEmpty() ? QStringLiteral("select * from ") + t.table : t.listAll;
+}
+
+QString RecordBook::selectStatement(const RecordsTable &t)
+{
+    return t.selectOne.isEmpty()
+               ? QStringLiteral("select * from ") + t.table + QStringLiteral(" where ") +
+                     t.codeField + QStringLiteral("=?")
+               : t.selectOne;
+}
+
+QString RecordBook::insertStatement(const RecordsTable &t)
+{
+    const QStringList columns = writtenColumns(t);
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(t.table, columns.join(QLatin1Char(',')),
+             QStringList(QVector<QString>(columns.size(), QStringLiteral("?")))
+                 .join(QLatin1Char(',')));
+}
+
+QString RecordBook::updateStatement(const RecordsTable &t)
+{
+    QStringList sets;
+    for (const QString &c : writtenColumns(t))
+        if (c != t.codeField)
+            sets << c + QStringLiteral("=?");
+    return QStringLiteral("update %1 set %2 where %3=?")
+        .arg(t.table, sets.join(QLatin1Char(',')), t.codeField);
+}
+
+QString RecordBook::removeStatement(const RecordsTable &t)
+{
+    return QStringLiteral("delete from %1 where %2=?").arg(t.table, t.codeField);
+}
+
 QVector<RecordNode> RecordBook::list()
 {
-    return nodes(m_table.listAll);
+    return nodes(listStatement(m_table));
 }
 
 QVector<RecordNode> RecordBook::query(const QString &condition, const QString &order)
@@ -67,7 +113,7 @@ QVector<RecordNode> RecordBook::query(const QString &condition, const QString &o
 QVariantMap RecordBook::fetch(const QString &code)
 {
     QVariantMap row;
-    Dataset ds = m_conn.query(m_table.selectOne, {code});
+    Dataset ds = m_conn.query(selectStatement(m_table), {code});
     if (ds.isEmpty())
         return row;
     for (int i = 0; i < ds.fieldCount(); ++i)
@@ -78,22 +124,22 @@ QVariantMap RecordBook::fetch(const QString &code)
 bool RecordBook::exists(const QString &code)
 {
     return m_table.codeExists ? m_table.codeExists(m_conn, code)
-                              : !m_conn.query(m_table.selectOne, {code}).isEmpty();
+                              : !m_conn.query(selectStatement(m_table), {code}).isEmpty();
 }
 
 void RecordBook::insert(const QVariantList &values)
 {
-    m_conn.execute(m_table.insert, values);
+    m_conn.execute(insertStatement(m_table), values);
 }
 
 bool RecordBook::update(const QVariantList &values)
 {
-    return m_conn.execute(m_table.update, values) > 0;
+    return m_conn.execute(updateStatement(m_table), values) > 0;
 }
 
 int RecordBook::remove(const QString &code)
 {
-    return m_conn.execute(m_table.remove, {code});
+    return m_conn.execute(removeStatement(m_table), {code});
 }
 
 RecordsPrint RecordBook::printList(const QString &condition, const QString &order,

@@ -27,9 +27,9 @@ public:
     // The record with this code: its fields by lower-case name; empty when there is none.
     QVariantMap fetch(const QString &code);
     bool exists(const QString &code);
-    // Insert: the values in the order of the table's insert statement.
+    // Insert: the values of the written columns in field order.
     void insert(const QVariantList &values);
-    // Update: the values in the order of the update statement, the code last. Answers false
+    // Update: the values of the written columns but the code, the code last. Answers false
     // when no row has the code any more (deleted meanwhile at another workstation).
     bool update(const QVariantList &values);
     // Answers the number of rows deleted.
@@ -50,6 +50,20 @@ public:
 
     // Captions the module's column options hide (value present and not 1).
     static QSet<QString> hiddenColumns(const QString &moduleName, const QStringList &captions);
+
+    // The statements, from the table, its key and the fields' columns.
+    static QString listStatement(const RecordsTable &t);
+    static QString selectStatement(const RecordsTable &t);
+    static QString insertStatement(const RecordsTable &t);
+    static QString updateStatement(const RecordsTable &t);
+    static QString removeStatement(const RecordsTable &t);
+    // Whether a save writes the field; the columns so written, in field order.
+    static bool written(const RecordsField &f)
+    {
+        return !f.column.isEmpty() && f.role != RecordsField::Shown &&
+               f.role != RecordsField::Choice;
+    }
+    static QStringList writtenColumns(const RecordsTable &table);
 
     const RecordsTable &table() const { return m_table; }
     Connection &conn() { return m_conn; }

@@ -1,5 +1,6 @@
 #include "RecordsForm.h"
 
+#include "FieldKeys.h"
 #include "KeyPreview.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -10,6 +11,7 @@
 #include "Troppop.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -190,6 +192,7 @@ TRecordsForm::TRecordsForm(const RecordsTable &table, Connection &conn, const QS
 
     for (const RecordsColumn &c : table.columns)
         AddToArray(c.caption, c.field, c.type);
+    buildFields();
 }
 
 TRecordsForm::~TRecordsForm() = default;
@@ -210,24 +213,99 @@ void TRecordsForm::AddToArray(const QString &caption, const QString &field, int 
     FieldTypes << type;
 }
 
-int TRecordsForm::addFieldRow(const QString &label, const QList<QWidget *> &fields)
+void TRecordsForm::buildFields()
 {
-    const int row = m_fields->rowCount();
-    m_fields->addWidget(new QLabel(label, m_fields->parentWidget()), row, 0);
-    int col = 1;
-    for (QWidget *f : fields)
-        m_fields->addWidget(f, row, col++);
-    return row;
+    QWidget *panel = m_fields->parentWidget();
+    const QString style = QStringLiteral("QLineEdit { %1 }").arg(QString::fromLatin1(greenFrame));
+    auto *keys = new FieldKeys(this);
+    int row = -1, col = 1;
+    for (const RecordsField &f : m_table.fields) {
+        QWidget *w;
+        if (f.role == RecordsField::Choice) {
+            auto *choice = new QComboBox(panel);
+            choice->addItems(f.items);
+            w = choice;
+        } else {
+            auto *e = new QLineEdit(panel);
+            e->setMaxLength(f.maxLength);
+            e->setFrame(false);
+            e->setStyleSheet(style);
+            e->setReadOnly(f.role == RecordsField::Shown);
+            e->setEnabled(f.role != RecordsField::Code);
+            keys->add(e, f.enter, [this, &f] { guarded([this, &f] { fieldAction(f); }); });
+            if (f.role == RecordsField::Code)
+                m_code = e;
+            else if (f.role == RecordsField::Name)
+                m_name = e;
+            w = e;
+        }
+        w->setObjectName(f.objectName);
+        m_boxes.insert(f.objectName, w);
+        if (!f.label.isEmpty()) {
+            m_fields->addWidget(new QLabel(f.label, panel), ++row, 0);
+            col = 1;
+        }
+        m_fields->addWidget(w, row, col++);
+    }
+    if (!m_table.fieldNote.isEmpty()) {
+        auto *note = new QLabel(m_table.fieldNote, panel);
+        note->setObjectName(QStringLiteral("LblNote"));
+        note->setStyleSheet(QStringLiteral("color: red;"));
+        m_fields->addWidget(note, row + 1, 0, 1, 2);
+    }
 }
 
-QLineEdit *TRecordsForm::newEdit(const char *name, int maxLength)
+QLineEdit *TRecordsForm::edit(const QString &objectName) const
 {
-    auto *edit = new QLineEdit(m_fields->parentWidget());
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setFrame(false);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(QString::fromLatin1(greenFrame)));
-    return edit;
+    return qobject_cast<QLineEdit *>(m_boxes.value(objectName));
+}
+
+void TRecordsForm::showFields(const QVariantMap &row)
+{
+    for (const RecordsField &f : m_table.fields)
+        if (QLineEdit *e = edit(f.objectName); e && !f.column.isEmpty())
+            e->setText(row.value(f.column.toLower()).toString());
+}
+
+void TRecordsForm::clearFields()
+{
+    for (QWidget *w : std::as_const(m_boxes))
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->clear();
+}
+
+void TRecordsForm::clearForAdd()
+{
+    for (const RecordsField &f : m_table.fields)
+        if (f.role == RecordsField::Name || f.role == RecordsField::Cleared)
+            edit(f.objectName)->clear();
+}
+
+QVariant TRecordsForm::fieldValue(const RecordsField &field) const
+{
+    return edit(field.objectName)->text();
+}
+
+QVariantList TRecordsForm::insertValues() const
+{
+    QVariantList values;
+    for (const RecordsField &f : m_table.fields)
+        if (RecordBook::written(f))
+            values << fieldValue(f);
+    return values;
+}
+
+QVariantList TRecordsForm::updateValues() const
+{
+    QVariantList values;
+    QVariant code;
+    for (const RecordsField &f : m_table.fields) {
+        if (f.role == RecordsField::Code)
+            code = fieldValue(f);
+        else if (RecordBook::written(f))
+            values << fieldValue(f);
+    }
+    return values << code;
 }
 
 void TRecordsForm::FormCreate()

@@ -2,6 +2,7 @@
 
 #include "RecordBook.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
@@ -75,6 +76,8 @@ public:
     static std::function<void(const RecordsPrint &, bool preview, QWidget *owner)> &reportWindow();
 
     const RecordsTable &table() const { return m_table; }
+    // A line-edit box of the table's fields, by object name (null for another name).
+    QLineEdit *edit(const QString &objectName) const;
     QString QueryCondition;
     QString QueryOrder;
     QStringList Captions, FieldNames;
@@ -93,28 +96,31 @@ public:
     TRopWin *RopWin1 = nullptr;
 
 protected:
-    // What each window supplies.
-    virtual QLineEdit *codeField() const = 0;
-    virtual QLineEdit *nameField() const = 0;
-    // Fills the fields from a record (fields by lower-case name).
-    virtual void showFields(const QVariantMap &row) = 0;
-    virtual void clearFields() = 0;
-    // Empties what a new record must not inherit (add mode).
-    virtual void clearForAdd() = 0;
-    // The values of the table's insert and update statements (the code last for an update).
-    virtual QVariantList insertValues() const = 0;
-    virtual QVariantList updateValues() const = 0;
+    // The boxes of the table's fields, by object name (null for another name).
+    QWidget *box(const QString &objectName) const { return m_boxes.value(objectName); }
+    QLineEdit *codeField() const { return m_code; }
+    QLineEdit *nameField() const { return m_name; }
+    // Fills the boxes that have a column from a record (fields by lower-case name).
+    virtual void showFields(const QVariantMap &row);
+    // Empties every box.
+    virtual void clearFields();
+    // Empties what a new record must not inherit (add mode): the name and Cleared boxes.
+    void clearForAdd();
+    // The value a save writes for a field: its box's text unless the window says otherwise.
+    virtual QVariant fieldValue(const RecordsField &field) const;
+    // Enter in a field whose table entry asks for an action.
+    virtual void fieldAction(const RecordsField &) {}
+    // The values of the insert and update statements (the code last for an update).
+    QVariantList insertValues() const;
+    QVariantList updateValues() const;
     // Checks of the window's own fields after the common ones; false refuses (with a message).
     virtual bool checkFields() { return true; }
 
-    // Adds a labelled row of fields to the field panel; answers the row.
-    int addFieldRow(const QString &label, const QList<QWidget *> &fields);
-    QLineEdit *newEdit(const char *name, int maxLength);
-    // The field panel's grid, for the window's own controls.
+    // The field panel's grid, for the window's own controls below the fields.
     QGridLayout *fieldLayout() const { return m_fields; }
 
     // Builds the tree as at creation and selects its root; each window calls it at the end
-    // of its constructor, once its fields exist.
+    // of its constructor, once its own controls exist.
     void FormCreate();
 
     void showEvent(QShowEvent *event) override;
@@ -139,9 +145,15 @@ protected:
 
 private:
     QAction *addAction(const char *name, const QString &text, const QString &hint);
+    // Builds the field panel from the table: a labelled row a field (a field without a
+    // label beside the one before it), the note below, the field keys.
+    void buildFields();
     void buildTree();
     bool FormKeyDown(int key);
 
     QGridLayout *m_fields = nullptr;
+    QHash<QString, QWidget *> m_boxes;
+    QLineEdit *m_code = nullptr;
+    QLineEdit *m_name = nullptr;
     bool m_shown = false;
 };

@@ -92,18 +92,18 @@ private slots:
 
         // The purity with the ratio decimals, at least three.
         select(QStringLiteral("A01 金戒指"));
-        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01"));
-        QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
-        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("0.999"));
-        QCOMPARE(frm->EdtBz->text(), QStringLiteral("足金"));
-        QVERIFY(!frm->EdtClbm->isEnabled());
+        QCOMPARE(frm->edit("EdtClbm")->text(), QStringLiteral("A01"));
+        QCOMPARE(frm->edit("EdtLxmc")->text(), QStringLiteral("黄金"));
+        QCOMPARE(frm->edit("EdtClcd")->text(), QStringLiteral("0.999"));
+        QCOMPARE(frm->edit("EdtBz")->text(), QStringLiteral("足金"));
+        QVERIFY(!frm->edit("EdtClbm")->isEnabled());
         db->conn().execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", "3"});
         select(QStringLiteral("A 单码"));
-        QCOMPARE(frm->EdtClcd->text(), QStringLiteral("0.925"));
+        QCOMPARE(frm->edit("EdtClcd")->text(), QStringLiteral("0.925"));
 
         // The root empties the fields.
         frm->TrVw->setCurrentItem(frm->TrVw->topLevelItem(0));
-        QCOMPARE(frm->EdtClbm->text(), QString());
+        QCOMPARE(frm->edit("EdtClbm")->text(), QString());
         QVERIFY(messages->messages.isEmpty());
     }
 
@@ -115,12 +115,12 @@ private slots:
         QTest::addColumn<QString>("decimals"); // JB_BLJD; empty: missing
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":missing")) << e << QString() << 0.999 << "0.999";
-            QTest::newRow(qPrintable(e + ":2")) << e << "2" << 0.999 << "0.999";
-            QTest::newRow(qPrintable(e + ":finer")) << e << "2" << 0.99951 << "1.000";
-            QTest::newRow(qPrintable(e + ":5")) << e << "5" << 0.99951 << "0.99951";
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("missing") << QString() << 0.999 << "0.999";
+            row("2") << "2" << 0.999 << "0.999";
+            row("finer") << "2" << 0.99951 << "1.000";
+            row("5") << "5" << 0.99951 << "0.99951";
+        });
     }
     void purityKept()
     {
@@ -134,10 +134,10 @@ private slots:
             c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)", {"JB_BLJD", decimals});
         c.execute("update tbda_cl set f_clcd = ? where f_clbm = ?", {stored, "A01"});
         select(QStringLiteral("A01 金戒指"));
-        QCOMPARE(frm->EdtClcd->text(), shown);
-        frm->EdtBz->setFocus();
-        QTest::keyClicks(frm->EdtBz, "x");
-        QTest::keyClick(frm->EdtBz, Qt::Key_F2);
+        QCOMPARE(frm->edit("EdtClcd")->text(), shown);
+        frm->edit("EdtBz")->setFocus();
+        QTest::keyClicks(frm->edit("EdtBz"), "x");
+        QTest::keyClick(frm->edit("EdtBz"), Qt::Key_F2);
         QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
         const auto purity = [&] {
             return c.scalar("select f_clcd from tbda_cl where f_clbm = ?", {"A01"}).toDouble();
@@ -146,10 +146,10 @@ private slots:
                  QStringLiteral("足金x"));
         QCOMPARE(purity(), stored);
 
-        frm->EdtClcd->setFocus();
-        frm->EdtClcd->selectAll();
-        QTest::keyClicks(frm->EdtClcd, "0.5");
-        QTest::keyClick(frm->EdtClcd, Qt::Key_F2);
+        frm->edit("EdtClcd")->setFocus();
+        frm->edit("EdtClcd")->selectAll();
+        QTest::keyClicks(frm->edit("EdtClcd"), "0.5");
+        QTest::keyClick(frm->edit("EdtClcd"), Qt::Key_F2);
         QCOMPARE(purity(), 0.5);
     }
 
@@ -160,9 +160,9 @@ private slots:
         QUENDAL_ENGINE(e);
         open(e);
         select(QStringLiteral("A 1 空格码"));
-        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A 1"));
-        QCOMPARE(frm->EdtClmc->text(), QStringLiteral("空格码"));
-        frm->EdtClmc->setText(QStringLiteral("新名"));
+        QCOMPARE(frm->edit("EdtClbm")->text(), QStringLiteral("A 1"));
+        QCOMPARE(frm->edit("EdtClmc")->text(), QStringLiteral("空格码"));
+        frm->edit("EdtClmc")->setText(QStringLiteral("新名"));
         frm->TbSave->trigger();
         QCOMPARE(db->conn().scalar("select f_clmc from tbda_cl where f_clbm=?", {"A 1"}).toString(),
                  QStringLiteral("新名"));
@@ -212,18 +212,18 @@ private slots:
         open(e);
         select(QStringLiteral("A01 金戒指"));
         QTest::keyClick(frm->TrVw, Qt::Key_F4);
-        QVERIFY(frm->EdtClbm->isEnabled());
-        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("A01")); // no number: kept
-        QCOMPARE(frm->EdtClmc->text(), QString());
-        QCOMPARE(frm->EdtZjf->text(), QString());
-        QCOMPARE(frm->EdtLxbm->text(), QStringLiteral("L1"));
+        QVERIFY(frm->edit("EdtClbm")->isEnabled());
+        QCOMPARE(frm->edit("EdtClbm")->text(), QStringLiteral("A01")); // no number: kept
+        QCOMPARE(frm->edit("EdtClmc")->text(), QString());
+        QCOMPARE(frm->edit("EdtZjf")->text(), QString());
+        QCOMPARE(frm->edit("EdtLxbm")->text(), QStringLiteral("L1"));
 
-        frm->EdtClbm->setText("099");
-        QTest::keyClick(frm->EdtClbm, Qt::Key_F4);
-        QCOMPARE(frm->EdtClbm->text(), QStringLiteral("100"));
-        frm->EdtClmc->setText(QStringLiteral("新材料"));
-        frm->EdtClcd->setText("abc");
-        QTest::keyClick(frm->EdtClmc, Qt::Key_F2);
+        frm->edit("EdtClbm")->setText("099");
+        QTest::keyClick(frm->edit("EdtClbm"), Qt::Key_F4);
+        QCOMPARE(frm->edit("EdtClbm")->text(), QStringLiteral("100"));
+        frm->edit("EdtClmc")->setText(QStringLiteral("新材料"));
+        frm->edit("EdtClcd")->setText("abc");
+        QTest::keyClick(frm->edit("EdtClmc"), Qt::Key_F2);
         QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
         Dataset ds = db->conn().query("select * from tbda_cl where f_clbm=?", {"100"});
         QCOMPARE(ds.recordCount(), 1);
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(ds.asString("f_lxbm"), QStringLiteral("L1"));
         QCOMPARE(ds.asFloat("f_clcd"), 0.0);
         QCOMPARE(ds.asString("f_bz"), QStringLiteral("足金"));
-        QVERIFY(!frm->EdtClbm->isEnabled());
+        QVERIFY(!frm->edit("EdtClbm")->isEnabled());
         QCOMPARE(frm->TrVw->currentItem()->text(0), QStringLiteral("100 新材料"));
     }
 
@@ -244,32 +244,28 @@ private slots:
         QTest::addColumn<QString>("purity");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        for (const QString &e : TestDatabase::engines()) {
-            const QByteArray p = e.toLatin1() + ": ";
-            QTest::newRow(p + "empty code") << e << true << ""
-                                            << "n"
-                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
-            QTest::newRow(p + "blank code") << e << true << "  "
-                                            << "n"
-                                            << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
-            QTest::newRow(p + "empty name") << e << true << "B1"
-                                            << ""
-                                            << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
-            QTest::newRow(p + "code exists")
-                << e << true << "A02"
-                << "n"
-                << "1" << QStringLiteral("编码已经存在，请更换再试！") << "EdtClbm";
-            QTest::newRow(p + "name too wide") << e << true << "B1" << QString(31, QChar(0x4E2D))
-                                               << "1" << QStringLiteral("f_clmc") << "";
-            QTest::newRow(p + "purity too large")
-                << e << true << "B1"
-                << "n"
-                << "1e12" << QStringLiteral("材料纯度超出范围！") << "EdtClcd";
-            QTest::newRow(p + "update, name empty")
-                << e << false << "A02"
-                << ""
-                << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("empty code") << true << ""
+                              << "n"
+                              << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            row("blank code") << true << "  "
+                              << "n"
+                              << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";
+            row("empty name") << true << "B1"
+                              << ""
+                              << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+            row("code exists") << true << "A02"
+                               << "n"
+                               << "1" << QStringLiteral("编码已经存在，请更换再试！") << "EdtClbm";
+            row("name too wide") << true << "B1" << QString(31, QChar(0x4E2D)) << "1"
+                                 << QStringLiteral("f_clmc") << "";
+            row("purity too large") << true << "B1"
+                                    << "n"
+                                    << "1e12" << QStringLiteral("材料纯度超出范围！") << "EdtClcd";
+            row("update, name empty") << false << "A02"
+                                      << ""
+                                      << "1" << QStringLiteral("名称不能为空！") << "EdtClmc";
+        });
     }
     void refusals()
     {
@@ -285,9 +281,9 @@ private slots:
         select(QStringLiteral("A02 金手镯"));
         if (add)
             frm->TbAdd->trigger();
-        frm->EdtClbm->setText(code);
-        frm->EdtClmc->setText(name);
-        frm->EdtClcd->setText(purity);
+        frm->edit("EdtClbm")->setText(code);
+        frm->edit("EdtClmc")->setText(name);
+        frm->edit("EdtClcd")->setText(purity);
         const int before = count(db->conn(), "select count(*) from tbda_cl");
         frm->TbSave->trigger();
         QCOMPARE(messages->messages.size(), 1);
@@ -295,7 +291,7 @@ private slots:
         QCOMPARE(count(db->conn(), "select count(*) from tbda_cl"), before);
         QCOMPARE(db->conn().scalar("select f_clmc from tbda_cl where f_clbm=?", {"A02"}).toString(),
                  QStringLiteral("金手镯"));
-        QCOMPARE(frm->EdtClbm->isEnabled(), add);
+        QCOMPARE(frm->edit("EdtClbm")->isEnabled(), add);
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
@@ -308,7 +304,7 @@ private slots:
         open(e);
         select(QStringLiteral("A02 金手镯"));
         db->openAnother()->execute("delete from tbda_cl where f_clbm=?", {"A02"});
-        frm->EdtClmc->setText(QStringLiteral("改名"));
+        frm->edit("EdtClmc")->setText(QStringLiteral("改名"));
         frm->TbSave->trigger();
         QCOMPARE(messages->texts(),
                  QStringList{QStringLiteral("该档案已经不存在,可能被其他网络用户删除！")});
@@ -335,7 +331,7 @@ private slots:
         QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A01"}), 0);
         QCOMPARE(childTexts(frm->TrVw).size(), 3);
         // The newly selected node is shown.
-        QCOMPARE(frm->EdtClbm->text(), TRecordsForm::nodeCode(frm->TrVw->currentItem()));
+        QCOMPARE(frm->edit("EdtClbm")->text(), TRecordsForm::nodeCode(frm->TrVw->currentItem()));
     }
 
     // Enter in the type field: an exact code takes its name, a prefix shows the picker, text
@@ -346,12 +342,12 @@ private slots:
         QUENDAL_ENGINE(e);
         open(e);
         QApplication::setActiveWindow(frm);
-        frm->EdtLxbm->setFocus();
-        frm->EdtLxbm->setText("L1");
-        QTest::keyClick(frm->EdtLxbm, Qt::Key_Return);
-        QCOMPARE(frm->EdtLxmc->text(), QStringLiteral("黄金"));
+        frm->edit("EdtLxbm")->setFocus();
+        frm->edit("EdtLxbm")->setText("L1");
+        QTest::keyClick(frm->edit("EdtLxbm"), Qt::Key_Return);
+        QCOMPARE(frm->edit("EdtLxmc")->text(), QStringLiteral("黄金"));
         QCOMPARE(modal->seen, QStringList());
-        QCOMPARE(QApplication::focusWidget(), frm->EdtClcd);
+        QCOMPARE(QApplication::focusWidget(), frm->edit("EdtClcd"));
 
         QStringList listed;
         modal->handler = [&](QDialog *d) {
@@ -362,18 +358,19 @@ private slots:
             QTest::keyClick(grid, Qt::Key_Return);
             return d->result();
         };
-        frm->EdtLxbm->setText("L");
-        QTest::keyClick(frm->EdtLxbm, Qt::Key_Return);
+        frm->edit("EdtLxbm")->setText("L");
+        QTest::keyClick(frm->edit("EdtLxbm"), Qt::Key_Return);
         QCOMPARE(modal->seen, QStringList{"TFrmPubSelectLx"});
         listed.sort();
         QCOMPARE(listed, (QStringList{"L1", "L10", "L2"}));
-        QVERIFY(!frm->EdtLxbm->text().isEmpty());
-        QCOMPARE(frm->EdtLxmc->text(), TFrmPubSelectLx().GetLxmc(frm->EdtLxbm->text()));
+        QVERIFY(!frm->edit("EdtLxbm")->text().isEmpty());
+        QCOMPARE(frm->edit("EdtLxmc")->text(),
+                 TFrmPubSelectLx().GetLxmc(frm->edit("EdtLxbm")->text()));
 
-        frm->EdtLxbm->setText("X");
-        QTest::keyClick(frm->EdtLxmc, Qt::Key_Return);
-        QCOMPARE(frm->EdtLxbm->text(), QString());
-        QCOMPARE(frm->EdtLxmc->text(), QString());
+        frm->edit("EdtLxbm")->setText("X");
+        QTest::keyClick(frm->edit("EdtLxmc"), Qt::Key_Return);
+        QCOMPARE(frm->edit("EdtLxbm")->text(), QString());
+        QCOMPARE(frm->edit("EdtLxmc")->text(), QString());
     }
 
     // F1 shows the help notice with the window's lines; Esc closes the window without asking.
@@ -388,7 +385,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_A);
             return d->result();
         };
-        QTest::keyClick(frm->EdtClmc, Qt::Key_F1);
+        QTest::keyClick(frm->edit("EdtClmc"), Qt::Key_F1);
         QCOMPARE(modal->seen, QStringList{"TRopInst"});
         QCOMPARE(lines.size(), 13);
         QCOMPARE(lines.at(5), QStringLiteral("        F4    增加材料档案    "));
@@ -474,9 +471,9 @@ private slots:
 
         // Work on the listed records: an insert goes under the query root.
         frm->TbAdd->trigger();
-        frm->EdtClbm->setText("Q1");
-        frm->EdtClmc->setText(QStringLiteral("查询中新增"));
-        frm->EdtClcd->setText("1");
+        frm->edit("EdtClbm")->setText("Q1");
+        frm->edit("EdtClmc")->setText(QStringLiteral("查询中新增"));
+        frm->edit("EdtClcd")->setText("1");
         frm->TbSave->trigger();
         QCOMPARE(root->childCount(), 5);
 

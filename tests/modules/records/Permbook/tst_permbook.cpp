@@ -1,4 +1,5 @@
 #include "PermBook.h"
+#include "RecordsFixture.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -74,12 +75,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("level");
-        for (const QString &e : TestDatabase::engines()) {
-            const auto row = [&](const char *what) -> QTestData & {
-                QTestData &r = QTest::newRow(qPrintable(e + ": " + what));
-                r << e;
-                return r;
-            };
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
             row("empty") << " "
                          << "x" << QStringLiteral("权限编码不能为空,请核对!") << 0;
             row("exists") << "0101"
@@ -105,7 +101,7 @@ private slots:
             row("new level") << "010101"
                              << "x"
                              << "" << 3;
-        }
+        });
     }
     void insertChecks()
     {

@@ -1,3 +1,4 @@
+#include "RecordsFixture.h"
 #include "StepBook.h"
 #include "TestDb.h"
 
@@ -117,37 +118,34 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("code"); // the code field afterwards
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *n) {
-                return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
-            };
-            *row("no number") << input("A7", "切割") << "工序编码错误！" << int(StepRefusal::Code)
-                              << -1 << "A7";
-            *row("empty code") << input("", "切割") << "工序编码错误！" << int(StepRefusal::Code)
-                               << -1 << "";
-            *row("empty name") << input("7", "  ") << "工序名称不能为空！" << int(StepRefusal::Name)
-                               << -1 << "7";
-            *row("duplicate") << input("12", "切割") << "工序编码重复！" << int(StepRefusal::Code)
-                              << -1 << "0012";
-            *row("unknown type") << input("7", "切割", LossByType,
-                                          {{"L1", "", "0.1"}, {"", "", ""}, {"L9 ", "", "0.2"}})
-                                 << "材料类型编码输入错误！" << int(StepRefusal::LossGrid) << 2
-                                 << "0007";
-            *row("rate without type")
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("no number") << input("A7", "切割") << "工序编码错误！" << int(StepRefusal::Code)
+                             << -1 << "A7";
+            row("empty code") << input("", "切割") << "工序编码错误！" << int(StepRefusal::Code)
+                              << -1 << "";
+            row("empty name") << input("7", "  ") << "工序名称不能为空！" << int(StepRefusal::Name)
+                              << -1 << "7";
+            row("duplicate") << input("12", "切割") << "工序编码重复！" << int(StepRefusal::Code)
+                             << -1 << "0012";
+            row("unknown type") << input("7", "切割", LossByType,
+                                         {{"L1", "", "0.1"}, {"", "", ""}, {"L9 ", "", "0.2"}})
+                                << "材料类型编码输入错误！" << int(StepRefusal::LossGrid) << 2
+                                << "0007";
+            row("rate without type")
                 << input("7", "切割", LossByType, {{"", "", "0.1"}}) << "材料类型编码输入错误！"
                 << int(StepRefusal::LossGrid) << 0 << "0007";
             StepInput rate = input("7", "切割", LossFixed);
             rate.lossRate = "1e12";
-            *row("huge rate") << rate << "损耗率超出范围！" << int(StepRefusal::LossRate) << -1
-                              << "0007";
+            row("huge rate") << rate << "损耗率超出范围！" << int(StepRefusal::LossRate) << -1
+                             << "0007";
             StepInput wage = input("7", "切割");
             wage.wage = "-2e12";
-            *row("huge wage") << wage << "工资单价超出范围！" << int(StepRefusal::Wage) << -1
-                              << "0007";
-            *row("huge type rate")
-                << input("7", "切割", LossByType, {{"L1", "", "5e15"}}) << "损耗率超出范围！"
-                << int(StepRefusal::LossGrid) << 0 << "0007";
-        }
+            row("huge wage") << wage << "工资单价超出范围！" << int(StepRefusal::Wage) << -1
+                             << "0007";
+            row("huge type rate") << input("7", "切割", LossByType, {{"L1", "", "5e15"}})
+                                  << "损耗率超出范围！" << int(StepRefusal::LossGrid) << 0
+                                  << "0007";
+        });
     }
     void insertRefused()
     {
@@ -180,14 +178,11 @@ private slots:
         QTest::addColumn<QString>("precision");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QStringList>("rows");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":by type"))
-                << e << int(LossByType) << "3" << 0.0 << QStringList{"L1 0.123", "l2 0.5"};
-            QTest::newRow(qPrintable(e + ":fixed"))
-                << e << int(LossFixed) << "2" << 0.12 << QStringList();
-            QTest::newRow(qPrintable(e + ":actual"))
-                << e << int(LossActual) << "0" << 0.0 << QStringList();
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("by type") << int(LossByType) << "3" << 0.0 << QStringList{"L1 0.123", "l2 0.5"};
+            row("fixed") << int(LossFixed) << "2" << 0.12 << QStringList();
+            row("actual") << int(LossActual) << "0" << 0.0 << QStringList();
+        });
     }
     void insert()
     {

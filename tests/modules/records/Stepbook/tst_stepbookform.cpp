@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "PubSelectForm.h"
+#include "RecordsFixture.h"
 #include "TStepbookform.h"
 #include "TestDb.h"
 
@@ -328,27 +329,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *n) {
-                return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
-            };
-            *row("code") << "A1"
-                         << "切割"
-                         << "L1"
-                         << "工序编码错误！";
-            *row("name") << "7"
-                         << " "
-                         << "L1"
-                         << "工序名称不能为空！";
-            *row("duplicate") << "12"
-                              << "切割"
-                              << "L1"
-                              << "工序编码重复！";
-            *row("type") << "7"
-                         << "切割"
-                         << "LX"
-                         << "材料类型编码输入错误！";
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("code") << "A1"
+                        << "切割"
+                        << "L1"
+                        << "工序编码错误！";
+            row("name") << "7"
+                        << " "
+                        << "L1"
+                        << "工序名称不能为空！";
+            row("duplicate") << "12"
+                             << "切割"
+                             << "L1"
+                             << "工序编码重复！";
+            row("type") << "7"
+                        << "切割"
+                        << "LX"
+                        << "材料类型编码输入错误！";
+        });
     }
     void refusals()
     {

@@ -1,6 +1,8 @@
 #include "RecordBook.h"
 #include "RecordsFixture.h"
 #include "Registry.h"
+#include "TMatbookform.h"
+#include "TMattypebookform.h"
 #include "TestDb.h"
 
 #include <QtTest>
@@ -15,11 +17,13 @@ RecordsTable materials()
     t.codeField = "f_clbm";
     t.nameField = "f_clmc";
     t.table = "tbda_cl";
-    t.listAll = "select * from tbda_cl";
-    t.selectOne = "select * from tbda_cl where f_clbm=?";
-    t.insert = "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values (?,?,?,?,?,?)";
-    t.update = "update tbda_cl set f_clmc=?,f_zjf=?,f_lxbm=?,f_clcd=?,f_bz=? where f_clbm=?";
-    t.remove = "delete from tbda_cl where f_clbm=?";
+    t.fields = {{"EdtClbm", "", "f_clbm", 15, RecordsField::Code},
+                {"EdtClmc", "", "f_clmc", 60, RecordsField::Name},
+                {"EdtZjf", "", "f_zjf", 30, RecordsField::Cleared},
+                {"EdtLxbm", "", "f_lxbm", 30},
+                {"EdtLxmc", "", "", 30, RecordsField::Shown},
+                {"EdtClcd", "", "f_clcd", 30},
+                {"EdtBz", "", "f_bz", 40}};
     t.columns = {{"材料编码", "f_clbm", 0}, {"材料名称", "f_clmc", 0}, {"材料纯度", "f_clcd", 1}};
     t.printTitle = "材 料 档 案";
     return t;
@@ -96,6 +100,38 @@ private slots:
         QCOMPARE(book.remove("A 1"), 1);
         QVERIFY(book.exists("A"));
         QVERIFY(!book.exists("A 1"));
+    }
+
+    // The statements of the materials' and material types' windows, from their tables.
+    void statements_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QStringList>("statements"); // list, select, insert, update, delete
+        QTest::newRow("Matbook")
+            << "Matbook"
+            << QStringList{"select * from tbda_cl", "select * from tbda_cl where f_clbm=?",
+                           "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
+                           "values (?,?,?,?,?,?)",
+                           "update tbda_cl set f_clmc=?,f_zjf=?,f_lxbm=?,f_clcd=?,f_bz=? "
+                           "where f_clbm=?",
+                           "delete from tbda_cl where f_clbm=?"};
+        QTest::newRow("Mattypebook")
+            << "Mattypebook"
+            << QStringList{"select * from tbda_cllx", "select * from tbda_cllx where f_lxbm=?",
+                           "insert into tbda_cllx (f_lxbm,f_lxmc,f_bz) values (?,?,?)",
+                           "update tbda_cllx set f_lxmc=?,f_bz=? where f_lxbm=?",
+                           "delete from tbda_cllx where f_lxbm=?"};
+    }
+    void statements()
+    {
+        QFETCH(QString, member);
+        QFETCH(QStringList, statements);
+        const RecordsTable &t =
+            member == "Matbook" ? TMatbookform::records() : TMattypebookform::records();
+        QCOMPARE((QStringList{RecordBook::listStatement(t), RecordBook::selectStatement(t),
+                              RecordBook::insertStatement(t), RecordBook::updateStatement(t),
+                              RecordBook::removeStatement(t)}),
+                 statements);
     }
 
     void fourDigits_data()

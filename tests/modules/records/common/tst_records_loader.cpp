@@ -22,14 +22,12 @@ private slots:
         QTest::addColumn<QString>("formClass");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("records");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ": materials"))
-                << e << "MnuMatbook"
-                << "TMatbookform" << QStringLiteral("材料档案") << 4;
-            QTest::newRow(qPrintable(e + ": material types"))
-                << e << "MnuMattypebook"
-                << "TMattypebookform" << QStringLiteral("材料类型档案") << 3;
-        }
+        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+            row("materials") << "MnuMatbook"
+                             << "TMatbookform" << QStringLiteral("材料档案") << 4;
+            row("material types") << "MnuMattypebook"
+                                  << "TMattypebookform" << QStringLiteral("材料类型档案") << 3;
+        });
     }
     void opensFromMenu()
     {
