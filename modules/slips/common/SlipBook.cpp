@@ -205,19 +205,39 @@ QString SlipBook::numberHead()
     return ReadSysParam(m_conn, QStringLiteral("Jb_kpdh"), QString()) + currentPeriod().right(4);
 }
 
+namespace {
+
+// The highest number of the head at or below `bound` ("<=") or below it ("<"); '' for none.
+SqlStatement highestNumber(const QString &masterTable, const QString &head, const QString &bound,
+                           const QString &comparison)
+{
+    return {QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
+                           "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
+                           "and f_djhm %2 ?")
+                .arg(masterTable, comparison),
+            {head + '-', bound}};
+}
+
+SqlStatement highestNumber(const QString &masterTable, const QString &head)
+{
+    return highestNumber(masterTable, head, head + QStringLiteral("-9999999"),
+                         QStringLiteral("<="));
+}
+
+} // namespace
+
 std::optional<QString> SlipBook::nextNumber(const QString &head)
+{
+    const SqlStatement first = highestNumber(m_kind.masterTable, head);
+    return nextNumber(head, m_conn.scalar(first.sql, first.values).toString());
+}
+
+std::optional<QString> SlipBook::nextNumber(const QString &head, QString highest)
 {
     // Only well-formed numbers of the head count: the head, "-" and a seven-digit serial.
     // A hand-edited or foreign number of the same head is passed over, from the highest
     // down, until a well-formed one is found.
-    const QString sql = QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
-                                       "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
-                                       "and f_djhm %2 ?")
-                            .arg(m_kind.masterTable);
-    QString bound = head + QStringLiteral("-9999999");
-    QString comparison = QStringLiteral("<=");
     for (;;) {
-        const QString highest = m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
         if (highest.isEmpty())
             return head + QStringLiteral("-0000001");
         const QString serial = highest.mid(8);
@@ -230,8 +250,9 @@ std::optional<QString> SlipBook::nextNumber(const QString &head)
                 return std::nullopt; // the serial would no longer fit the number
             return head + '-' + QStringLiteral("%1").arg(n + 1, 7, 10, QLatin1Char('0'));
         }
-        bound = highest;
-        comparison = QStringLiteral("<");
+        const SqlStatement below =
+            highestNumber(m_kind.masterTable, head, highest, QStringLiteral("<"));
+        highest = m_conn.scalar(below.sql, below.values).toString();
     }
 }
 
@@ -460,16 +481,65 @@ QString SlipBook::drawNumber(const QString &head)
     return *number;
 }
 
+QString SlipBook::drawNumber(const QString &head, const QString &highest)
+{
+    const auto number = nextNumber(head, highest);
+    if (!number)
+        throw SlipRefused(numberingRefusedText());
+    return *number;
+}
+
+SqlStatement SlipBook::highestNumberRead(const QString &head) const
+{
+    return highestNumber(m_kind.masterTable, head);
+}
+
 // A save in two steps. First, outside the transaction, everything that needs no lock: the
 // names, the rows' values, the totals changes. Then the transaction: the slip's own lock
 // (the numbering lock for a new slip, taken last so that it is held only for drawing the
 // number, the writes and the commit; the master row of a loaded slip), then the writes.
+// Batched, the transaction takes two round trips: the begin with the locks and the reads
+// they guard, then the writes, the totals and the commit together, so that the totals
+// rows every approval shares are held only while the server runs the end of the pipeline.
 void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
     const QString head = isNew ? headOf(check) : QString();
     SlipTotals totals;
     prepare(slip, check, approve, makerCode, operatorCode, totals);
+
+    if (m_sending == TotalsSending::Batched) {
+        QVector<SqlStatement> reads;
+        int periodAt = 0; // the answer of the current period
+        if (isNew) {
+            reads = SlipLocks::holdPeriodStatements(m_conn);
+            periodAt = int(reads.size()) - 1;
+            reads += SlipLocks::numberingStatements(m_conn, m_kind.masterTable, head);
+            reads << highestNumber(m_kind.masterTable, head);
+        } else {
+            reads << SlipLocks::slipPeriodStatement(m_kind.masterTable, slip.number);
+            reads += SlipLocks::holdPeriodStatements(m_conn);
+            periodAt = int(reads.size()) - 1;
+            reads << SlipLocks::lockMasterStatement(m_conn, m_kind.masterTable, slip.number);
+        }
+        QVector<std::optional<QString>> answers;
+        Transaction tran(m_conn, reads, answers);
+        if (isNew) {
+            if (answers.at(periodAt).value_or(QString()) != check.period)
+                throw SlipRefused(periodClosedText());
+            slip.number = drawNumber(head, answers.constLast().value_or(QString()));
+        } else {
+            const std::optional<QString> own = answers.constFirst();
+            // A slip gone meanwhile is refused below, as not saveable.
+            if (own && answers.at(periodAt).value_or(QString()) != *own)
+                throw SlipRefused(periodClosedText());
+            const std::optional<QString> checker = answers.constLast();
+            if (!checker || !checker->trimmed().isEmpty())
+                throw SlipRefused(saveRefusedText());
+        }
+        send(m_conn, writes(slip, check.period, isNew), totals, check.period, m_sending, &tran);
+        return;
+    }
 
     Transaction tran(m_conn);
     holdPeriod(isNew ? QString() : slip.number, check.period);
@@ -576,7 +646,8 @@ QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
 }
 
 void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
-                    const SlipTotals &totals, const QString &period, TotalsSending sending)
+                    const SlipTotals &totals, const QString &period, TotalsSending sending,
+                    Transaction *commit)
 {
     // The totals in four lists, one after the other, each in the canonical order of its
     // rows: every slip transaction takes its totals rows in the same order.
@@ -594,15 +665,17 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
     }
     int failed = -1;
     try {
-        if (sending == TotalsSending::Batched) {
+        if (sending == TotalsSending::Batched && commit) {
+            commit->commitWith(statements, &failed);
+        } else if (sending == TotalsSending::Batched) {
             conn.executeAll(statements, &failed);
         } else {
             for (failed = 0; failed < statements.size(); ++failed)
                 conn.execute(statements.at(failed).sql, statements.at(failed).values);
         }
     } catch (const DbError &e) {
-        if (failed < int(writes.size()))
-            throw;
+        if (failed < int(writes.size()) || failed >= int(statements.size()))
+            throw; // a write, or the commit
         // The engine's message follows the text, so that a lost connection or an overflow
         // shows its cause.
         for (const auto &[end, text] : ends)
@@ -616,9 +689,28 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
 
 void SlipBook::withdraw(const QString &number)
 {
-    Transaction tran(m_conn);
-    holdPeriod(number);
-    const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
+    // Batched, the locks go with the begin and the totals with the commit, as a save sends
+    // them.
+    const bool together = m_sending == TotalsSending::Batched;
+    std::optional<Transaction> tran;
+    std::optional<QString> checker;
+    QString current; // the period current now
+    if (together) {
+        QVector<SqlStatement> reads{SlipLocks::slipPeriodStatement(m_kind.masterTable, number)};
+        reads += SlipLocks::holdPeriodStatements(m_conn);
+        const int periodAt = int(reads.size()) - 1;
+        reads << SlipLocks::lockMasterStatement(m_conn, m_kind.masterTable, number);
+        QVector<std::optional<QString>> answers;
+        tran.emplace(m_conn, reads, answers);
+        current = answers.at(periodAt).value_or(QString());
+        if (answers.constFirst() && current != *answers.constFirst())
+            throw SlipRefused(periodClosedText());
+        checker = answers.constLast();
+    } else {
+        tran.emplace(m_conn);
+        holdPeriod(number);
+        checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
+    }
     if (!checker || checker->trimmed().isEmpty())
         throw SlipRefused(withdrawRefusedText());
 
@@ -655,14 +747,23 @@ void SlipBook::withdraw(const QString &number)
         m_kind.totals(slip, date, totals);
     }
     // The totals first (in the period current now), then the checker emptied.
-    if (!totals.materialQty.isEmpty() || !totals.staffQty.isEmpty() ||
-        !totals.materialWeight.isEmpty() || !totals.staffWeight.isEmpty())
+    const SqlStatement unapprove{
+        QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
+            .arg(m_kind.masterTable),
+        {QString(), QString(), number}};
+    const bool changes = !totals.materialQty.isEmpty() || !totals.staffQty.isEmpty() ||
+                         !totals.materialWeight.isEmpty() || !totals.staffWeight.isEmpty();
+    if (together) {
+        // The checker emptied under the master row's lock first: the totals rows then are
+        // the last locks taken before the commit.
+        send(m_conn, {unapprove}, totals, current, m_sending, &*tran);
+        return;
+    }
+    if (changes)
         send(m_conn, {}, totals, ReadSysParam(m_conn, QStringLiteral("jb_dqny"), QString()),
              m_sending);
-    m_conn.execute(QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
-                       .arg(m_kind.masterTable),
-                   {QString(), QString(), number});
-    tran.commit();
+    m_conn.execute(unapprove.sql, unapprove.values);
+    tran->commit();
 }
 
 void SlipBook::approvedTotals(const QString &period, SlipTotals &out)
@@ -770,24 +871,48 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
     for (int i = int(slips.size()) - 1; i >= 0; --i)
         books[i].prepare(slips[i], check, approve, makerCode, operatorCode, totals);
 
-    Transaction tran(conn);
-    if (!SlipLocks::holdPeriod(conn, check.period))
-        throw SlipRefused(SlipBook::periodClosedText());
     // Both numbering locks, in the one order every slip transaction keeps, then the numbers.
     QVector<int> order(int(books.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return SlipBook::lockOrder(&books.at(a).kind(), &books.at(b).kind());
     });
+    // The return slip is written first, then the requisition slip.
+    auto writes = [&] {
+        QVector<SqlStatement> out;
+        for (int i = int(slips.size()) - 1; i >= 0; --i)
+            out += books.at(i).writes(slips[i], check.period, true);
+        return out;
+    };
+    if (sending == TotalsSending::Batched) {
+        // As SlipBook::save sends it: the locks and reads with the begin, the rest with the
+        // commit.
+        QVector<SqlStatement> reads = SlipLocks::holdPeriodStatements(conn);
+        const int periodAt = int(reads.size()) - 1;
+        for (int i : order)
+            reads += SlipLocks::numberingStatements(conn, books.at(i).kind().masterTable, head);
+        const int highestAt = int(reads.size());
+        for (const SlipBook &book : books)
+            reads << book.highestNumberRead(head);
+        QVector<std::optional<QString>> answers;
+        Transaction tran(conn, reads, answers);
+        if (answers.at(periodAt).value_or(QString()) != check.period)
+            throw SlipRefused(SlipBook::periodClosedText());
+        for (int i = 0; i < int(books.size()); ++i)
+            slips[i].number =
+                books[i].drawNumber(head, answers.at(highestAt + i).value_or(QString()));
+        SlipBook::send(conn, writes(), totals, check.period, sending, &tran);
+        return;
+    }
+
+    Transaction tran(conn);
+    if (!SlipLocks::holdPeriod(conn, check.period))
+        throw SlipRefused(SlipBook::periodClosedText());
     for (int i : order)
         books[i].lockNumbering(head);
     for (int i = 0; i < int(books.size()); ++i)
         slips[i].number = books[i].drawNumber(head);
-    // The return slip is written first, then the requisition slip.
-    QVector<SqlStatement> writes;
-    for (int i = int(slips.size()) - 1; i >= 0; --i)
-        writes += books.at(i).writes(slips[i], check.period, true);
-    SlipBook::send(conn, writes, totals, check.period, sending);
+    SlipBook::send(conn, writes(), totals, check.period, sending);
     tran.commit();
 }
 
