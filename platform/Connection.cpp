@@ -581,10 +581,33 @@ QVector<std::optional<QString>> Connection::beginWith(const QVector<SqlStatement
     return answers;
 }
 
-void Connection::commitWith(const QVector<SqlStatement> &statements, int *failed)
+void Connection::commitWith(const QVector<SqlStatement> &statements, int *failed,
+                            QVector<std::optional<QString>> *answers)
 {
     if (m_engine != Engine::Postgres) {
-        executeAll(statements, failed);
+        if (answers) {
+            // A statement that reads answers as beginWith's reads do.
+            *answers = QVector<std::optional<QString>>(statements.size());
+            for (int i = 0; i < statements.size(); ++i) {
+                const SqlStatement &st = statements.at(i);
+                try {
+                    if (!st.sql.trimmed().startsWith(QLatin1String("select"),
+                                                     Qt::CaseInsensitive)) {
+                        execute(st.sql, st.values);
+                        continue;
+                    }
+                    const Dataset ds = query(st.sql, st.values);
+                    if (!ds.eof() && ds.fieldCount() > 0 && !ds.value(0).isNull())
+                        (*answers)[i] = ds.value(0).toString();
+                } catch (const DbError &) {
+                    if (failed)
+                        *failed = i;
+                    throw;
+                }
+            }
+        } else {
+            executeAll(statements, failed);
+        }
         try {
             commitTrans();
         } catch (const DbError &) {
@@ -612,7 +635,7 @@ void Connection::commitWith(const QVector<SqlStatement> &statements, int *failed
         QVector<SqlStatement> all = statements;
         all.append({QStringLiteral("COMMIT"), {}});
         names << QByteArray();
-        runPipeline(pg, all, names, &index);
+        runPipeline(pg, all, names, &index, answers);
     } catch (const DbError &) {
         if (failed)
             *failed = index;

@@ -155,7 +155,9 @@ public:
     // so that locks the statements take are held for no round trip of their own. A
     // failing commit answers statements.size() in `failed`; the transaction then stays
     // open for the caller's rollback, as after a failing statement.
-    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr);
+    // With `answers`, the first field of each statement's first row, as beginWith().
+    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr,
+                    QVector<std::optional<QString>> *answers = nullptr);
     // Inserts many rows into `table`: `values` holds the values of `columns` row after row.
     // Widths are checked as execute() checks an insert. On PostgreSQL the rows go in one
     // COPY, on SQLite as multi-row inserts. DbError when a row is refused: none is kept
@@ -307,9 +309,10 @@ public:
         answers = m_conn.beginWith(reads);
     }
     // Commits with `statements` sent along (Connection::commitWith).
-    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr)
+    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr,
+                    QVector<std::optional<QString>> *answers = nullptr)
     {
-        m_conn.commitWith(statements, failed);
+        m_conn.commitWith(statements, failed, answers);
         m_done = true;
     }
 

@@ -522,9 +522,34 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
             periodAt = int(reads.size()) - 1;
             reads << SlipLocks::lockMasterStatement(m_conn, m_kind.masterTable, slip.number);
         }
+        // PostgreSQL draws a new slip's number itself, in the statements that insert it:
+        // the numbering lock goes out with the writes, and no round trip to this client
+        // falls between taking it and the commit. Near the end of the serials the number
+        // is drawn here, under the lock, so that a used-up serial is refused plainly.
+        const bool serverDraws = isNew && m_conn.engine() == Engine::Postgres;
+        if (serverDraws)
+            reads = SlipLocks::holdPeriodStatements(m_conn) << highestNumber(m_kind.masterTable,
+                                                                               head);
         QVector<std::optional<QString>> answers;
         Transaction tran(m_conn, reads, answers);
-        if (isNew) {
+        if (serverDraws) {
+            if (answers.at(periodAt).value_or(QString()) != check.period)
+                throw SlipRefused(periodClosedText());
+            const std::optional<QString> proposed =
+                nextNumber(head, answers.constLast().value_or(QString()));
+            if (proposed && proposed->mid(8).toLongLong() < 9999000) {
+                QVector<SqlStatement> statements =
+                    SlipLocks::numberingStatements(m_conn, m_kind.masterTable, head);
+                const int drawAt = int(statements.size());
+                statements += writes(slip, check.period, true, head);
+                QVector<std::optional<QString>> drawn;
+                send(m_conn, statements, totals, check.period, m_sending, &tran, &drawn);
+                slip.number = drawn.value(drawAt).value_or(QString());
+                return;
+            }
+            lockNumbering(head);
+            slip.number = drawNumber(head);
+        } else if (isNew) {
             if (answers.at(periodAt).value_or(QString()) != check.period)
                 throw SlipRefused(periodClosedText());
             slip.number = drawNumber(head, answers.constLast().value_or(QString()));
@@ -572,7 +597,8 @@ void SlipBook::prepare(Slip &slip, const SaveCheck &check, bool approve, const Q
         m_kind.totals(slip, check.date, totals);
 }
 
-QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, bool isNew) const
+QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, bool isNew,
+                                      const QString &head) const
 {
     QStringList columns{QStringLiteral("f_zq"), QStringLiteral("f_zdrq"), m_kind.dateColumn};
     QVariantList values{period, slip.date, slip.date};
@@ -592,7 +618,20 @@ QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, 
     values << slip.remark;
 
     QVector<SqlStatement> out;
-    if (isNew) {
+    if (isNew && !head.isEmpty()) {
+        // The number drawn by the server, the head's next well-formed number, kept in a
+        // setting of the transaction for the master row and the lines, and answered. A
+        // used-up serial leaves no number and the master row refuses it.
+        const SqlStatement next = serverNumber(head);
+        out.append({QStringLiteral("select set_config('%1', (%2), true)")
+                        .arg(drawnSetting(), next.sql),
+                    next.values});
+        out.append({QStringLiteral("insert into %1 (f_djhm,%2) values "
+                                   "(nullif(current_setting('%3'), ''),%4)")
+                        .arg(m_kind.masterTable, columns.join(','), drawnSetting(),
+                             Connection::placeholders(int(columns.size()))),
+                    values});
+    } else if (isNew) {
         out.append({QStringLiteral("insert into %1 (f_djhm,%2) values (%3)")
                         .arg(m_kind.masterTable, columns.join(','),
                              Connection::placeholders(int(columns.size()) + 1)),
@@ -608,17 +647,45 @@ QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, 
         out.append({QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.lineTable),
                     {slip.number}});
     }
-    out += lineInserts(slip);
+    out += lineInserts(slip, isNew ? head : QString());
     return out;
 }
 
+// PostgreSQL: the number after the head's highest well-formed number, NULL once the serial
+// is used up; as the one value of a select.
+SqlStatement SlipBook::serverNumber(const QString &head) const
+{
+    // The range lets the key's index find the head's numbers; the rest picks the
+    // well-formed ones exactly.
+    return {QStringLiteral("select ? || case when max(f_djhm) is null then '0000001' "
+                           "when substr(max(f_djhm), 9) < '9999999' then "
+                           "lpad(cast(cast(substr(max(f_djhm), 9) as integer) + 1 as text), 7, "
+                           "'0') end from %1 where f_djhm between ? and ? and "
+                           "substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 and "
+                           "substr(f_djhm, 9) ~ '^[0-9]{7}$'")
+                .arg(m_kind.masterTable),
+            {head + '-', head + QStringLiteral("-0000000"), head + QStringLiteral("-9999999"),
+             head + '-'}};
+}
+
+// The transaction's setting that holds the number the server drew for this kind.
+QString SlipBook::drawnSetting() const
+{
+    return QStringLiteral("quendal.") + m_kind.masterTable;
+}
+
 // The slip's lines that are not empty, numbered by their place in the grid.
-QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
+QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip, const QString &numberHead) const
 {
     const int columns = 4 + int(m_kind.lineColumns.size());
     const QString head = QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values ")
                              .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")));
-    const QString tuple = QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')');
+    // The number bound, or the one the server drew for the master row.
+    const bool bound = numberHead.isEmpty();
+    const QString tuple =
+        bound ? QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')')
+              : QStringLiteral("(current_setting('%1'),%2)")
+                    .arg(drawnSetting(), Connection::placeholders(columns - 1));
     const int perStatement =
         m_sending == TotalsSending::Batched ? Connection::MaxRowsPerStatement : 1;
     QVector<SqlStatement> out;
@@ -636,7 +703,9 @@ QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
         if (line.isEmpty())
             continue;
         tuples << tuple;
-        values << slip.number << i + 1 << line.materialCode << line.stepCode;
+        if (bound)
+            values << slip.number;
+        values << i + 1 << line.materialCode << line.stepCode;
         values += lineValues(m_kind, line);
         if (tuples.size() == perStatement)
             flush();
@@ -647,7 +716,7 @@ QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
 
 void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
                     const SlipTotals &totals, const QString &period, TotalsSending sending,
-                    Transaction *commit)
+                    Transaction *commit, QVector<std::optional<QString>> *answers)
 {
     // The totals in four lists, one after the other, each in the canonical order of its
     // rows: every slip transaction takes its totals rows in the same order.
@@ -666,7 +735,7 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
     int failed = -1;
     try {
         if (sending == TotalsSending::Batched && commit) {
-            commit->commitWith(statements, &failed);
+            commit->commitWith(statements, &failed, answers);
         } else if (sending == TotalsSending::Batched) {
             conn.executeAll(statements, &failed);
         } else {
@@ -885,12 +954,11 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
         return out;
     };
     if (sending == TotalsSending::Batched) {
-        // As SlipBook::save sends it: the locks and reads with the begin, the rest with the
-        // commit.
+        // As SlipBook::save sends it: the period lock and the reads with the begin, the
+        // numbering locks (where the server draws the numbers), the writes and the totals
+        // with the commit.
         QVector<SqlStatement> reads = SlipLocks::holdPeriodStatements(conn);
         const int periodAt = int(reads.size()) - 1;
-        for (int i : order)
-            reads += SlipLocks::numberingStatements(conn, books.at(i).kind().masterTable, head);
         const int highestAt = int(reads.size());
         for (const SlipBook &book : books)
             reads << book.highestNumberRead(head);
@@ -898,9 +966,34 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
         Transaction tran(conn, reads, answers);
         if (answers.at(periodAt).value_or(QString()) != check.period)
             throw SlipRefused(SlipBook::periodClosedText());
+        // On PostgreSQL the server draws both numbers, as SlipBook::save lets it, unless a
+        // serial is near its end.
+        bool serverDraws = conn.engine() == Engine::Postgres;
+        for (int i = 0; serverDraws && i < int(books.size()); ++i) {
+            const std::optional<QString> proposed =
+                books[i].nextNumber(head, answers.at(highestAt + i).value_or(QString()));
+            serverDraws = proposed && proposed->mid(8).toLongLong() < 9999000;
+        }
+        if (serverDraws) {
+            QVector<SqlStatement> statements;
+            for (int i : order)
+                statements +=
+                    SlipLocks::numberingStatements(conn, books.at(i).kind().masterTable, head);
+            QVector<int> drawAt(int(slips.size())); // where each slip's number is drawn
+            for (int i = int(slips.size()) - 1; i >= 0; --i) {
+                drawAt[i] = int(statements.size());
+                statements += books.at(i).writes(slips[i], check.period, true, head);
+            }
+            QVector<std::optional<QString>> drawn;
+            SlipBook::send(conn, statements, totals, check.period, sending, &tran, &drawn);
+            for (int i = 0; i < int(slips.size()); ++i)
+                slips[i].number = drawn.value(drawAt.at(i)).value_or(QString());
+            return;
+        }
+        for (int i : order)
+            books[i].lockNumbering(head);
         for (int i = 0; i < int(books.size()); ++i)
-            slips[i].number =
-                books[i].drawNumber(head, answers.at(highestAt + i).value_or(QString()));
+            slips[i].number = books[i].drawNumber(head);
         SlipBook::send(conn, writes(), totals, check.period, sending, &tran);
         return;
     }
