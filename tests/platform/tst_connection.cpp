@@ -161,10 +161,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("bad"); // the write that fails, -1 for none
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":committed")) << e << -1;
-            QTest::newRow(qPrintable(e + ":write fails")) << e << 1;
-        }
+        for (const QString &e : TestDatabase::engines())
+            for (int bad : {-1, 1})
+                QTest::newRow(qPrintable(e + (bad < 0 ? ":committed" : ":write fails")))
+                    << e << bad;
     }
     void beginAndCommitTogether()
     {
