@@ -534,6 +534,116 @@ void Connection::executeAll(const QVector<SqlStatement> &statements, int *failed
     }
 }
 
+QVector<std::optional<QString>> Connection::beginWith(const QVector<SqlStatement> &reads)
+{
+    QVector<std::optional<QString>> answers(reads.size());
+    if (m_engine != Engine::Postgres) {
+        beginTrans();
+        try {
+            for (int i = 0; i < reads.size(); ++i) {
+                const Dataset ds = query(reads.at(i).sql, reads.at(i).values);
+                if (!ds.eof() && ds.fieldCount() > 0 && !ds.value(0).isNull())
+                    answers[i] = ds.value(0).toString();
+            }
+        } catch (...) {
+            rollbackTrans();
+            throw;
+        }
+        return answers;
+    }
+    requireOpen();
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("事务已经开始"));
+    for (const SqlStatement &st : reads)
+        refuseNul(st.values);
+    PGconn *pg = postgresHandle();
+    QVector<SqlStatement> statements{{QStringLiteral("BEGIN"), {}}};
+    QVector<QByteArray> names{QByteArray()};
+    for (const SqlStatement &st : reads) {
+        statements << st;
+        names << (st.values.isEmpty() ? QByteArray() : postgresPrepared(pg, st.sql));
+    }
+    QVector<std::optional<QString>> all;
+    int index = 0;
+    // From here the session may be inside the transaction: a failure ends it again.
+    m_inTransaction = true;
+    try {
+        runPipeline(pg, statements, names, &index, &all);
+    } catch (const DbError &) {
+        try {
+            rollbackTrans();
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+    for (int i = 0; i < reads.size(); ++i)
+        answers[i] = all.at(i + 1);
+    return answers;
+}
+
+void Connection::commitWith(const QVector<SqlStatement> &statements, int *failed,
+                            QVector<std::optional<QString>> *answers)
+{
+    if (m_engine != Engine::Postgres) {
+        if (answers) {
+            // A statement that reads answers as beginWith's reads do.
+            *answers = QVector<std::optional<QString>>(statements.size());
+            for (int i = 0; i < statements.size(); ++i) {
+                const SqlStatement &st = statements.at(i);
+                try {
+                    if (!st.sql.trimmed().startsWith(QLatin1String("select"),
+                                                     Qt::CaseInsensitive)) {
+                        execute(st.sql, st.values);
+                        continue;
+                    }
+                    const Dataset ds = query(st.sql, st.values);
+                    if (!ds.eof() && ds.fieldCount() > 0 && !ds.value(0).isNull())
+                        (*answers)[i] = ds.value(0).toString();
+                } catch (const DbError &) {
+                    if (failed)
+                        *failed = i;
+                    throw;
+                }
+            }
+        } else {
+            executeAll(statements, failed);
+        }
+        try {
+            commitTrans();
+        } catch (const DbError &) {
+            if (failed)
+                *failed = int(statements.size());
+            throw;
+        }
+        return;
+    }
+    requireOpen();
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("没有进行中的事务"));
+    int index = 0;
+    try {
+        PGconn *pg = postgresHandle();
+        QVector<QByteArray> names;
+        names.reserve(statements.size() + 1);
+        for (; index < statements.size(); ++index) {
+            const SqlStatement &st = statements.at(index);
+            refuseNul(st.values);
+            checkStatementWidths(st.sql, st.values);
+            names << (st.values.isEmpty() ? QByteArray() : postgresPrepared(pg, st.sql));
+        }
+        index = 0;
+        QVector<SqlStatement> all = statements;
+        all.append({QStringLiteral("COMMIT"), {}});
+        names << QByteArray();
+        runPipeline(pg, all, names, &index, answers);
+    } catch (const DbError &) {
+        if (failed)
+            *failed = index;
+        throw;
+    }
+    m_inTransaction = false;
+}
+
 void Connection::insertRows(const QString &table, const QStringList &columns,
                             const QVariantList &values)
 {
@@ -613,8 +723,11 @@ void Connection::insertRows(const QString &table, const QStringList &columns,
 // is raised once the pipeline has been read to its end (the server skips the statements
 // after it) and left, so that the session is back in its ordinary mode.
 void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements,
-                             const QVector<QByteArray> &names, int *index)
+                             const QVector<QByteArray> &names, int *index,
+                             QVector<std::optional<QString>> *answers)
 {
+    if (answers)
+        *answers = QVector<std::optional<QString>>(statements.size());
     // Qt's driver may leave the end of its last result unread (libpq's own synchronous
     // calls read it first, as here).
     while (PGresult *rest = PQgetResult(pg))
@@ -625,8 +738,14 @@ void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements
     int sent = 0;
     for (; sent < statements.size(); ++sent) {
         const PostgresParams params(statements.at(sent).values);
-        if (PQsendQueryPrepared(pg, names.at(sent).constData(), int(params.pointers.size()),
-                                params.pointers.constData(), nullptr, nullptr, 0) != 1) {
+        const int queued =
+            names.at(sent).isEmpty()
+                ? PQsendQueryParams(pg, numberedPlaceholders(statements.at(sent).sql).constData(),
+                                    int(params.pointers.size()), nullptr,
+                                    params.pointers.constData(), nullptr, nullptr, 0)
+                : PQsendQueryPrepared(pg, names.at(sent).constData(), int(params.pointers.size()),
+                                      params.pointers.constData(), nullptr, nullptr, 0);
+        if (queued != 1) {
             broken = true;
             break;
         }
@@ -653,6 +772,10 @@ void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements
         if (status == PGRES_FATAL_ERROR && !error) {
             errorAt = i;
             error = postgresFailure(pg, res);
+        } else if (answers && status == PGRES_TUPLES_OK && PQntuples(res) > 0 &&
+                   PQnfields(res) > 0 && !PQgetisnull(res, 0, 0)) {
+            (*answers)[i] = QString::fromUtf8(PQgetvalue(res, 0, 0));
+            PQclear(res);
         } else {
             PQclear(res);
         }
@@ -984,6 +1107,15 @@ void Connection::lockSharedUntilCommit(const QString &name)
     if (m_engine != Engine::Postgres)
         return;
     query(QStringLiteral("select pg_advisory_xact_lock_shared(hashtext(?))"), {name.toLower()});
+}
+
+QVector<SqlStatement> Connection::lockStatements(const QString &name, bool shared) const
+{
+    if (m_engine != Engine::Postgres || (!shared && dialect().writersQueue()))
+        return {};
+    return {{shared ? QStringLiteral("select pg_advisory_xact_lock_shared(hashtext(?))")
+                    : QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"),
+             {name.toLower()}}};
 }
 
 QString Connection::placeholders(int n)

@@ -147,6 +147,17 @@ public:
     // the ones after it do not run. On PostgreSQL they reach the server together, in
     // libpq's pipeline mode: one round trip for all of them.
     void executeAll(const QVector<SqlStatement> &statements, int *failed = nullptr);
+    // Begins a transaction and runs `reads` in it, in order; answers the first field of
+    // each one's first row as text (no value: no row, or NULL). On PostgreSQL the BEGIN
+    // and the reads reach the server together: one round trip. A failure rolls back.
+    QVector<std::optional<QString>> beginWith(const QVector<SqlStatement> &reads);
+    // executeAll(), then the commit; on PostgreSQL the COMMIT goes in the same pipeline,
+    // so that locks the statements take are held for no round trip of their own. A
+    // failing commit answers statements.size() in `failed`; the transaction then stays
+    // open for the caller's rollback, as after a failing statement.
+    // With `answers`, the first field of each statement's first row, as beginWith().
+    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr,
+                    QVector<std::optional<QString>> *answers = nullptr);
     // Inserts many rows into `table`: `values` holds the values of `columns` row after row.
     // Widths are checked as execute() checks an insert. On PostgreSQL the rows go in one
     // COPY, on SQLite as multi-row inserts. DbError when a row is refused: none is kept
@@ -189,6 +200,9 @@ public:
     // The same lock taken shared: transactions that take it shared run side by side, and
     // one that takes it with lockUntilCommit waits for them all and holds them off.
     void lockSharedUntilCommit(const QString &name);
+    // The statements the two take the lock with, for sending together with others
+    // (beginWith); none where the engine needs no lock.
+    QVector<SqlStatement> lockStatements(const QString &name, bool shared) const;
     // The marks of `n` bound values: "?,?,?".
     static QString placeholders(int n);
     // Rows of bound values one multi-row statement carries at most: a slip's lines, its
@@ -233,8 +247,11 @@ private:
     // The error of a libpq result (or of the connection, without one); clears `res`.
     DbError postgresFailure(pg_conn *pg, pg_result *res);
     // executeAll() in one pipeline; `index` ends on the statement that failed.
+    // A statement without a name is sent unprepared. With `answers`, each statement's
+    // first field of its first row is kept there as text.
     void runPipeline(pg_conn *pg, const QVector<SqlStatement> &statements,
-                     const QVector<QByteArray> &names, int *index);
+                     const QVector<QByteArray> &names, int *index,
+                     QVector<std::optional<QString>> *answers = nullptr);
     // The error of a failed statement. When the server has dropped the session the
     // connection counts as closed from then on, and the error says so plainly.
     DbError failure(const QSqlError &error, bool broken = false);
@@ -283,6 +300,20 @@ public:
     {
         m_done = true;
         m_conn.rollbackTrans();
+    }
+    // Begins with `reads` sent along (Connection::beginWith); their answers in `answers`.
+    Transaction(Connection &conn, const QVector<SqlStatement> &reads,
+                QVector<std::optional<QString>> &answers)
+        : m_conn(conn)
+    {
+        answers = m_conn.beginWith(reads);
+    }
+    // Commits with `statements` sent along (Connection::commitWith).
+    void commitWith(const QVector<SqlStatement> &statements, int *failed = nullptr,
+                    QVector<std::optional<QString>> *answers = nullptr)
+    {
+        m_conn.commitWith(statements, failed, answers);
+        m_done = true;
     }
 
 private:

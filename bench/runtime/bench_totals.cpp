@@ -3,7 +3,8 @@
 // sending a change list (one statement per totals row, and one multi-row upsert per
 // totals table), each measured against the bare client sending the same statements.
 // The bare clients prepare each distinct statement text once and reuse it, as the best
-// hand-written client would.
+// hand-written client would. Each comparison runs in three trials, the two sides in turn
+// first, each on a fresh database; the median of the trials' ratios is printed.
 //
 //   bench_totals [approvals] [lines]        (defaults: 200 approvals of 20-line slips)
 //
@@ -386,16 +387,16 @@ QString check(Connection &conn, const QVector<Slip> &slips)
     return QStringLiteral("TOTALS WRONG (%1, %2, expected %3)").arg(mat).arg(staff).arg(want);
 }
 
-void printRow(const QString &engine, const QString &path, int approvals, double seconds,
-              double bareSeconds, const QString &note)
+double median(QVector<double> v)
 {
-    std::printf("%-11s %-50s %8.3f %12.1f %10.2f   %s\n", qPrintable(engine), qPrintable(path),
-                seconds, approvals / seconds, seconds / bareSeconds, qPrintable(note));
-    std::fflush(stdout);
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
 }
 
-// The bare client sending one way, on a fresh database; answers its time.
-double runBareEngine(const QString &engine, const QVector<Slip> &slips, TotalsSending sending)
+// The bare client sending one way, on a fresh database; answers its time, and whether the
+// totals came out right in `note`.
+double runBareEngine(const QString &engine, const QVector<Slip> &slips, TotalsSending sending,
+                     QString &note)
 {
     TestDatabase db(engine);
     const QString period = ReadSysParam(db.conn(), QStringLiteral("JB_DQNY"));
@@ -407,40 +408,65 @@ double runBareEngine(const QString &engine, const QVector<Slip> &slips, TotalsSe
         BarePostgres bareDb(db.config().DatabaseName);
         seconds = runBare(bareDb, slips, period, sending);
     }
-    const QString client = engine == QLatin1String("sqlite")
-                               ? QStringLiteral("bare libsqlite3 (prepared once, reset/bind/step)")
-                               : QStringLiteral("bare libpq (PQprepare once, PQexecPrepared)");
-    printRow(engine, client, int(slips.size()), seconds, seconds, check(db.conn(), slips));
+    note = check(db.conn(), slips);
     return seconds;
 }
 
-// Every run on one engine, each on a fresh database: per sending path the bare client
-// first, then the runtime's runs measured against it.
-void runEngine(const QString &engine, const QVector<Slip> &slips)
+// One path of the runtime against the bare client sending the same way: `trials` trials,
+// each running both sides on fresh databases, in turn bare first and runtime first. Prints
+// the median times and the median of the trials' ratios.
+void compare(const QString &engine, const QString &path, const QVector<Slip> &slips,
+             TotalsSending sending, double (*runtime)(Connection &, const QVector<Slip> &),
+             int trials)
 {
+    QVector<double> bare, own, ratios;
+    QStringList notes;
+    for (int t = 0; t < trials; ++t) {
+        double b = 0, r = 0;
+        for (int side = 0; side < 2; ++side) {
+            QString note;
+            if ((side == 0) == (t % 2 == 0)) {
+                b = runBareEngine(engine, slips, sending, note);
+            } else {
+                TestDatabase db(engine);
+                r = runtime(db.conn(), slips);
+                note = check(db.conn(), slips);
+            }
+            if (!notes.contains(note))
+                notes << note;
+        }
+        bare << b;
+        own << r;
+        ratios << r / b;
+    }
     const int n = int(slips.size());
-    std::printf("-- one statement per totals row\n");
-    const double bare = runBareEngine(engine, slips, TotalsSending::PerStatement);
-    {
-        TestDatabase db(engine);
-        const double t = runChangeList(db.conn(), slips, TotalsSending::PerStatement);
-        printRow(engine, QStringLiteral("TotalsChanges::apply (PerStatement)"), n, t, bare,
-                 check(db.conn(), slips));
-    }
-    {
-        TestDatabase db(engine);
-        const double t = runUpdaterCalls(db.conn(), slips);
-        printRow(engine, QStringLiteral("Add*Totals, one call per line"), n, t, bare,
-                 check(db.conn(), slips));
-    }
-    std::printf("-- one multi-row upsert per totals table\n");
-    const double bareBatched = runBareEngine(engine, slips, TotalsSending::Batched);
-    {
-        TestDatabase db(engine);
-        const double t = runChangeList(db.conn(), slips, TotalsSending::Batched);
-        printRow(engine, QStringLiteral("TotalsChanges::apply (Batched)"), n, t, bareBatched,
-                 check(db.conn(), slips));
-    }
+    std::printf("%-11s %-40s %8.3f %8.3f %10.1f %10.2f   %s\n", qPrintable(engine),
+                qPrintable(path), median(own), median(bare), n / median(own), median(ratios),
+                qPrintable(notes.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+double changeListPerStatement(Connection &conn, const QVector<Slip> &slips)
+{
+    return runChangeList(conn, slips, TotalsSending::PerStatement);
+}
+
+double changeListBatched(Connection &conn, const QVector<Slip> &slips)
+{
+    return runChangeList(conn, slips, TotalsSending::Batched);
+}
+
+// Every path on one engine, each against the bare client sending the same statements.
+void runEngine(const QString &engine, const QVector<Slip> &slips, int trials)
+{
+    std::printf("-- one statement per totals row (bare: the same statements)\n");
+    compare(engine, QStringLiteral("TotalsChanges::apply (PerStatement)"), slips,
+            TotalsSending::PerStatement, changeListPerStatement, trials);
+    compare(engine, QStringLiteral("Add*Totals, one call per line"), slips,
+            TotalsSending::PerStatement, runUpdaterCalls, trials);
+    std::printf("-- one multi-row upsert per totals table (bare: the same upserts)\n");
+    compare(engine, QStringLiteral("TotalsChanges::apply (Batched)"), slips,
+            TotalsSending::Batched, changeListBatched, trials);
 }
 
 } // namespace
@@ -455,8 +481,12 @@ int main(int argc, char **argv)
     std::printf("Running totals: %d approvals of a return slip of %d lines, one transaction each\n"
                 "(%d updater calls, %d totals rows per approval)\n\n",
                 approvals, lines, 2 * lines + 2, 4 * lines + 4);
-    std::printf("%-11s %-50s %8s %12s %10s\n", "engine", "path", "seconds", "approvals/s",
-                "x bare");
+    const int trials = 3;
+    std::printf("Each side runs %d times, in turn first and second; medians shown, the ratio the\n"
+                "median of the trials' own ratios.\n\n",
+                trials);
+    std::printf("%-11s %-40s %8s %8s %10s %10s\n", "engine", "path", "seconds", "bare s",
+                "approvals/s", "x bare");
     int status = 0;
     for (const QString &engine : TestDatabase::engines()) {
         QString why;
@@ -466,13 +496,14 @@ int main(int argc, char **argv)
             continue;
         }
         try {
-            runEngine(engine, slips);
+            runEngine(engine, slips, trials);
         } catch (const std::exception &err) {
             std::printf("%-11s failed: %s\n", qPrintable(engine), err.what());
             status = 1;
         }
     }
     std::printf(
-        "\n\"x bare\": the run's time over the time of the bare client sending the same way.\n");
+        "\n\"x bare\": the run's time over the time of the bare client sending the same way,\n"
+        "within one trial.\n");
     return status;
 }

@@ -1,9 +1,10 @@
 // Slips per second for every kind of slip that moves running totals (stock-in,
 // requisition, processing, return, and requisition-and-return), on each engine, by one
 // and by eight workstations at once, each workstation a thread with its own connection.
-// Every run is made twice on a fresh database, once per way of sending a slip's lines and
-// totals (one statement per line and per totals row, and batched), and both are printed
-// side by side. Per slip the work is what the windows do, in both ways a slip gets
+// Each kind is measured in three trials; a trial runs three sides, each on a fresh
+// database: one workstation sending one statement per line and per totals row, one
+// workstation batched, eight workstations batched. The ratios are taken within a trial and
+// their median printed. Per slip the work is what the windows do, in both ways a slip gets
 // approved: a single kind checks a new 20-line slip and saves it approved at once (the
 // save answered "yes" to approving), or saves it unapproved, loads it, checks it again and
 // saves it approved (approved later); the requisition-and-return entry checks and saves a
@@ -11,8 +12,8 @@
 // their approvals meet on the same totals rows. After each run the day and month totals are
 // compared with what the run approved, column by column.
 //
-//   bench_slips [scale]   (default 1: 150 slips by one workstation, 25 by each of eight;
-//                          about two minutes with PostgreSQL)
+//   bench_slips [scale] [engine]   (default 1: 150 slips by one workstation, 25 by each of
+//                                   eight; engine "sqlite" or "postgresql": that one only)
 //
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
 // provides): `pg_virtualenv -t build/bin/bench_slips`; otherwise it is skipped.
@@ -266,19 +267,104 @@ Result run(const QString &engine, const Bench &b, TotalsSending sending, bool la
     return r;
 }
 
-void printRow(const Bench &b, bool later, const QString &engine, int stations, const Result &per,
-              const Result &batched)
+// The median of three (or of however many there are).
+double median(QVector<double> v)
 {
-    const double ratio = per.rate() > 0 ? batched.rate() / per.rate() : 0;
-    std::printf("%-6s %-8s %-10s %3d %6d/%-6d %10.1f %10.1f %7.2fx   %s | %s\n", b.name,
-                later ? "later" : "on save", qPrintable(engine), stations, per.slips, batched.slips,
-                per.rate(), batched.rate(), ratio, qPrintable(per.totals),
-                qPrintable(batched.totals));
-    for (const QString &e : per.errors)
-        std::printf("       per-statement error: %s\n", qPrintable(e));
-    for (const QString &e : batched.errors)
-        std::printf("       batched error: %s\n", qPrintable(e));
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// One kind's figures: per trial, the three sides measured one after the other (in turn
+// forwards and backwards, so that neither side always runs first): one workstation
+// sending one statement per row, one workstation batched, eight workstations batched.
+struct Figures
+{
+    QVector<Result> perStatement, batched, shared;
+    QStringList problems; // errors and totals that are not exact, named by side
+};
+
+void note(Figures &f, const char *side, const Result &r)
+{
+    for (const QString &e : r.errors)
+        f.problems << QStringLiteral("%1 error: %2").arg(QLatin1String(side), e);
+    if (r.totals != QLatin1String("exact"))
+        f.problems << QStringLiteral("%1 totals: %2").arg(QLatin1String(side), r.totals);
+}
+
+Figures measure(const QString &engine, const Bench &b, bool later, int alone, int each, int trials)
+{
+    Figures f;
+    for (int t = 0; t < trials; ++t) {
+        QVector<int> sides{0, 1, 2};
+        if (t % 2 == 1)
+            std::reverse(sides.begin(), sides.end());
+        for (int side : sides) {
+            switch (side) {
+            case 0:
+                f.perStatement << run(engine, b, TotalsSending::PerStatement, later, 1, alone);
+                note(f, "per-statement", f.perStatement.constLast());
+                break;
+            case 1:
+                f.batched << run(engine, b, TotalsSending::Batched, later, 1, alone);
+                note(f, "batched", f.batched.constLast());
+                break;
+            default:
+                f.shared << run(engine, b, TotalsSending::Batched, later, 8, each);
+                note(f, "8 workstations", f.shared.constLast());
+            }
+        }
+    }
+    return f;
+}
+
+// The median over the trials of a ratio of rates taken within one trial.
+double medianRatio(const QVector<Result> &over, const QVector<Result> &under)
+{
+    QVector<double> ratios;
+    for (int t = 0; t < over.size(); ++t)
+        ratios << (under.at(t).rate() > 0 ? over.at(t).rate() / under.at(t).rate() : 0);
+    return median(ratios);
+}
+
+double medianRate(const QVector<Result> &runs)
+{
+    QVector<double> rates;
+    for (const Result &r : runs)
+        rates << r.rate();
+    return median(rates);
+}
+
+void printRow(const char *kind, const char *approved, const QString &engine, const Figures &f)
+{
+    std::printf("%-6s %-8s %-10s %10.1f %10.1f %10.1f %9.2fx %9.2fx   %s\n", kind, approved,
+                qPrintable(engine), medianRate(f.perStatement), medianRate(f.batched),
+                medianRate(f.shared), medianRatio(f.batched, f.perStatement),
+                medianRatio(f.shared, f.batched),
+                f.problems.isEmpty() ? "exact" : "WRONG");
+    for (const QString &p : f.problems)
+        std::printf("       %s\n", qPrintable(p));
     std::fflush(stdout);
+}
+
+// Every kind's runs of a trial summed into one: slips and seconds of the same side.
+Figures overall(const QVector<Figures> &all)
+{
+    Figures sum;
+    auto add = [](QVector<Result> &into, const QVector<Result> &from) {
+        if (into.isEmpty())
+            into.resize(from.size());
+        for (int t = 0; t < from.size(); ++t) {
+            into[t].slips += from.at(t).slips;
+            into[t].seconds += from.at(t).seconds;
+        }
+    };
+    for (const Figures &f : all) {
+        add(sum.perStatement, f.perStatement);
+        add(sum.batched, f.batched);
+        add(sum.shared, f.shared);
+        sum.problems += f.problems;
+    }
+    return sum;
 }
 
 } // namespace
@@ -291,37 +377,46 @@ int main(int argc, char **argv)
     const int alone = std::max(1, int(std::lround(150 * scale)));
     const int shared = std::max(1, int(std::lround(25 * scale)));
 
-    std::printf("Slips of %d lines per second, per-statement beside batched sending;\n"
-                "approved on save, or saved, loaded and approved later (pairs: on save)\n\n",
-                LinesPerSlip);
-    std::printf("%-6s %-8s %-10s %3s %13s %10s %10s %8s   %s\n", "kind", "approved", "engine", "ws",
-                "slips(p/b)", "per-stmt/s", "batched/s", "b / p", "totals per-stmt | batched");
+    const int trials = 3;
 
-    QStringList engines{QStringLiteral("sqlite")};
+    std::printf("Slips of %d lines per second: one workstation sending one statement per row,\n"
+                "one workstation batched, eight workstations batched (%d slips alone, %d each);\n"
+                "approved on save, or saved, loaded and approved later (pairs: on save).\n"
+                "Each ratio is taken within one trial; the median of %d trials is shown.\n\n",
+                LinesPerSlip, alone, shared, trials);
+    std::printf("%-6s %-8s %-10s %10s %10s %10s %10s %10s   %s\n", "kind", "approved", "engine",
+                "per-stmt/s", "batched/s", "8 ws/s", "b / p", "8 ws / 1", "totals");
+
+    QStringList engines;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == QLatin1String("sqlite"))
+        engines << QStringLiteral("sqlite");
     QString why;
-    const bool postgres = TestDatabase::available(QStringLiteral("postgresql"), &why);
+    const bool postgres = (only.isEmpty() || only == QLatin1String("postgresql")) &&
+                          TestDatabase::available(QStringLiteral("postgresql"), &why);
     if (postgres)
         engines << QStringLiteral("postgresql");
     int status = 0;
-    for (const QString &engine : engines)
-        for (int stations : {1, 8})
-            for (const Bench &b : benches())
-                for (bool later : {false, true}) {
-                    if (later && b.pair)
-                        continue; // pairs are written only as new slips
-                    const int per = stations == 1 ? alone : shared;
-                    const Result a =
-                        run(engine, b, TotalsSending::PerStatement, later, stations, per);
-                    const Result z = run(engine, b, TotalsSending::Batched, later, stations, per);
-                    printRow(b, later, engine, stations, a, z);
-                    if (!a.errors.isEmpty() || !z.errors.isEmpty() || a.totals != "exact" ||
-                        z.totals != "exact")
-                        status = 1;
-                }
+    for (const QString &engine : engines) {
+        QVector<Figures> all;
+        for (const Bench &b : benches())
+            for (bool later : {false, true}) {
+                if (later && b.pair)
+                    continue; // pairs are written only as new slips
+                all << measure(engine, b, later, alone, shared, trials);
+                printRow(b.name, later ? "later" : "on save", engine, all.constLast());
+                if (!all.constLast().problems.isEmpty())
+                    status = 1;
+            }
+        const Figures sum = overall(all);
+        printRow("all", "", engine, {sum.perStatement, sum.batched, sum.shared, {}});
+    }
     if (!postgres)
         std::printf("postgresql skipped: %s; run it inside pg_virtualenv (as tests/run.sh "
                     "does)\n",
                     qPrintable(why));
-    std::printf("\n\"b / p\": batched slips per second over per-statement slips per second.\n");
+    std::printf("\n\"b / p\": one workstation batched over one sending one statement per row;\n"
+                "\"8 ws / 1\": eight workstations batched over one batched (slips per second).\n"
+                "\"all\": every kind's slips over every kind's seconds, per side and trial.\n");
     return status;
 }

@@ -154,6 +154,51 @@ private slots:
         }
     }
 
+    // A transaction begun with its reads and committed with its writes (one round trip
+    // each on PostgreSQL): the reads answer their first value, a failing write names its
+    // statement and leaves nothing, and the session works on.
+    void beginAndCommitTogether_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("bad"); // the write that fails, -1 for none
+        for (const QString &e : TestDatabase::engines())
+            for (int bad : {-1, 1})
+                QTest::newRow(qPrintable(e + (bad < 0 ? ":committed" : ":write fails")))
+                    << e << bad;
+    }
+    void beginAndCommitTogether()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, bad);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        const QString insert = "insert into tbda_wagegrid(f_gxbm,f_clbm,f_gzdj) values (?,?,?)";
+        c.execute(insert, {"G", "K0", 1.5});
+        QVector<SqlStatement> writes{{insert, {"G", "K1", 2.0}},
+                                     {insert, {"G", bad == 1 ? "K0" : "K2", 2.0}}, // K0: key taken
+                                     {"select count(*) from tbda_wagegrid where f_gxbm = ?", {"G"}}};
+        int failed = -1;
+        QVector<std::optional<QString>> answers, written;
+        try {
+            Transaction t(c,
+                          {{"select f_clbm from tbda_wagegrid where f_gxbm = ?", {"G"}},
+                           {"select f_clbm from tbda_wagegrid where f_gxbm = ?", {"none"}}},
+                          answers);
+            QVERIFY(c.inTransaction());
+            QCOMPARE(answers.size(), 2);
+            QCOMPARE(answers.at(0).value_or("-"), QString("K0"));
+            QVERIFY(!answers.at(1));
+            t.commitWith(writes, &failed, &written);
+            QCOMPARE(bad, -1);
+            QCOMPARE(written.value(2).value_or("-").toInt(), 3);
+        } catch (const DbError &) {
+            QCOMPARE(failed, bad);
+        }
+        QVERIFY(!c.inTransaction());
+        QVERIFY(c.isOpen());
+        QCOMPARE(c.scalar("select count(*) from tbda_wagegrid").toInt(), bad < 0 ? 3 : 1);
+    }
+
     // Many rows at once: texts with the characters COPY escapes arrive unchanged, a
     // value too wide is refused before anything is written.
     void insertRows_data() { TestDatabase::addEngineRows(); }

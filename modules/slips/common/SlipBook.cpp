@@ -205,19 +205,39 @@ QString SlipBook::numberHead()
     return ReadSysParam(m_conn, QStringLiteral("Jb_kpdh"), QString()) + currentPeriod().right(4);
 }
 
+namespace {
+
+// The highest number of the head at or below `bound` ("<=") or below it ("<"); '' for none.
+SqlStatement highestNumber(const QString &masterTable, const QString &head, const QString &bound,
+                           const QString &comparison)
+{
+    return {QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
+                           "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
+                           "and f_djhm %2 ?")
+                .arg(masterTable, comparison),
+            {head + '-', bound}};
+}
+
+SqlStatement highestNumber(const QString &masterTable, const QString &head)
+{
+    return highestNumber(masterTable, head, head + QStringLiteral("-9999999"),
+                         QStringLiteral("<="));
+}
+
+} // namespace
+
 std::optional<QString> SlipBook::nextNumber(const QString &head)
+{
+    const SqlStatement first = highestNumber(m_kind.masterTable, head);
+    return nextNumber(head, m_conn.scalar(first.sql, first.values).toString());
+}
+
+std::optional<QString> SlipBook::nextNumber(const QString &head, QString highest)
 {
     // Only well-formed numbers of the head count: the head, "-" and a seven-digit serial.
     // A hand-edited or foreign number of the same head is passed over, from the highest
     // down, until a well-formed one is found.
-    const QString sql = QStringLiteral("select coalesce(max(f_djhm), '') as MaxDjh from %1 "
-                                       "where substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 "
-                                       "and f_djhm %2 ?")
-                            .arg(m_kind.masterTable);
-    QString bound = head + QStringLiteral("-9999999");
-    QString comparison = QStringLiteral("<=");
     for (;;) {
-        const QString highest = m_conn.scalar(sql.arg(comparison), {head + '-', bound}).toString();
         if (highest.isEmpty())
             return head + QStringLiteral("-0000001");
         const QString serial = highest.mid(8);
@@ -230,8 +250,9 @@ std::optional<QString> SlipBook::nextNumber(const QString &head)
                 return std::nullopt; // the serial would no longer fit the number
             return head + '-' + QStringLiteral("%1").arg(n + 1, 7, 10, QLatin1Char('0'));
         }
-        bound = highest;
-        comparison = QStringLiteral("<");
+        const SqlStatement below =
+            highestNumber(m_kind.masterTable, head, highest, QStringLiteral("<"));
+        highest = m_conn.scalar(below.sql, below.values).toString();
     }
 }
 
@@ -460,16 +481,90 @@ QString SlipBook::drawNumber(const QString &head)
     return *number;
 }
 
+QString SlipBook::drawNumber(const QString &head, const QString &highest)
+{
+    const auto number = nextNumber(head, highest);
+    if (!number)
+        throw SlipRefused(numberingRefusedText());
+    return *number;
+}
+
+SqlStatement SlipBook::highestNumberRead(const QString &head) const
+{
+    return highestNumber(m_kind.masterTable, head);
+}
+
 // A save in two steps. First, outside the transaction, everything that needs no lock: the
 // names, the rows' values, the totals changes. Then the transaction: the slip's own lock
 // (the numbering lock for a new slip, taken last so that it is held only for drawing the
 // number, the writes and the commit; the master row of a loaded slip), then the writes.
+// Batched, the transaction takes two round trips: the begin with the locks and the reads
+// they guard, then the writes, the totals and the commit together, so that the totals
+// rows every approval shares are held only while the server runs the end of the pipeline.
 void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
     const QString head = isNew ? headOf(check) : QString();
     SlipTotals totals;
     prepare(slip, check, approve, makerCode, operatorCode, totals);
+
+    if (m_sending == TotalsSending::Batched) {
+        QVector<SqlStatement> reads;
+        int periodAt = 0; // the answer of the current period
+        if (isNew) {
+            reads = SlipLocks::holdPeriodStatements(m_conn);
+            periodAt = int(reads.size()) - 1;
+            reads += SlipLocks::numberingStatements(m_conn, m_kind.masterTable, head);
+            reads << highestNumber(m_kind.masterTable, head);
+        } else {
+            reads << SlipLocks::slipPeriodStatement(m_kind.masterTable, slip.number);
+            reads += SlipLocks::holdPeriodStatements(m_conn);
+            periodAt = int(reads.size()) - 1;
+            reads << SlipLocks::lockMasterStatement(m_conn, m_kind.masterTable, slip.number);
+        }
+        // PostgreSQL draws a new slip's number itself, in the statements that insert it:
+        // the numbering lock goes out with the writes, and no round trip to this client
+        // falls between taking it and the commit. Near the end of the serials the number
+        // is drawn here, under the lock, so that a used-up serial is refused plainly.
+        const bool serverDraws = isNew && m_conn.engine() == Engine::Postgres;
+        if (serverDraws)
+            reads = SlipLocks::holdPeriodStatements(m_conn) << highestNumber(m_kind.masterTable,
+                                                                               head);
+        QVector<std::optional<QString>> answers;
+        Transaction tran(m_conn, reads, answers);
+        if (serverDraws) {
+            if (answers.at(periodAt).value_or(QString()) != check.period)
+                throw SlipRefused(periodClosedText());
+            const std::optional<QString> proposed =
+                nextNumber(head, answers.constLast().value_or(QString()));
+            if (proposed && proposed->mid(8).toLongLong() < 9999000) {
+                QVector<SqlStatement> statements =
+                    SlipLocks::numberingStatements(m_conn, m_kind.masterTable, head);
+                const int drawAt = int(statements.size());
+                statements += writes(slip, check.period, true, head);
+                QVector<std::optional<QString>> drawn;
+                send(m_conn, statements, totals, check.period, m_sending, &tran, &drawn);
+                slip.number = drawn.value(drawAt).value_or(QString());
+                return;
+            }
+            lockNumbering(head);
+            slip.number = drawNumber(head);
+        } else if (isNew) {
+            if (answers.at(periodAt).value_or(QString()) != check.period)
+                throw SlipRefused(periodClosedText());
+            slip.number = drawNumber(head, answers.constLast().value_or(QString()));
+        } else {
+            const std::optional<QString> own = answers.constFirst();
+            // A slip gone meanwhile is refused below, as not saveable.
+            if (own && answers.at(periodAt).value_or(QString()) != *own)
+                throw SlipRefused(periodClosedText());
+            const std::optional<QString> checker = answers.constLast();
+            if (!checker || !checker->trimmed().isEmpty())
+                throw SlipRefused(saveRefusedText());
+        }
+        send(m_conn, writes(slip, check.period, isNew), totals, check.period, m_sending, &tran);
+        return;
+    }
 
     Transaction tran(m_conn);
     holdPeriod(isNew ? QString() : slip.number, check.period);
@@ -502,7 +597,8 @@ void SlipBook::prepare(Slip &slip, const SaveCheck &check, bool approve, const Q
         m_kind.totals(slip, check.date, totals);
 }
 
-QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, bool isNew) const
+QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, bool isNew,
+                                      const QString &head) const
 {
     QStringList columns{QStringLiteral("f_zq"), QStringLiteral("f_zdrq"), m_kind.dateColumn};
     QVariantList values{period, slip.date, slip.date};
@@ -522,7 +618,20 @@ QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, 
     values << slip.remark;
 
     QVector<SqlStatement> out;
-    if (isNew) {
+    if (isNew && !head.isEmpty()) {
+        // The number drawn by the server, the head's next well-formed number, kept in a
+        // setting of the transaction for the master row and the lines, and answered. A
+        // used-up serial leaves no number and the master row refuses it.
+        const SqlStatement next = serverNumber(head);
+        out.append({QStringLiteral("select set_config('%1', (%2), true)")
+                        .arg(drawnSetting(), next.sql),
+                    next.values});
+        out.append({QStringLiteral("insert into %1 (f_djhm,%2) values "
+                                   "(nullif(current_setting('%3'), ''),%4)")
+                        .arg(m_kind.masterTable, columns.join(','), drawnSetting(),
+                             Connection::placeholders(int(columns.size()))),
+                    values});
+    } else if (isNew) {
         out.append({QStringLiteral("insert into %1 (f_djhm,%2) values (%3)")
                         .arg(m_kind.masterTable, columns.join(','),
                              Connection::placeholders(int(columns.size()) + 1)),
@@ -538,17 +647,45 @@ QVector<SqlStatement> SlipBook::writes(const Slip &slip, const QString &period, 
         out.append({QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.lineTable),
                     {slip.number}});
     }
-    out += lineInserts(slip);
+    out += lineInserts(slip, isNew ? head : QString());
     return out;
 }
 
+// PostgreSQL: the number after the head's highest well-formed number, NULL once the serial
+// is used up; as the one value of a select.
+SqlStatement SlipBook::serverNumber(const QString &head) const
+{
+    // The range lets the key's index find the head's numbers; the rest picks the
+    // well-formed ones exactly.
+    return {QStringLiteral("select ? || case when max(f_djhm) is null then '0000001' "
+                           "when substr(max(f_djhm), 9) < '9999999' then "
+                           "lpad(cast(cast(substr(max(f_djhm), 9) as integer) + 1 as text), 7, "
+                           "'0') end from %1 where f_djhm between ? and ? and "
+                           "substr(f_djhm, 1, 8) = ? and length(f_djhm) = 15 and "
+                           "substr(f_djhm, 9) ~ '^[0-9]{7}$'")
+                .arg(m_kind.masterTable),
+            {head + '-', head + QStringLiteral("-0000000"), head + QStringLiteral("-9999999"),
+             head + '-'}};
+}
+
+// The transaction's setting that holds the number the server drew for this kind.
+QString SlipBook::drawnSetting() const
+{
+    return QStringLiteral("quendal.") + m_kind.masterTable;
+}
+
 // The slip's lines that are not empty, numbered by their place in the grid.
-QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
+QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip, const QString &numberHead) const
 {
     const int columns = 4 + int(m_kind.lineColumns.size());
     const QString head = QStringLiteral("insert into %1 (f_djhm,f_dnxh,f_clbm,f_gxbm%2) values ")
                              .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(",")));
-    const QString tuple = QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')');
+    // The number bound, or the one the server drew for the master row.
+    const bool bound = numberHead.isEmpty();
+    const QString tuple =
+        bound ? QLatin1Char('(') + Connection::placeholders(columns) + QLatin1Char(')')
+              : QStringLiteral("(current_setting('%1'),%2)")
+                    .arg(drawnSetting(), Connection::placeholders(columns - 1));
     const int perStatement =
         m_sending == TotalsSending::Batched ? Connection::MaxRowsPerStatement : 1;
     QVector<SqlStatement> out;
@@ -566,7 +703,9 @@ QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
         if (line.isEmpty())
             continue;
         tuples << tuple;
-        values << slip.number << i + 1 << line.materialCode << line.stepCode;
+        if (bound)
+            values << slip.number;
+        values << i + 1 << line.materialCode << line.stepCode;
         values += lineValues(m_kind, line);
         if (tuples.size() == perStatement)
             flush();
@@ -576,7 +715,8 @@ QVector<SqlStatement> SlipBook::lineInserts(const Slip &slip) const
 }
 
 void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
-                    const SlipTotals &totals, const QString &period, TotalsSending sending)
+                    const SlipTotals &totals, const QString &period, TotalsSending sending,
+                    Transaction *commit, QVector<std::optional<QString>> *answers)
 {
     // The totals in four lists, one after the other, each in the canonical order of its
     // rows: every slip transaction takes its totals rows in the same order.
@@ -594,15 +734,17 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
     }
     int failed = -1;
     try {
-        if (sending == TotalsSending::Batched) {
+        if (sending == TotalsSending::Batched && commit) {
+            commit->commitWith(statements, &failed, answers);
+        } else if (sending == TotalsSending::Batched) {
             conn.executeAll(statements, &failed);
         } else {
             for (failed = 0; failed < statements.size(); ++failed)
                 conn.execute(statements.at(failed).sql, statements.at(failed).values);
         }
     } catch (const DbError &e) {
-        if (failed < int(writes.size()))
-            throw;
+        if (failed < int(writes.size()) || failed >= int(statements.size()))
+            throw; // a write, or the commit
         // The engine's message follows the text, so that a lost connection or an overflow
         // shows its cause.
         for (const auto &[end, text] : ends)
@@ -616,9 +758,28 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
 
 void SlipBook::withdraw(const QString &number)
 {
-    Transaction tran(m_conn);
-    holdPeriod(number);
-    const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
+    // Batched, the locks go with the begin and the totals with the commit, as a save sends
+    // them.
+    const bool together = m_sending == TotalsSending::Batched;
+    std::optional<Transaction> tran;
+    std::optional<QString> checker;
+    QString current; // the period current now
+    if (together) {
+        QVector<SqlStatement> reads{SlipLocks::slipPeriodStatement(m_kind.masterTable, number)};
+        reads += SlipLocks::holdPeriodStatements(m_conn);
+        const int periodAt = int(reads.size()) - 1;
+        reads << SlipLocks::lockMasterStatement(m_conn, m_kind.masterTable, number);
+        QVector<std::optional<QString>> answers;
+        tran.emplace(m_conn, reads, answers);
+        current = answers.at(periodAt).value_or(QString());
+        if (answers.constFirst() && current != *answers.constFirst())
+            throw SlipRefused(periodClosedText());
+        checker = answers.constLast();
+    } else {
+        tran.emplace(m_conn);
+        holdPeriod(number);
+        checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
+    }
     if (!checker || checker->trimmed().isEmpty())
         throw SlipRefused(withdrawRefusedText());
 
@@ -655,14 +816,23 @@ void SlipBook::withdraw(const QString &number)
         m_kind.totals(slip, date, totals);
     }
     // The totals first (in the period current now), then the checker emptied.
-    if (!totals.materialQty.isEmpty() || !totals.staffQty.isEmpty() ||
-        !totals.materialWeight.isEmpty() || !totals.staffWeight.isEmpty())
+    const SqlStatement unapprove{
+        QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
+            .arg(m_kind.masterTable),
+        {QString(), QString(), number}};
+    const bool changes = !totals.materialQty.isEmpty() || !totals.staffQty.isEmpty() ||
+                         !totals.materialWeight.isEmpty() || !totals.staffWeight.isEmpty();
+    if (together) {
+        // The checker emptied under the master row's lock first: the totals rows then are
+        // the last locks taken before the commit.
+        send(m_conn, {unapprove}, totals, current, m_sending, &*tran);
+        return;
+    }
+    if (changes)
         send(m_conn, {}, totals, ReadSysParam(m_conn, QStringLiteral("jb_dqny"), QString()),
              m_sending);
-    m_conn.execute(QStringLiteral("update %1 set f_shrbm = ?, f_shrmc = ? where f_djhm = ?")
-                       .arg(m_kind.masterTable),
-                   {QString(), QString(), number});
-    tran.commit();
+    m_conn.execute(unapprove.sql, unapprove.values);
+    tran->commit();
 }
 
 void SlipBook::approvedTotals(const QString &period, SlipTotals &out)
@@ -770,24 +940,72 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
     for (int i = int(slips.size()) - 1; i >= 0; --i)
         books[i].prepare(slips[i], check, approve, makerCode, operatorCode, totals);
 
-    Transaction tran(conn);
-    if (!SlipLocks::holdPeriod(conn, check.period))
-        throw SlipRefused(SlipBook::periodClosedText());
     // Both numbering locks, in the one order every slip transaction keeps, then the numbers.
     QVector<int> order(int(books.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         return SlipBook::lockOrder(&books.at(a).kind(), &books.at(b).kind());
     });
+    // The return slip is written first, then the requisition slip.
+    auto writes = [&] {
+        QVector<SqlStatement> out;
+        for (int i = int(slips.size()) - 1; i >= 0; --i)
+            out += books.at(i).writes(slips[i], check.period, true);
+        return out;
+    };
+    if (sending == TotalsSending::Batched) {
+        // As SlipBook::save sends it: the period lock and the reads with the begin, the
+        // numbering locks (where the server draws the numbers), the writes and the totals
+        // with the commit.
+        QVector<SqlStatement> reads = SlipLocks::holdPeriodStatements(conn);
+        const int periodAt = int(reads.size()) - 1;
+        const int highestAt = int(reads.size());
+        for (const SlipBook &book : books)
+            reads << book.highestNumberRead(head);
+        QVector<std::optional<QString>> answers;
+        Transaction tran(conn, reads, answers);
+        if (answers.at(periodAt).value_or(QString()) != check.period)
+            throw SlipRefused(SlipBook::periodClosedText());
+        // On PostgreSQL the server draws both numbers, as SlipBook::save lets it, unless a
+        // serial is near its end.
+        bool serverDraws = conn.engine() == Engine::Postgres;
+        for (int i = 0; serverDraws && i < int(books.size()); ++i) {
+            const std::optional<QString> proposed =
+                books[i].nextNumber(head, answers.at(highestAt + i).value_or(QString()));
+            serverDraws = proposed && proposed->mid(8).toLongLong() < 9999000;
+        }
+        if (serverDraws) {
+            QVector<SqlStatement> statements;
+            for (int i : order)
+                statements +=
+                    SlipLocks::numberingStatements(conn, books.at(i).kind().masterTable, head);
+            QVector<int> drawAt(int(slips.size())); // where each slip's number is drawn
+            for (int i = int(slips.size()) - 1; i >= 0; --i) {
+                drawAt[i] = int(statements.size());
+                statements += books.at(i).writes(slips[i], check.period, true, head);
+            }
+            QVector<std::optional<QString>> drawn;
+            SlipBook::send(conn, statements, totals, check.period, sending, &tran, &drawn);
+            for (int i = 0; i < int(slips.size()); ++i)
+                slips[i].number = drawn.value(drawAt.at(i)).value_or(QString());
+            return;
+        }
+        for (int i : order)
+            books[i].lockNumbering(head);
+        for (int i = 0; i < int(books.size()); ++i)
+            slips[i].number = books[i].drawNumber(head);
+        SlipBook::send(conn, writes(), totals, check.period, sending, &tran);
+        return;
+    }
+
+    Transaction tran(conn);
+    if (!SlipLocks::holdPeriod(conn, check.period))
+        throw SlipRefused(SlipBook::periodClosedText());
     for (int i : order)
         books[i].lockNumbering(head);
     for (int i = 0; i < int(books.size()); ++i)
         slips[i].number = books[i].drawNumber(head);
-    // The return slip is written first, then the requisition slip.
-    QVector<SqlStatement> writes;
-    for (int i = int(slips.size()) - 1; i >= 0; --i)
-        writes += books.at(i).writes(slips[i], check.period, true);
-    SlipBook::send(conn, writes, totals, check.period, sending);
+    SlipBook::send(conn, writes(), totals, check.period, sending);
     tran.commit();
 }
 

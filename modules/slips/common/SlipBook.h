@@ -51,6 +51,8 @@ public:
     // The next number of a head, "0000001" for the first. Only well-formed numbers of
     // the head (head, "-", seven digits) count; no value when the serial is used up.
     std::optional<QString> nextNumber(const QString &head);
+    // The same, starting from `highest`, the head's highest number as read already.
+    std::optional<QString> nextNumber(const QString &head, QString highest);
 
     // The slip with this number, lines in line order; no value when there is none.
     std::optional<Slip> load(const QString &number);
@@ -109,15 +111,27 @@ public:
     static bool lockOrder(const SlipKind *a, const SlipKind *b);
     // The next number of the head, under its numbering lock; SlipRefused when none is left.
     QString drawNumber(const QString &head);
+    // The same, from `highest`, what highestNumberRead() answered under the lock.
+    QString drawNumber(const QString &head, const QString &highest);
+    // The read of the head's highest number, for sending along with the numbering lock.
+    SqlStatement highestNumberRead(const QString &head) const;
+
     // The statements that store the prepared slip: master and lines (a loaded slip's
     // master updated, its lines replaced).
-    QVector<SqlStatement> writes(const Slip &slip, const QString &period, bool isNew) const;
+    // With `head` (PostgreSQL only, under the numbering lock), a new slip's number is drawn
+    // by the server in these statements instead of bound: the first statement then draws
+    // it and answers it.
+    QVector<SqlStatement> writes(const Slip &slip, const QString &period, bool isNew,
+                                 const QString &head = QString()) const;
     // Runs `writes`, then the totals changes of `period` in their fixed order; batched,
-    // all of them together. A failing write raises DbError, a failing totals change
-    // SlipFailure naming the totals that could not be updated.
+    // all of them together, and with `commit` the commit of that transaction too. A
+    // failing write (or commit) raises DbError, a failing totals change SlipFailure naming
+    // the totals that could not be updated.
     static void send(Connection &conn, const QVector<SqlStatement> &writes,
                      const SlipTotals &totals, const QString &period,
-                     TotalsSending sending = TotalsSending::Batched);
+                     TotalsSending sending = TotalsSending::Batched,
+                     Transaction *commit = nullptr,
+                     QVector<std::optional<QString>> *answers = nullptr);
 
     // Withdraws the approval of a slip: subtracts what the approval added, with the
     // slip's stored date, and empties the checker. SlipRefused when the slip is no
@@ -153,7 +167,9 @@ private:
     void holdPeriod(const QString &number, const QString &period = QString());
     QString browse(const QString &aggregate, const QString &condition, const QString &number);
 
-    QVector<SqlStatement> lineInserts(const Slip &slip) const;
+    QVector<SqlStatement> lineInserts(const Slip &slip, const QString &numberHead) const;
+    SqlStatement serverNumber(const QString &head) const;
+    QString drawnSetting() const;
 
     Connection &m_conn;
     const SlipKind &m_kind;
