@@ -1,9 +1,8 @@
 // Opens the report window ("预览") of the return-line window twice over 30 rows and once over
-// 10,000 rows, and prints how long each takes until the first page has been painted, with the
-// part spent before the window shows (the print table made and paged). Then the report window
-// alone over a 10,000-row grid. Each round is a fresh process, so that "first" pays for fonts
-// and the platform as a user's first preview does; three rounds alternate the engines and the
-// median of each figure is printed. The SQLite side always; PostgreSQL when a cluster is
+// 10,000 rows, and prints how long each takes until the first page has been painted. Then the
+// report window alone over a 10,000-row grid. Each round is a fresh process, so that "first"
+// pays for fonts and the platform as a user's first preview does; three rounds alternate the
+// engines and the median of each figure is printed. The SQLite side always; PostgreSQL when a cluster is
 // reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the environment
 // names (QT_QPA_PLATFORM), offscreen when none.
 
@@ -90,12 +89,10 @@ void fill(Connection &c)
 }
 
 QElapsedTimer clock;
-double shownAt = 0; // when the window reached the point of showing, ms on `clock`
 
 // The report window's hook: lets the window show and paints its first page, then closes it.
 int showFirstPage(QDialog *dialog)
 {
-    shownAt = clock.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
     if (QWidget *page = dialog->findChild<QWidget *>(QStringLiteral("PntBx")))
         page->repaint();
@@ -113,9 +110,7 @@ void previewMs(TBacklinesForm *form, const QString &name)
 {
     clock.start();
     form->TbPreviewClick();
-    const double total = clock.nsecsElapsed() / 1e6;
-    figure(name, total);
-    figure(name + QStringLiteral("/before-show"), shownAt);
+    figure(name, clock.nsecsElapsed() / 1e6);
 }
 
 void run(const QString &engine)
