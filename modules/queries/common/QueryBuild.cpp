@@ -289,22 +289,19 @@ GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
             for (int i = 0; i < n; ++i) {
                 const ColumnFormat format = i < formats.size() ? formats.at(i) : ColumnFormat();
                 own[i] = false;
-                switch (row.kind(i)) {
+                const RowCursor::Kind kind = row.kind(i);
+                switch (kind) {
                 case RowCursor::Kind::Null:
                     views[i] = QStringView();
                     break;
                 case RowCursor::Kind::Real:
-                    views[i] = numberShown(i, row.number(i), held[i], values[i]);
-                    own[i] = true;
-                    break;
                 case RowCursor::Kind::Integer:
-                    if (format.kind == ColumnFormat::None) {
-                        held[i] = row.text(i);
-                        views[i] = held[i];
-                    } else {
+                    // An integer in a column without a format keeps its digits as stored.
+                    own[i] = kind == RowCursor::Kind::Real || format.kind != ColumnFormat::None;
+                    if (own[i])
                         views[i] = numberShown(i, row.number(i), held[i], values[i]);
-                        own[i] = true;
-                    }
+                    else
+                        views[i] = held[i] = row.text(i);
                     break;
                 case RowCursor::Kind::Text:
                     if (format.kind == ColumnFormat::None) {
