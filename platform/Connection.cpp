@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <libpq-fe.h>
 #include <memory>
@@ -651,9 +652,24 @@ void Connection::insertRows(const QString &table, const QStringList &columns,
     const int width = int(columns.size());
     if (width == 0 || values.isEmpty())
         return;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        if (values.at(i).metaType().id() == QMetaType::QString)
-            checkWidth(table, columns.at(i % width), values.at(i));
+    {
+        // Each column's width looked up once; a text too wide raises checkWidth's error.
+        const auto t = m_widths.constFind(table.toLower());
+        QVector<const ColumnWidth *> limits(width, nullptr);
+        for (int c = 0; c < width && t != m_widths.cend(); ++c)
+            if (const auto w = t->constFind(columns.at(c).toLower()); w != t->cend())
+                limits[c] = &*w;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const ColumnWidth *limit = limits.at(i % width);
+            const QVariant &v = values.at(i);
+            if (!limit || v.metaType().id() != QMetaType::QString)
+                continue;
+            const QString *text = static_cast<const QString *>(v.constData());
+            const int used = limit->countsBytes ? Gbk::byteLength(*text) : int(text->size());
+            if (used > limit->width)
+                checkWidth(table, columns.at(i % width), v);
+        }
+    }
     if (m_engine != Engine::Postgres) {
         const QString head =
             QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')));
@@ -670,9 +686,26 @@ void Connection::insertRows(const QString &table, const QStringList &columns,
     QByteArray data;
     data.reserve(values.size() * 8);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const std::optional<QByteArray> text = postgresText(bindable(values.at(i)));
+        const QVariant &v = values.at(i);
+        // A finite number in its shortest text that reads back as the same double.
+        if (v.metaType().id() == QMetaType::Double && std::isfinite(v.toDouble())) {
+            char digits[32];
+            const auto [end, error] = std::to_chars(digits, digits + sizeof digits, v.toDouble());
+            if (error == std::errc()) {
+                data.append(digits, end - digits);
+                data += (i + 1) % width == 0 ? '\n' : '\t';
+                continue;
+            }
+        }
+        const std::optional<QByteArray> text =
+            v.metaType().id() == QMetaType::QString
+                ? std::optional<QByteArray>(static_cast<const QString *>(v.constData())->toUtf8())
+                : postgresText(bindable(v));
+        const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; };
         if (!text) {
             data += "\\N";
+        } else if (std::none_of(text->cbegin(), text->cend(), special)) {
+            data += *text;
         } else {
             for (const char c : *text) {
                 switch (c) {
@@ -903,6 +936,21 @@ QString RowCursor::text(int field) const
     default:
         return value(field).toString();
     }
+}
+
+QStringView RowCursor::textView(int field) const
+{
+    if (!m_stmt) {
+        const QVariant &v = m_values.at(field);
+        return v.metaType().id() == QMetaType::QString && !v.isNull()
+                   ? QStringView(*static_cast<const QString *>(v.constData()))
+                   : QStringView();
+    }
+    if (sqlite3_column_type(m_stmt, field) != SQLITE_TEXT)
+        return {};
+    const void *text = sqlite3_column_text16(m_stmt, field);
+    const int bytes = sqlite3_column_bytes16(m_stmt, field);
+    return QStringView(static_cast<const char16_t *>(text), bytes / qsizetype(sizeof(char16_t)));
 }
 
 QVariant RowCursor::value(int field) const

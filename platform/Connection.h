@@ -88,6 +88,9 @@ public:
     // The field as text: an Integer in digits, a Text as stored, anything else as its
     // value's text; empty for NULL.
     QString text(int field) const;
+    // A Text field's characters without a copy, valid until the next row; empty for the
+    // other kinds.
+    QStringView textView(int field) const;
     // The field as Connection::query would hold it.
     QVariant value(int field) const;
 

@@ -1,6 +1,8 @@
 // Fills a string grid of 100,000 rows x 10 columns with short texts and prints what it
-// costs beside a QStandardItemModel of the same size, and how long one repaint of the
-// visible area takes at 100 and at 100,000 rows.
+// costs beside a QStandardItemModel of the same size (the two alternate, three rounds each,
+// and the median of the ratios is printed), and how long one repaint of the visible area
+// takes at 100 and at 100,000 rows.
+#include "../BenchRounds.h"
 #include "KvStringGrid.h"
 
 #include <QApplication>
@@ -68,39 +70,43 @@ int main(int argc, char **argv)
         for (int c = 0; c < Cols; ++c)
             rawBytes += size_t(textFor(c, r).size()) * sizeof(QChar);
 
-    // Grid fill, with its memory.
+    // Grid fill, with its memory, beside the model; each side frees its cells again in its
+    // own time, as the model's destructor does.
     auto *grid = new TKvStringGrid;
     grid->resize(800, 600);
     grid->show();
-    const long rssBefore = peakRssKb();
-    const size_t heapBefore = heapInUse();
-    QElapsedTimer t;
-    t.start();
+    size_t gridHeap = 0, modelHeap = 0;
+    long gridPeakKb = 0;
+    bool first = true;
+    const BenchRounds fill = BenchRounds::run(
+        [&] {
+            const size_t before = heapInUse();
+            QStandardItemModel model(Rows, Cols);
+            for (int r = 0; r < Rows; ++r)
+                for (int c = 0; c < Cols; ++c)
+                    model.setItem(r, c, new QStandardItem(textFor(c, r)));
+            modelHeap = heapInUse() - before;
+        },
+        [&] {
+            const long rssBefore = peakRssKb();
+            const size_t before = heapInUse();
+            fillGrid(*grid, Rows);
+            gridHeap = heapInUse() - before;
+            if (first)
+                gridPeakKb = peakRssKb() - rssBefore;
+            first = false;
+            grid->setRowCount(0);
+        });
     fillGrid(*grid, Rows);
-    const double gridFillMs = double(t.nsecsElapsed()) / 1e6;
-    const size_t gridHeap = heapInUse() - heapBefore;
-    const long gridPeakKb = peakRssKb() - rssBefore;
-
-    // The same texts in a QStandardItemModel.
-    const size_t modelHeapBefore = heapInUse();
-    t.restart();
-    {
-        QStandardItemModel model(Rows, Cols);
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Cols; ++c)
-                model.setItem(r, c, new QStandardItem(textFor(c, r)));
-        const double modelFillMs = double(t.nsecsElapsed()) / 1e6;
-        const size_t modelHeap = heapInUse() - modelHeapBefore;
-        std::printf("cells                      %d x %d\n", Rows, Cols);
-        std::printf("raw text bytes (UTF-16)    %zu\n", rawBytes);
-        std::printf("fill: grid %.1f ms, QStandardItemModel %.1f ms, ratio grid/model %.2f\n",
-                    gridFillMs, modelFillMs, gridFillMs / modelFillMs);
-        std::printf(
-            "memory: grid heap %zu bytes (peak RSS growth %ld KiB), ratio to raw text %.2f\n",
-            gridHeap, gridPeakKb, double(gridHeap) / double(rawBytes));
-        std::printf("        QStandardItemModel heap %zu bytes, ratio to raw text %.2f\n",
-                    modelHeap, double(modelHeap) / double(rawBytes));
-    }
+    std::printf("cells                      %d x %d\n", Rows, Cols);
+    std::printf("raw text bytes (UTF-16)    %zu\n", rawBytes);
+    std::printf("fill: grid %.1f ms, QStandardItemModel %.1f ms, ratio grid/model %.2f "
+                "(rounds %s)\n",
+                fill.ours, fill.theirs, fill.ratio, qPrintable(fill.rounds));
+    std::printf("memory: grid heap %zu bytes (peak RSS growth %ld KiB), ratio to raw text %.2f\n",
+                gridHeap, gridPeakKb, double(gridHeap) / double(rawBytes));
+    std::printf("        QStandardItemModel heap %zu bytes, ratio to raw text %.2f\n", modelHeap,
+                double(modelHeap) / double(rawBytes));
 
     // One full repaint of the visible area at 100 and at 100,000 rows.
     auto *small = new TKvStringGrid;

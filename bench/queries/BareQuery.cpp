@@ -45,11 +45,8 @@ QString numberText(double v, int digits)
     return digits >= 0 ? formatNumber(v, digits) : KvGeneralNumber(v);
 }
 
-long bareSqlite(const QString &file, const QueryStatement &s, const std::vector<int> &digits)
+long bareSqlite(sqlite3 *db, const QueryStatement &s, const std::vector<int> &digits)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return -1;
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = s.sql.toUtf8();
     long rows = -1;
@@ -89,15 +86,11 @@ long bareSqlite(const QString &file, const QueryStatement &s, const std::vector<
     }
     (void)shown;
     sqlite3_finalize(st);
-    sqlite3_close(db);
     return rows;
 }
 
-long barePostgres(const ServerConfig &config, const QueryStatement &s,
-                  const std::vector<int> &digits)
+long barePostgres(PGconn *pg, const QueryStatement &s, const std::vector<int> &digits)
 {
-    const QByteArray conninfo = "dbname=" + config.DatabaseName.toUtf8();
-    PGconn *pg = PQconnectdb(conninfo.constData());
     long rows = -1;
     qsizetype shown = 0; // characters shown: each text is made, then dropped
     if (PQstatus(pg) == CONNECTION_OK) {
@@ -135,17 +128,48 @@ long barePostgres(const ServerConfig &config, const QueryStatement &s,
         PQclear(r);
     }
     (void)shown;
-    PQfinish(pg);
     return rows;
 }
 
 } // namespace
 
-long bareQuery(const QString &engine, const ServerConfig &config, const QueryStatement &s,
-               const QVector<TFieldRec> &fields)
+struct BareQuery::Handles
+{
+    sqlite3 *db = nullptr;
+    PGconn *pg = nullptr;
+};
+
+BareQuery::BareQuery(const QString &engine, const ServerConfig &config) : m(new Handles)
+{
+    if (engine == QLatin1String("sqlite")) {
+        const QByteArray file = Connection::sqliteFilePath(config).toUtf8();
+        if (sqlite3_open_v2(file.constData(), &m->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(m->db));
+    } else {
+        const QByteArray conninfo = "dbname=" + config.DatabaseName.toUtf8();
+        m->pg = PQconnectdb(conninfo.constData());
+        if (PQstatus(m->pg) != CONNECTION_OK)
+            std::fprintf(stderr, "%s\n", PQerrorMessage(m->pg));
+    }
+}
+
+BareQuery::~BareQuery()
+{
+    if (m->db)
+        sqlite3_close(m->db);
+    if (m->pg)
+        PQfinish(m->pg);
+}
+
+const char *BareQuery::library() const
+{
+    return m->pg ? "libpq" : "sqlite3";
+}
+
+long BareQuery::run(const QueryStatement &s, const QVector<TFieldRec> &fields)
 {
     const std::vector<int> digits = columnDigits(fields);
-    return engine == QLatin1String("sqlite")
-               ? bareSqlite(Connection::sqliteFilePath(config), s, digits)
-               : barePostgres(config, s, digits);
+    if (m->pg)
+        return PQstatus(m->pg) == CONNECTION_OK ? barePostgres(m->pg, s, digits) : -1;
+    return m->db ? bareSqlite(m->db, s, digits) : -1;
 }

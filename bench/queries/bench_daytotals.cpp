@@ -3,9 +3,11 @@
 // staff, one slip of four lines per staff member and day, with a wage table), then runs the
 // material daily-totals window for one day, one month and one month of one material, and the
 // wages-payable window for one period, each through the template into its grid and bare
-// through the engine's own client library. Prints the times. PostgreSQL is measured when a
+// through the engine's own client library. The two sides alternate, three rounds each; prints
+// the median times and the median of the ratios. PostgreSQL is measured when a
 // cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives).
 
+#include "../BenchRounds.h"
 #include "BareQuery.h"
 #include "KvStringGrid.h"
 #include "TMatdaycountForm.h"
@@ -151,26 +153,17 @@ long fill(Connection &c)
 // Runs the window's statement bare and through the template into the grid; prints both.
 void measure(const QString &engine, TestDatabase &db, TQueryForm *form, const char *what)
 {
-    // The two sides alternate, twice each, and the faster run of each counts: the machine
-    // may be busy with other work.
     const QueryStatement s =
         QueryBuild::statement(form->table(), form->Fields(), form->request(), db.conn().engine());
-    QElapsedTimer timer;
-    double templ = 1e300, bare = 1e300;
+    BareQuery bare(engine, db.config());
     long rows = 0;
-    for (int round = 0; round < 2; ++round) {
-        timer.start();
-        rows = bareQuery(engine, db.config(), s, form->Fields());
-        bare = std::min(bare, timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        form->RunQuery();
-        templ = std::min(templ, timer.nsecsElapsed() / 1e6);
-    }
+    const BenchRounds r = BenchRounds::run([&] { rows = bare.run(s, form->Fields()); },
+                                           [&] { form->RunQuery(); });
     std::printf("%s, %s, %s: %d rows through the template into the grid %.0f ms; "
-                "%ld rows bare through %s %.0f ms; ratio %.2f\n",
+                "%ld rows bare through %s %.0f ms; ratio %.2f (rounds %s)\n",
                 qPrintable(engine), qPrintable(form->windowTitle()), what,
-                form->Grid->RowCount() - 2, templ, rows, engine == "sqlite" ? "sqlite3" : "libpq",
-                bare, templ / bare);
+                form->Grid->RowCount() - 2, r.ours, rows, bare.library(), r.theirs, r.ratio,
+                qPrintable(r.rounds));
 }
 
 void run(const QString &engine)

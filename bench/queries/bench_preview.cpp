@@ -1,8 +1,10 @@
 // Opens the report window ("预览") of the return-line window twice over 30 rows and once over
 // 10,000 rows, and prints how long each takes until the first page has been painted. Then the
-// report window alone over a 10,000-row grid. The SQLite side always; PostgreSQL when a
-// cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the
-// environment names (QT_QPA_PLATFORM), offscreen when none.
+// report window alone over a 10,000-row grid. Each round is a fresh process, so that "first"
+// pays for fonts and the platform as a user's first preview does; three rounds alternate the
+// engines and the median of each figure is printed. The SQLite side always; PostgreSQL when a cluster is
+// reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the environment
+// names (QT_QPA_PLATFORM), offscreen when none.
 
 #include "Application.h"
 #include "KvStringGrid.h"
@@ -15,6 +17,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -82,6 +88,8 @@ void fill(Connection &c)
     t.commit();
 }
 
+QElapsedTimer clock;
+
 // The report window's hook: lets the window show and paints its first page, then closes it.
 int showFirstPage(QDialog *dialog)
 {
@@ -91,12 +99,18 @@ int showFirstPage(QDialog *dialog)
     return QDialog::Rejected;
 }
 
-double previewMs(TBacklinesForm *form)
+// Prints one figure for the parent: "figure <name> <ms>".
+void figure(const QString &name, double ms)
 {
-    QElapsedTimer timer;
-    timer.start();
+    std::printf("figure %s %.1f\n", qPrintable(name), ms);
+    std::fflush(stdout);
+}
+
+void previewMs(TBacklinesForm *form, const QString &name)
+{
+    clock.start();
     form->TbPreviewClick();
-    return timer.nsecsElapsed() / 1e6;
+    figure(name, clock.nsecsElapsed() / 1e6);
 }
 
 void run(const QString &engine)
@@ -109,18 +123,14 @@ void run(const QString &engine)
     form->DtDate1->setDate(Small);
     form->DtDate2->setDate(Small);
     form->RunQuery();
-    const int small = form->Grid->RowCount() - 2;
-    const double first = previewMs(form);
-    const double again = previewMs(form);
-    const double third = previewMs(form);
-    std::printf("%s: preview of %d rows, first %.0f ms, again %.0f ms, %.0f ms\n",
-                qPrintable(engine), small, first, again, third);
+    const QString small = QStringLiteral("%1/%2-rows").arg(engine).arg(form->Grid->RowCount() - 2);
+    previewMs(form, small + QStringLiteral("/first"));
+    previewMs(form, small + QStringLiteral("/again"));
     form->DtDate1->setDate(LargeFrom);
     form->DtDate2->setDate(LargeTo);
     form->RunQuery();
-    const int large = form->Grid->RowCount() - 2;
-    std::printf("%s: preview of %d rows, first page shown after %.0f ms\n", qPrintable(engine),
-                large, previewMs(form));
+    previewMs(form,
+              QStringLiteral("%1/%2-rows/first-page").arg(engine).arg(form->Grid->RowCount() - 2));
     delete form;
 }
 
@@ -135,15 +145,29 @@ void reportOnly()
                             QString::number((r * 37) % 10000 / 100.0, 'f', 2),
                             QString::number((r * 13) % 1000 / 10.0, 'f', 1), QString()};
     const ReportGrid grid(rows, 1);
-    QElapsedTimer timer;
-    timer.start();
+    clock.start();
     TFrmPrint report;
     report.SetDataSource(grid);
     report.ModuleName = QStringLiteral("报表");
     report.Initialize();
     report.ShowModal();
-    std::printf("report window over %d rows: first page shown after %.0f ms\n",
-                int(rows.size() - 1), timer.nsecsElapsed() / 1e6);
+    figure(QStringLiteral("report-window/%1-rows/first-page").arg(rows.size() - 1),
+           clock.nsecsElapsed() / 1e6);
+}
+
+// One round in this process: `what` is an engine or "report".
+int child(int argc, char **argv, const QString &what)
+{
+    QTemporaryDir home; // the windows' options and layouts go here, not into the user's
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    Application app(argc, argv);
+    ModalHook modal(showFirstPage);
+    if (what == QLatin1String("report"))
+        reportOnly();
+    else
+        run(what);
+    return 0;
 }
 
 } // namespace
@@ -152,16 +176,45 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home; // the windows' options and layouts go here, not into the user's
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    Application app(argc, argv);
-    ModalHook modal(showFirstPage);
-    run(QStringLiteral("sqlite"));
+    if (argc == 3 && qstrcmp(argv[1], "--round") == 0)
+        return child(1, argv, QString::fromLatin1(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    QStringList parts{QStringLiteral("sqlite")};
     if (TestDatabase::available(QStringLiteral("postgresql")))
-        run(QStringLiteral("postgresql"));
+        parts << QStringLiteral("postgresql");
     else
         std::printf("postgresql: no cluster reachable, not measured\n");
-    reportOnly();
+    parts << QStringLiteral("report");
+    std::printf("platform %s; three rounds, each part in a fresh process\n",
+                qgetenv("QT_QPA_PLATFORM").constData());
+    std::map<QString, std::vector<double>> figures;
+    QStringList order;
+    static const QRegularExpression line(QStringLiteral("^figure (\\S+) ([0-9.]+)$"));
+    for (int round = 1; round <= 3; ++round) {
+        for (const QString &part : parts) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--round"), part});
+            p.waitForFinished(-1);
+            for (const QString &text : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+                const QRegularExpressionMatch m = line.match(text.trimmed());
+                if (!m.hasMatch())
+                    continue;
+                if (!figures.count(m.captured(1)))
+                    order << m.captured(1);
+                figures[m.captured(1)].push_back(m.captured(2).toDouble());
+            }
+        }
+    }
+    for (const QString &name : order) {
+        std::vector<double> v = figures[name];
+        QStringList each;
+        for (double x : v)
+            each << QString::number(x, 'f', 0);
+        std::sort(v.begin(), v.end());
+        std::printf("%-42s median %6.0f ms  (rounds: %s)\n", qPrintable(name), v[v.size() / 2],
+                    qPrintable(each.join(QStringLiteral(", "))));
+    }
     return 0;
 }

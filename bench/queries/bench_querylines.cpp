@@ -1,10 +1,11 @@
 // Fills a year of return slips (30 staff, 200 materials, one slip of four lines per staff
 // member and day), then runs the return-line window's query for one month and for the whole
 // year through the template into its grid, and the same statement bare through the engine's
-// own client library (sqlite3, libpq), turning every value once into its shown text. Prints
-// the times and their ratio.
+// own client library (sqlite3, libpq), turning every value once into its shown text. The two
+// sides alternate, three rounds each; prints the median times and the median of the ratios.
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives).
 
+#include "../BenchRounds.h"
 #include "BareQuery.h"
 #include "KvStringGrid.h"
 #include "TBacklinesForm.h"
@@ -72,6 +73,7 @@ void run(const QString &engine)
     std::printf("%s: filled %d slips of %d lines in %.1f s\n", qPrintable(engine),
                 Staff * YearStart.daysInYear(), LinesPerSlip, timer.elapsed() / 1000.0);
 
+    BareQuery bare(engine, db.config());
     auto *form = new TBacklinesForm(db.conn(), "0000");
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->show();
@@ -84,24 +86,15 @@ void run(const QString &engine)
     for (const auto &range : ranges) {
         form->DtDate1->setDate(range.from);
         form->DtDate2->setDate(range.to);
-        // The two sides alternate, twice each, and the faster run of each counts: the
-        // machine may be busy with other work.
         const QueryStatement s =
             QueryBuild::statement(form->table(), form->Fields(), form->request(), db.conn().engine());
-        double templ = 1e300, bare = 1e300;
         long rows = 0;
-        for (int round = 0; round < 2; ++round) {
-            timer.restart();
-            rows = bareQuery(engine, db.config(), s, form->Fields());
-            bare = std::min(bare, timer.nsecsElapsed() / 1e6);
-            timer.restart();
-            form->RunQuery();
-            templ = std::min(templ, timer.nsecsElapsed() / 1e6);
-        }
+        const BenchRounds r = BenchRounds::run([&] { rows = bare.run(s, form->Fields()); },
+                                               [&] { form->RunQuery(); });
         std::printf("%s, %s: %d rows through the template into the grid %.0f ms; "
-                    "%ld rows bare through %s %.0f ms; ratio %.2f\n",
-                    qPrintable(engine), range.name, form->Grid->RowCount() - 2, templ, rows,
-                    engine == "sqlite" ? "sqlite3" : "libpq", bare, templ / bare);
+                    "%ld rows bare through %s %.0f ms; ratio %.2f (rounds %s)\n",
+                    qPrintable(engine), range.name, form->Grid->RowCount() - 2, r.ours, rows,
+                    bare.library(), r.theirs, r.ratio, qPrintable(r.rounds));
     }
     delete form;
 }

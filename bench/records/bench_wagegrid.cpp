@@ -1,7 +1,9 @@
 // Opens and saves the wage table window with 2,000 materials x 30 process steps (60,000
-// pairs, every one with a stored wage) and prints the times, on SQLite and, when a cluster
-// is reachable (PGHOST/PGPORT, as tests/run.sh provides), on PostgreSQL.
+// pairs, every one with a stored wage) three times and prints each time and the median, on
+// SQLite and, when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh provides), on
+// PostgreSQL.
 
+#include "../BenchRounds.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "TWagegridForm.h"
@@ -52,34 +54,41 @@ void run(const QString &engine)
     Connection &c = db.conn();
     seed(c);
     MessageHook messages;
-    for (int round = 1; round <= 2; ++round) {
+    std::vector<double> opens, saves, loads, tableSaves;
+    for (int round = 1; round <= 3; ++round) {
         QElapsedTimer t;
         t.start();
         auto *form = new TWagegridForm(c, "0001");
         form->resize(800, 600);
         form->show();
-        const double open = ms(t);
+        opens.push_back(ms(t));
         const int rows = form->Grid->RowCount() - 1;
         t.restart();
         form->TbSaveClick();
-        const double save = ms(t);
+        saves.push_back(ms(t));
         delete form;
         std::printf("%-10s round %d: %d pairs, window open %8.1f ms, save %8.1f ms (%s)\n",
-                    qPrintable(engine), round, rows, open, save, qPrintable(messages.lastText()));
+                    qPrintable(engine), round, rows, opens.back(), saves.back(),
+                    qPrintable(messages.lastText()));
+        // The database side alone: the statement read into memory, and the transaction.
+        WageTable table(c);
+        t.restart();
+        const QVector<WagePair> pairs = table.load();
+        loads.push_back(ms(t));
+        QVector<WageEntry> entries;
+        for (const WagePair &p : pairs)
+            entries.append({p.stepCode, p.materialCode, QString::number(p.wage)});
+        t.restart();
+        const bool saved = table.save(entries);
+        tableSaves.push_back(ms(t));
+        std::printf("%-10s round %d: table alone: load %8.1f ms, save %8.1f ms (%s)\n",
+                    qPrintable(engine), round, loads.back(), tableSaves.back(),
+                    saved ? "saved" : "failed");
     }
-    // The database side alone: the statement read into memory, and the transaction.
-    WageTable table(c);
-    QElapsedTimer t;
-    t.start();
-    const QVector<WagePair> pairs = table.load();
-    const double load = ms(t);
-    QVector<WageEntry> entries;
-    for (const WagePair &p : pairs)
-        entries.append({p.stepCode, p.materialCode, QString::number(p.wage)});
-    t.restart();
-    const bool saved = table.save(entries);
-    std::printf("%-10s table alone: load %8.1f ms, save %8.1f ms (%s)\n", qPrintable(engine), load,
-                ms(t), saved ? "saved" : "failed");
+    std::printf("%-10s median: window open %.1f ms, save %.1f ms; table alone load %.1f ms, "
+                "save %.1f ms\n",
+                qPrintable(engine), BenchRounds::median(opens), BenchRounds::median(saves),
+                BenchRounds::median(loads), BenchRounds::median(tableSaves));
 }
 
 } // namespace

@@ -37,23 +37,8 @@ public:
 
     // A row holding `count` texts, slot i the text of column i, in one block of exactly
     // the size they need.
-    static TKvPackedRow fromTexts(const QString *texts, int count)
-    {
-        qsizetype chars = 0;
-        for (int i = 0; i < count; ++i)
-            chars += texts[i].size();
-        TKvPackedRow row;
-        row.allocate(count, checkedRoom(chars));
-        uint32_t end = 0;
-        char16_t *text = row.text();
-        for (int i = 0; i < count; ++i) {
-            const qsizetype n = texts[i].size();
-            std::memcpy(text + end, texts[i].utf16(), size_t(n) * sizeof(char16_t));
-            end += uint32_t(n);
-            row.ends()[i] = end;
-        }
-        return row;
-    }
+    static TKvPackedRow fromTexts(const QString *texts, int count) { return pack(texts, count); }
+    static TKvPackedRow fromTexts(const QStringView *texts, int count) { return pack(texts, count); }
 
     // A copy of the row in a block of its own.
     TKvPackedRow clone() const
@@ -149,6 +134,26 @@ public:
     }
 
 private:
+    template <typename Text>
+    static TKvPackedRow pack(const Text *texts, int count)
+    {
+        qsizetype chars = 0;
+        for (int i = 0; i < count; ++i)
+            chars += texts[i].size();
+        TKvPackedRow row;
+        row.allocate(count, checkedRoom(chars));
+        uint32_t end = 0;
+        char16_t *text = row.text();
+        for (int i = 0; i < count; ++i) {
+            const qsizetype n = texts[i].size();
+            if (n > 0) // a null text has no characters to copy
+                std::memcpy(text + end, texts[i].utf16(), size_t(n) * sizeof(char16_t));
+            end += uint32_t(n);
+            row.ends()[i] = end;
+        }
+        return row;
+    }
+
     struct Head
     {
         int32_t width; // column slots

@@ -3,7 +3,10 @@
 #include "KvCellFormat.h"
 #include "NumberFormat.h"
 
+#include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -229,6 +232,7 @@ GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
         int key;
         double total = 0;
         QSet<QString> seen;
+        QString lastKey; // rows of one slip come together: most keys are the last one again
     };
     std::vector<Sum> sums;
     for (int i = 0; i < fields.size(); ++i) {
@@ -238,59 +242,98 @@ GridResult readIntoRows(Connection &conn, const QueryStatement &statement,
         for (int k = 0; k < fields.size() && !fields.at(i).OncePer.isEmpty(); ++k)
             if (fields.at(k).Caption == fields.at(i).OncePer)
                 key = k;
-        sums.push_back({i, key, 0, {}});
+        sums.push_back({i, key, 0, {}, {}});
     }
 
-    QVector<QString> texts;
-    QVector<bool> own; // the text is a number this routine wrote
+    // A number's text and the value it shows, made once per distinct number of a column
+    // (quantities, weights and prices repeat down a column); a column keeps at most
+    // `CachedNumbers` of them.
+    struct Shown
+    {
+        QString text;
+        double value;
+    };
+    constexpr qsizetype CachedNumbers = 4096;
+    std::vector<QHash<quint64, Shown>> shown;
+    auto numberShown = [&](int column, double value, QString &holder, double &shownValue) {
+        const ColumnFormat format = column < formats.size() ? formats.at(column) : ColumnFormat();
+        QHash<quint64, Shown> &known = shown[size_t(column)];
+        const quint64 bits = std::bit_cast<quint64>(value);
+        if (auto it = known.constFind(bits); it != known.cend()) {
+            shownValue = it->value;
+            return QStringView(it->text);
+        }
+        holder = numberText(value, format);
+        shownValue = ownNumberValue(holder);
+        if (known.size() < CachedNumbers)
+            return QStringView(known.insert(bits, {holder, shownValue})->text);
+        return QStringView(holder);
+    };
+
+    // Each row's texts are views: into the engine's row, the number cache, or `held` for
+    // the texts made here; the row is packed from them once.
+    QVarLengthArray<QStringView, 32> views;
+    QVarLengthArray<QString, 32> held;
+    QVarLengthArray<double, 32> values;
+    QVarLengthArray<bool, 32> own; // the text is a number this routine wrote
     const QStringList names =
         conn.readRows(statement.sql, statement.values, [&](const RowCursor &row) {
             const int n = row.fieldCount();
-            texts.resize(n);
-            own.resize(n);
+            if (views.size() != n) {
+                views.resize(n);
+                held.resize(n);
+                values.resize(n);
+                own.resize(n);
+                shown.resize(size_t(n));
+            }
             for (int i = 0; i < n; ++i) {
                 const ColumnFormat format = i < formats.size() ? formats.at(i) : ColumnFormat();
                 own[i] = false;
-                switch (row.kind(i)) {
+                const RowCursor::Kind kind = row.kind(i);
+                switch (kind) {
                 case RowCursor::Kind::Null:
-                    texts[i] = QString();
+                    views[i] = QStringView();
                     break;
                 case RowCursor::Kind::Real:
-                    texts[i] = numberText(row.number(i), format);
-                    own[i] = true;
-                    break;
                 case RowCursor::Kind::Integer:
-                    if (format.kind == ColumnFormat::None) {
-                        texts[i] = row.text(i);
-                    } else {
-                        texts[i] = numberText(row.number(i), format);
-                        own[i] = true;
-                    }
+                    // An integer in a column without a format keeps its digits as stored.
+                    own[i] = kind == RowCursor::Kind::Real || format.kind != ColumnFormat::None;
+                    if (own[i])
+                        views[i] = numberShown(i, row.number(i), held[i], values[i]);
+                    else
+                        views[i] = held[i] = row.text(i);
                     break;
                 case RowCursor::Kind::Text:
-                    texts[i] = row.text(i);
-                    if (format.kind != ColumnFormat::None)
-                        texts[i] = KvFormatCellValue(fields.at(i).Format, texts[i]);
+                    if (format.kind == ColumnFormat::None) {
+                        views[i] = row.textView(i);
+                    } else {
+                        held[i] = KvFormatCellValue(fields.at(i).Format, row.text(i));
+                        views[i] = held[i];
+                    }
                     break;
                 case RowCursor::Kind::Other:
-                    texts[i] = cellText(row.value(i));
+                    held[i] = cellText(row.value(i));
                     if (format.kind != ColumnFormat::None)
-                        texts[i] = KvFormatCellValue(fields.at(i).Format, texts[i]);
+                        held[i] = KvFormatCellValue(fields.at(i).Format, held[i]);
+                    views[i] = held[i];
                     break;
                 }
             }
             for (Sum &s : sums) {
                 // A slip's head value counts once; rows without a key count each.
-                if (s.key >= 0 && s.key < n && !texts.at(s.key).isEmpty()) {
-                    if (s.seen.contains(texts.at(s.key)))
+                if (s.key >= 0 && s.key < n && !views[s.key].isEmpty()) {
+                    if (views[s.key] == s.lastKey)
                         continue;
-                    s.seen.insert(texts.at(s.key));
+                    s.lastKey = views[s.key].toString();
+                    if (s.seen.contains(s.lastKey))
+                        continue;
+                    s.seen.insert(s.lastKey);
                 }
                 if (s.column < n)
-                    s.total += own.at(s.column) ? ownNumberValue(texts.at(s.column))
-                                                : TextToFloat(texts.at(s.column));
+                    s.total += own[s.column] ? values[s.column]
+                                             : TextToFloat(views[s.column].toString());
             }
-            result.rows.push_back(TKvPackedRow::fromTexts(texts.constData(), n));
+            result.rows.push_back(TKvPackedRow::fromTexts(views.constData(), n));
         });
     result.columns = int(names.size());
     result.totals = QStringList(fields.size());

@@ -592,8 +592,10 @@ QueryPrint TQueryForm::printTable()
 {
     QVector<QStringList> cells;
     QVector<int> widths;
+    cells.reserve(GridPrint->RowCount());
     for (int r = 0; r < GridPrint->RowCount(); ++r) {
         QStringList row;
+        row.reserve(GridPrint->ColCount());
         for (int c = 0; c < GridPrint->ColCount(); ++c)
             row << GridPrint->Cells(c, r);
         cells << row;

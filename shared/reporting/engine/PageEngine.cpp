@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 QString generalNumber(double v)
 {
@@ -303,6 +305,8 @@ void PageEngine::measureRows() const
         bytesPerLine[c] = inner[c] > 0 ? int(inner[c] / a) : 0;
     }
     m_spans.fill(1, m_grid->rowCount());
+    // A column repeats its texts (codes, names, dates): each distinct text is measured once.
+    std::vector<QHash<QString, int>> measured(size_t(cols.size()));
     for (int r = m_grid->fixedRows(); r <= lastDataRow(); ++r) {
         int lines = 1;
         Slot data;
@@ -312,10 +316,15 @@ void PageEngine::measureRows() const
                 continue;
             const QString text = slotText(data, c);
             // At most two bytes a character, and no glyph wider than two letters "a".
-            if (text.size() * 4 <= bytesPerLine[c] ||
-                fm.horizontalAdvance(text) / perMm <= inner[c])
+            if (text.size() * 4 <= bytesPerLine[c])
                 continue;
-            lines = qMax(lines, int(wrapLines(text, bytesPerLine[c]).size()));
+            QHash<QString, int> &known = measured[size_t(c)];
+            auto it = known.constFind(text);
+            if (it == known.cend())
+                it = known.insert(text, fm.horizontalAdvance(text) / perMm <= inner[c]
+                                            ? 1
+                                            : int(wrapLines(text, bytesPerLine[c]).size()));
+            lines = qMax(lines, it.value());
         }
         if (lines > 1) {
             m_spans[r] = qMax(1, int(std::ceil(lines * lineHeight / RH - 1e-9)));
