@@ -70,11 +70,8 @@ int main(int argc, char **argv)
         for (int c = 0; c < Cols; ++c)
             rawBytes += size_t(textFor(c, r).size()) * sizeof(QChar);
 
-    // Grid fill, with its memory, beside the model; each side frees its cells again in its
-    // own time, as the model's destructor does.
-    auto *grid = new TKvStringGrid;
-    grid->resize(800, 600);
-    grid->show();
+    // Grid fill, with its memory, beside the model; each round makes a fresh grid and frees it
+    // again in its own time, as the model's destructor does.
     size_t gridHeap = 0, modelHeap = 0;
     long gridPeakKb = 0;
     bool first = true;
@@ -90,13 +87,17 @@ int main(int argc, char **argv)
         [&] {
             const long rssBefore = peakRssKb();
             const size_t before = heapInUse();
-            fillGrid(*grid, Rows);
-            gridHeap = heapInUse() - before;
-            if (first)
+            TKvStringGrid fresh;
+            fillGrid(fresh, Rows);
+            if (first) {
+                gridHeap = heapInUse() - before;
                 gridPeakKb = peakRssKb() - rssBefore;
+            }
             first = false;
-            grid->setRowCount(0);
         });
+    auto *grid = new TKvStringGrid;
+    grid->resize(800, 600);
+    grid->show();
     fillGrid(*grid, Rows);
     std::printf("cells                      %d x %d\n", Rows, Cols);
     std::printf("raw text bytes (UTF-16)    %zu\n", rawBytes);
