@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QtTest>
 
 // One totals, wages or planned-loss window on the seeded database, shown headless, operator
 // 0001. Every message is recorded; any modal dialog is recorded and rejected, so no test can
@@ -79,3 +80,13 @@ struct TotalsWindow
     ModalHook modal;
     TQueryForm *form = nullptr;
 };
+
+// The data rows "<engine> <window>" of a test over windows: one per engine and window.
+inline void addEngineWindowRows(const QStringList &windows)
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("window");
+    for (const QString &e : TestDatabase::engines())
+        for (const QString &w : windows)
+            QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
+}
