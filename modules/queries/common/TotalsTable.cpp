@@ -9,43 +9,49 @@ namespace {
 struct KeyPart
 {
     QString word;
-    QVector<TFieldRec> columns;
+    QStringList columns;
     QueryConditionField condition;
 };
 
 KeyPart materialPart()
 {
     return {QStringLiteral("材料"),
-            textColumns({"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称"})
-                << numberColumn("材料纯度", "Jb_bljd", false) << textColumn("材料备注"),
+            {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称", "材料纯度",
+             "材料备注"},
             simpleField(QStringLiteral("EdtClbm"), QStringLiteral("材料编码"), LikeMatch::Prefix)};
 }
 
 KeyPart typePart()
 {
     return {
-        QStringLiteral("材料类型"), textColumns({"材料类型编码", "材料类型名称"}),
+        QStringLiteral("材料类型"),
+        {"材料类型编码", "材料类型名称"},
         simpleField(QStringLiteral("EdtLxbm"), QStringLiteral("材料类型编码"), LikeMatch::Prefix)};
 }
 
 KeyPart stepPart()
 {
-    return {QStringLiteral("工序"), textColumns({"工序编码", "工序名称", "工序助记符"}),
+    return {QStringLiteral("工序"),
+            {"工序编码", "工序名称", "工序助记符"},
             simpleField(QStringLiteral("EdtGxbm"), QStringLiteral("工序编码"), LikeMatch::Prefix)};
 }
 
 KeyPart staffPart()
 {
-    return {QStringLiteral("员工"), textColumns({"员工编码", "员工名称"}),
+    return {QStringLiteral("员工"),
+            {"员工编码", "员工名称"},
             simpleField(QStringLiteral("EdtYgbm"), QStringLiteral("员工编码"), LikeMatch::Prefix)};
 }
 
-QStringList captions(const QVector<TFieldRec> &columns)
+// The key columns are texts but for the material's purity, a ratio.
+QVector<TFieldRec> keyColumns(const QStringList &captions)
 {
-    QStringList result;
-    for (const TFieldRec &c : columns)
-        result << c.Caption;
-    return result;
+    const QString purity = QStringLiteral("材料纯度");
+    QVector<TFieldRec> columns;
+    for (const QString &c : captions)
+        columns << (c == purity ? numberColumn(c, QStringLiteral("Jb_bljd"), false)
+                                : textColumn(c));
+    return columns;
 }
 
 } // namespace
@@ -63,7 +69,7 @@ QueryTable totalsTable(const QString &className, const QString &title, TotalsSub
         other = staffPart();
     else if (count)
         other = stepPart();
-    QVector<TFieldRec> key = own.columns;
+    QStringList key = own.columns;
     if (other)
         key = subject == TotalsSubject::Staff ? other->columns + key : key + other->columns;
 
@@ -94,7 +100,8 @@ QueryTable totalsTable(const QString &className, const QString &title, TotalsSub
     // so they neither total nor group. A month's do both.
     const QString opening = QStringLiteral("期初") + word, closing = QStringLiteral("期末") + word;
     QMap<QString, QString> sums;
-    t.columns = textColumns(day ? QStringList{"帐期", "制单日期"} : QStringList{"帐期"}) + key;
+    t.columns =
+        textColumns(day ? QStringList{"帐期", "制单日期"} : QStringList{"帐期"}) + keyColumns(key);
     t.columns << numberColumn(opening, digits, !day);
     for (const QString &m : movements) {
         t.columns << numberColumn(m + word, digits, true);
@@ -107,12 +114,11 @@ QueryTable totalsTable(const QString &className, const QString &title, TotalsSub
     }
 
     t.conditions = {own.condition};
-    t.groups = {{own.word + QStringLiteral("合计"), captions(own.columns), sums}};
+    t.groups = {{own.word + QStringLiteral("合计"), own.columns, sums}};
     if (other) {
         t.conditions << other->condition;
-        t.groups << QueryGroup{other->word + QStringLiteral("合计"), captions(other->columns), sums}
-                 << QueryGroup{own.word + other->word + QStringLiteral("合计"), captions(key),
-                               sums};
+        t.groups << QueryGroup{other->word + QStringLiteral("合计"), other->columns, sums}
+                 << QueryGroup{own.word + other->word + QStringLiteral("合计"), key, sums};
     }
     return t;
 }

@@ -28,5 +28,7 @@ enum class TotalsPeriod
 // the movements and the closing of the measure. The daily windows total the movements only;
 // the monthly ones the balances too. The grouping options are the first key part, the second
 // and both (a material weight has only its type).
+// The FROM text stays each window's own, written out as the system words it (spacing and the
+// case of a table name differ from window to window), rather than composed here.
 QueryTable totalsTable(const QString &className, const QString &title, TotalsSubject subject,
                        TotalsMeasure measure, TotalsPeriod period, const QString &fromText);
