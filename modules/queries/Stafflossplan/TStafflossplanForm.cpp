@@ -11,7 +11,7 @@ const QueryTable &TStafflossplanForm::table()
         t.fromText = StaffLossPlanFromText();
         t.filter = QueryFilter::Period;
         t.dateColumn = QStringLiteral("帐期");
-        t.columns = QVector<QueryColumn>{}
+        t.columns = QVector<TFieldRec>{}
                     << textColumns({"帐期", "员工编码", "员工名称", "材料类型编码", "材料类型名称",
                                     "工序编码", "工序名称"})
                     << numberColumn("材料重量", "Jb_zljd", true)

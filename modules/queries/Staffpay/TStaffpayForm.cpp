@@ -11,11 +11,11 @@ const QueryTable &TStaffpayForm::table()
         t.fromText = StaffPayFromText();
         t.filter = QueryFilter::Period;
         t.dateColumn = QStringLiteral("帐期");
-        t.columns = QVector<QueryColumn>{}
-                    << textColumns({"帐期", "员工编码", "员工名称", "材料编码", "材料名称",
-                                    "工序编码", "工序名称"})
-                    << numberColumn("退料数量", "Jb_sljd", true)
-                    << numberColumn("工资单价", "2", false) << numberColumn("应发工资", "2", true);
+        t.columns = QVector<TFieldRec>{} << textColumns({"帐期", "员工编码", "员工名称", "材料编码",
+                                                         "材料名称", "工序编码", "工序名称"})
+                                         << numberColumn("退料数量", "Jb_sljd", true)
+                                         << numberColumn("工资单价", "2", false)
+                                         << numberColumn("应发工资", "2", true);
         t.conditions = {
             simpleField(QStringLiteral("EdtClbm"), QStringLiteral("材料编码"), LikeMatch::Prefix),
             simpleField(QStringLiteral("EdtYgbm"), QStringLiteral("员工编码"), LikeMatch::Prefix)};

@@ -9,7 +9,8 @@ const QueryTable &TStaffsettleForm::table()
         // The details per type, each with its staff member's totals (counted once per staff
         // member in the totals row). Material types may be listed twice: one name each.
         t.fromText = QStringLiteral(
-            " from (select M.f_zq as 帐期, M.f_ygbm as 员工编码, coalesce(Z.f_zymc, '') as 员工名称,"
+            " from (select M.f_zq as 帐期, M.f_ygbm as 员工编码, coalesce(Z.f_zymc, '') as "
+            "员工名称,"
             " M.f_lxbm as 材料类型编码, coalesce(L.f_lxmc, '') as 材料类型名称,"
             " M.f_tlzl as 退料重量, M.f_hgzl as 合格重量, M.f_gzdj as 工资单价,"
             " M.f_gzje as 应发工资, M.f_jhshl as 计划损耗率, M.f_jhsh as 计划损耗,"
@@ -19,12 +20,13 @@ const QueryTable &TStaffsettleForm::table()
             " from tbhj_yggzmxb M left outer join tbhj_yggzhjb H"
             " on H.f_zq = M.f_zq and H.f_ygbm = M.f_ygbm"
             " left outer join tbzyda Z on Z.f_zybm = M.f_ygbm"
-            " left outer join (select f_lxbm, max(f_lxmc) as f_lxmc from tbda_cllx group by f_lxbm) L"
+            " left outer join (select f_lxbm, max(f_lxmc) as f_lxmc from tbda_cllx group by "
+            "f_lxbm) L"
             " on L.f_lxbm = M.f_lxbm) A ");
         t.filter = QueryFilter::Period;
         t.dateColumn = QStringLiteral("帐期");
         const QString staff = QStringLiteral("员工编码");
-        t.columns = QVector<QueryColumn>{}
+        t.columns = QVector<TFieldRec>{}
                     << textColumns({"帐期", "员工编码", "员工名称", "材料类型编码", "材料类型名称"})
                     << numberColumn("退料重量", "Jb_zljd", true)
                     << numberColumn("合格重量", "Jb_zljd", true)
@@ -45,10 +47,10 @@ const QueryTable &TStaffsettleForm::table()
             simpleField(QStringLiteral("EdtYgbm"), QStringLiteral("员工编码"), LikeMatch::Prefix)};
         // Per staff member the staff totals are the same on every row: their average is them.
         const QMap<QString, QString> perStaff{
-            {"退料重量", "Sum"},     {"合格重量", "Sum"},     {"应发工资", "Sum"},
-            {"计划损耗", "Sum"},     {"帐面在手重量", "Avg"}, {"实称在手重量", "Avg"},
-            {"实际损耗", "Avg"},     {"员工计划损耗", "Avg"}, {"超计划损耗", "Avg"},
-            {"奖罚金额", "Avg"},     {"员工应发工资", "Avg"}, {"实发工资", "Avg"}};
+            {"退料重量", "Sum"}, {"合格重量", "Sum"},     {"应发工资", "Sum"},
+            {"计划损耗", "Sum"}, {"帐面在手重量", "Avg"}, {"实称在手重量", "Avg"},
+            {"实际损耗", "Avg"}, {"员工计划损耗", "Avg"}, {"超计划损耗", "Avg"},
+            {"奖罚金额", "Avg"}, {"员工应发工资", "Avg"}, {"实发工资", "Avg"}};
         t.groups = {
             {"员工合计", {"员工编码", "员工名称"}, perStaff},
             {"材料类型合计",

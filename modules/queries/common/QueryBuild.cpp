@@ -15,15 +15,10 @@ namespace QueryBuild {
 QVector<TFieldRec> fields(const QueryTable &table,
                           const std::function<QString(const QString &)> &digits)
 {
-    QVector<TFieldRec> result;
-    for (const QueryColumn &c : table.columns) {
-        QString format = c.format;
-        if (format.startsWith(QLatin1String("Jb_"), Qt::CaseInsensitive))
-            format = digits(format);
-        result << TFieldRec{c.caption,     c.field.isEmpty() ? c.caption : c.field,
-                            c.type,        format,
-                            c.sum ? 1 : 0, c.oncePer};
-    }
+    QVector<TFieldRec> result = table.columns;
+    for (TFieldRec &f : result)
+        if (f.Format.startsWith(QLatin1String("Jb_"), Qt::CaseInsensitive))
+            f.Format = digits(f.Format);
     return result;
 }
 

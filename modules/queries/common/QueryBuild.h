@@ -14,6 +14,11 @@
 // the query-conditions dialog (composed there from the window's own column names and quoted
 // values) is spliced inside its own parentheses after the filter, so that an OR in it can
 // never widen the date or period filter.
+//
+// This is not a second PubQuery::BuildQuery: that one composes a condition and an order from
+// the rows of the query-conditions dialog, for every window that offers the dialog (the
+// records windows too). This one places such a condition, beside the window's own filter,
+// simple boxes and grouping, in a query window's statement, and reads the result.
 
 // What the window's controls hold when "查询" runs.
 struct QueryRequest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "PubField.h"
 
 #include <QMap>
 #include <QString>
@@ -11,30 +12,21 @@
 // condition fields with their pickers, grouping options and the print head line. The frame
 // (QueryBuild for the statements, TQueryForm for the window) only iterates it.
 
-// One result column as a window declares it. `format` is "S", "N", a digit count, or the
-// name of the system parameter that holds the digit count ("Jb_sljd", "Jb_zljd", "Jb_bljd"),
-// read when the window builds its columns.
-struct QueryColumn
+// One result column: what the conditions and column-options dialogs see of it (caption, the
+// name the statements use, type), its value format and whether the totals row sums it. A
+// window's table declares its columns in this form, where `Format` ("S", "N" or a digit
+// count) may instead name the system parameter that holds the digit count ("Jb_sljd",
+// "Jb_zljd", "Jb_bljd"); QueryBuild::fields reads those when the window builds its columns.
+//
+// RecordsColumn (the records windows) is not this record: those columns are table columns
+// edited in boxes, with no format, totals or grouping.
+struct TFieldRec : TPubField
 {
-    QString caption;
-    QString field; // the name conditions, orders and groupings use; the caption when empty
-    int type = 0;  // 0 text, 1 number, 2 date
-    QString format = QStringLiteral("S");
-    bool sum = false;
+    QString Format = QStringLiteral("S");
+    int SumFlag = 0;
     // A slip-head value repeated on every line of its slip: the totals row counts it once
     // per value of this column (the slip number), not once per line.
-    QString oncePer;
-};
-
-// A result column as the window keeps it, the format resolved.
-struct TFieldRec
-{
-    QString Caption;
-    QString FieldName;
-    int FieldType = 0;
-    QString Format;
-    int SumFlag = 0;
-    QString OncePer; // see QueryColumn::oncePer
+    QString OncePer;
 };
 
 enum class QueryFilter
@@ -79,7 +71,7 @@ struct QueryTable
     QueryFilter filter = QueryFilter::Range;
     QString dateColumn; // the column the range or period tests
     QString rangeLabel; // e.g. "退料日期：从 "
-    QVector<QueryColumn> columns;
+    QVector<TFieldRec> columns;
     QVector<QueryConditionField> conditions;
     QVector<QueryGroup> groups; // RdoSum1 .. RdoSum3
     bool totals = true;         // the last row is the totals row "合计"
@@ -89,30 +81,30 @@ struct QueryTable
 };
 
 // Column helpers for the window tables.
-inline QueryColumn namedColumn(const QString &caption, const QString &field, int type = 0)
+inline TFieldRec namedColumn(const QString &caption, const QString &field, int type = 0)
 {
-    QueryColumn c;
-    c.caption = caption;
-    c.field = field;
-    c.type = type;
+    TFieldRec c;
+    c.Caption = caption;
+    c.FieldName = field;
+    c.FieldType = type;
     return c;
 }
-inline QueryColumn textColumn(const QString &caption)
+inline TFieldRec textColumn(const QString &caption)
 {
-    return namedColumn(caption, QString());
+    return namedColumn(caption, caption);
 }
-inline QueryColumn numberColumn(const QString &caption, const QString &format, bool sum,
-                                const QString &oncePer = QString())
+inline TFieldRec numberColumn(const QString &caption, const QString &format, bool sum,
+                              const QString &oncePer = QString())
 {
-    QueryColumn c = namedColumn(caption, QString(), 1);
-    c.format = format;
-    c.sum = sum;
-    c.oncePer = oncePer;
+    TFieldRec c = namedColumn(caption, caption, TPubField::ftNumber);
+    c.Format = format;
+    c.SumFlag = sum ? 1 : 0;
+    c.OncePer = oncePer;
     return c;
 }
-inline QVector<QueryColumn> textColumns(const QStringList &captions)
+inline QVector<TFieldRec> textColumns(const QStringList &captions)
 {
-    QVector<QueryColumn> columns;
+    QVector<TFieldRec> columns;
     for (const QString &c : captions)
         columns << textColumn(c);
     return columns;

@@ -187,36 +187,65 @@ QMap<QString, DayRow> expectedDays(const QString &window)
     return rows;
 }
 
+namespace {
+
+// The ten windows by plug-in name, each with its maker and its table.
+struct Window
+{
+    QString name;
+    TQueryForm *(*make)(Connection &, const QString &);
+    const QueryTable &(*table)();
+};
+template <typename Form> Window window(const char *name)
+{
+    return {QString::fromLatin1(name),
+            [](Connection &conn, const QString &op) -> TQueryForm * { return new Form(conn, op); },
+            &Form::table};
+}
+const QVector<Window> &windows()
+{
+    static const QVector<Window> all{window<TMatdaycountForm>("Matdaycount"),
+                                     window<TStaffdaycountForm>("Staffdaycount"),
+                                     window<TStaffdayweightForm>("Staffdayweight"),
+                                     window<TMatdayweightForm>("Matdayweight"),
+                                     window<TMatmonthcountForm>("Matmonthcount"),
+                                     window<TStaffmonthcountForm>("Staffmonthcount"),
+                                     window<TStaffmonthweightForm>("Staffmonthweight"),
+                                     window<TMatmonthweightForm>("Matmonthweight"),
+                                     window<TStaffpayForm>("Staffpay"),
+                                     window<TStafflossplanForm>("Stafflossplan")};
+    return all;
+}
+const Window *find(const QString &name)
+{
+    for (const Window &w : windows())
+        if (w.name == name)
+            return &w;
+    return nullptr;
+}
+
+} // namespace
+
 QStringList windowNames()
 {
-    return {"Matdaycount",   "Staffdaycount",   "Staffdayweight",   "Matdayweight",
-            "Matmonthcount", "Staffmonthcount", "Staffmonthweight", "Matmonthweight",
-            "Staffpay",      "Stafflossplan"};
+    QStringList names;
+    for (const Window &w : windows())
+        names << w.name;
+    return names;
 }
 
 TQueryForm *makeWindow(const QString &name, Connection &conn, const QString &operatorCode)
 {
-    if (name == "Matdaycount")
-        return new TMatdaycountForm(conn, operatorCode);
-    if (name == "Staffdaycount")
-        return new TStaffdaycountForm(conn, operatorCode);
-    if (name == "Staffdayweight")
-        return new TStaffdayweightForm(conn, operatorCode);
-    if (name == "Matdayweight")
-        return new TMatdayweightForm(conn, operatorCode);
-    if (name == "Matmonthcount")
-        return new TMatmonthcountForm(conn, operatorCode);
-    if (name == "Staffmonthcount")
-        return new TStaffmonthcountForm(conn, operatorCode);
-    if (name == "Staffmonthweight")
-        return new TStaffmonthweightForm(conn, operatorCode);
-    if (name == "Matmonthweight")
-        return new TMatmonthweightForm(conn, operatorCode);
-    if (name == "Staffpay")
-        return new TStaffpayForm(conn, operatorCode);
-    if (name == "Stafflossplan")
-        return new TStafflossplanForm(conn, operatorCode);
-    return nullptr;
+    const Window *w = find(name);
+    return w ? w->make(conn, operatorCode) : nullptr;
+}
+
+const QueryTable &table(const QString &name)
+{
+    const Window *w = find(name);
+    if (!w)
+        throw std::invalid_argument(name.toStdString());
+    return w->table();
 }
 
 } // namespace TotalsFixture

@@ -54,11 +54,14 @@ QMap<QString, DayRow> expectedDays(const QString &window);
 
 class QDialog;
 class TQueryForm;
+struct QueryTable;
 
 namespace TotalsFixture {
 
 // The ten windows by plug-in name: Matdaycount, ..., Staffpay, Stafflossplan.
 QStringList windowNames();
 TQueryForm *makeWindow(const QString &name, Connection &conn, const QString &operatorCode);
+// The table a window is built from.
+const QueryTable &table(const QString &name);
 
 } // namespace TotalsFixture

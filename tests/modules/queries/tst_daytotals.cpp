@@ -75,16 +75,38 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
     }
 
+    // Each window's columns are the ones its statement selects, in that order; its grouping
+    // options and condition boxes name only its own columns.
+    void columnsFollowTheStatement_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const QString &w : Daily + Monthly)
+            QTest::newRow(qPrintable(w)) << w;
+    }
+    void columnsFollowTheStatement()
+    {
+        QFETCH(QString, window);
+        const QueryTable &t = TotalsFixture::table(window);
+        QStringList selected;
+        static const QRegularExpression alias(R"( as ([^\s,()]+))");
+        for (const QRegularExpressionMatch &m : alias.globalMatch(t.fromText))
+            selected << m.captured(1);
+        QStringList captions;
+        for (const TFieldRec &c : t.columns)
+            captions << c.Caption;
+        QCOMPARE(captions, selected);
+        QVERIFY(!t.groups.isEmpty());
+        for (const QueryGroup &g : t.groups) {
+            for (const QString &c : g.grouped + g.aggregates.keys())
+                QVERIFY2(captions.contains(c), qPrintable(g.caption + ": " + c));
+        }
+        for (const QueryConditionField &f : t.conditions)
+            QVERIFY2(captions.contains(f.field), qPrintable(f.field));
+    }
+
     // Every day row's opening, movement and closing equal a recomputation from the slips and
     // openings, over a range that spans two periods; the totals row adds the movements only.
-    void dailyBalances_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("window");
-        for (const QString &e : TestDatabase::engines())
-            for (const QString &w : Daily)
-                QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
-    }
+    void dailyBalances_data() { addEngineWindowRows(Daily); }
     void dailyBalances()
     {
         QUENDAL_ENGINE(e);
@@ -120,14 +142,7 @@ private slots:
 
     // In every grouping option the balances are empty on every row, totals row included;
     // the movements total as in the line view.
-    void dailyGroupsLeaveBalancesEmpty_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("window");
-        for (const QString &e : TestDatabase::engines())
-            for (const QString &w : Daily)
-                QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
-    }
+    void dailyGroupsLeaveBalancesEmpty_data() { addEngineWindowRows(Daily); }
     void dailyGroupsLeaveBalancesEmpty()
     {
         QUENDAL_ENGINE(e);
@@ -184,14 +199,7 @@ private slots:
     // closing equals the last day's closing), closing = opening + movements; a row made only
     // by an opening shows it with no movement. The totals row sums all of them, in every
     // grouping option alike.
-    void monthlyBalances_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("window");
-        for (const QString &e : TestDatabase::engines())
-            for (const QString &w : Monthly)
-                QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
-    }
+    void monthlyBalances_data() { addEngineWindowRows(Monthly); }
     void monthlyBalances()
     {
         QUENDAL_ENGINE(e);
@@ -284,14 +292,7 @@ private slots:
     }
 
     // Each of the ten windows prints its title, its range or period and the totals row to PDF.
-    void printsToPdf_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("window");
-        for (const QString &e : TestDatabase::engines())
-            for (const QString &w : TotalsFixture::windowNames())
-                QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
-    }
+    void printsToPdf_data() { addEngineWindowRows(TotalsFixture::windowNames()); }
     void printsToPdf()
     {
         QUENDAL_ENGINE(e);

@@ -6,6 +6,7 @@
 #include "Print.h"
 #include "PubQuery.h"
 #include "QueryFixture.h"
+#include "QueryWindow.h"
 #include "TBacklinesForm.h"
 #include "TDrawlinesForm.h"
 #include "TStocklinesForm.h"
@@ -25,20 +26,11 @@
 
 namespace {
 
-// One slip-line window on a seeded database, shown headless, operator 0001. Every message
-// and modal dialog is recorded; a dialog nobody expected is rejected, so no test can block.
-struct Window
+// One slip-line window on a seeded database, operator 0001.
+struct Window : QueryWindow
 {
-    Window(const QString &engine, const QString &window)
-        : db(engine), modal([this](QDialog *d) {
-              ++dialogs;
-              if (onDialog)
-                  return onDialog(d);
-              d->reject();
-              return int(QDialog::Rejected);
-          })
+    Window(const QString &engine, const QString &window) : QueryWindow(engine)
     {
-        messages.defaultAnswer = Messages::IdNo;
         QueryFixture::seedMasterData(db.conn());
         const QString kind = window == "Backlines"    ? "tl"
                              : window == "Drawlines"  ? "ll"
@@ -46,18 +38,14 @@ struct Window
                                                       : "workslip";
         QueryFixture::seedSlips(db.conn(), kind);
         if (window == "Backlines")
-            form = new TBacklinesForm(db.conn(), "0001");
+            show(new TBacklinesForm(db.conn(), "0001"));
         else if (window == "Drawlines")
-            form = new TDrawlinesForm(db.conn(), "0001");
+            show(new TDrawlinesForm(db.conn(), "0001"));
         else if (window == "Stocklines")
-            form = new TStocklinesForm(db.conn(), "0001");
+            show(new TStocklinesForm(db.conn(), "0001"));
         else
-            form = new TWorklinesForm(db.conn(), "0001");
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->resize(1000, 600);
-        form->show();
+            show(new TWorklinesForm(db.conn(), "0001"));
     }
-    ~Window() { delete form; }
 
     void query(const QDate &from, const QDate &to, int group = 0)
     {
@@ -66,33 +54,6 @@ struct Window
         form->RdoSum[group]->setChecked(true);
         form->TbSubQuery->click();
     }
-    int column(const QString &caption) const
-    {
-        for (int c = 0; c < form->Grid->ColCount(); ++c)
-            if (form->Grid->Cells(c, 0) == caption)
-                return c;
-        return -1;
-    }
-    // A cell of the totals row (the last one) by caption.
-    QString total(const QString &caption) const
-    {
-        return form->Grid->Cells(column(caption), form->Grid->RowCount() - 1);
-    }
-    int dataRows() const { return form->Grid->RowCount() - 2; }
-    QStringList columnTexts(const QString &caption) const
-    {
-        QStringList texts;
-        for (int r = 1; r <= dataRows(); ++r)
-            texts << form->Grid->Cells(column(caption), r);
-        return texts;
-    }
-
-    TestDatabase db;
-    MessageHook messages;
-    int dialogs = 0;
-    std::function<int(QDialog *)> onDialog;
-    ModalHook modal;
-    TQueryForm *form = nullptr;
 };
 
 const QDate Dec1(2026, 12, 1), Dec5(2026, 12, 5);
@@ -211,26 +172,13 @@ private slots:
     // stays a wildcard; the slip number box tests the end, the code boxes the start.
     void simpleConditions_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("rows");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s quote", qPrintable(e)) << e << "EdtDjh"
-                                                     << "a'b" << 0;
-            QTest::addRow("%s injection", qPrintable(e)) << e << "EdtClbm"
-                                                         << "' or '1'='1" << 0;
-            QTest::addRow("%s percent", qPrintable(e)) << e << "EdtDjh"
-                                                       << "%" << 3;
-            QTest::addRow("%s slip end", qPrintable(e)) << e << "EdtDjh"
-                                                        << "0000002" << 1;
-            QTest::addRow("%s slip start", qPrintable(e)) << e << "EdtDjh"
-                                                          << "TL1212" << 0;
-            QTest::addRow("%s material", qPrintable(e)) << e << "EdtClbm"
-                                                        << "m1" << 2;
-            QTest::addRow("%s step", qPrintable(e)) << e << "EdtGxbm"
-                                                    << "G2" << 1;
-        }
+        addEngineBoxRows({{"quote", "EdtDjh", "a'b", 0},
+                          {"injection", "EdtClbm", "' or '1'='1", 0},
+                          {"percent", "EdtDjh", "%", 3},
+                          {"slip end", "EdtDjh", "0000002", 1},
+                          {"slip start", "EdtDjh", "TL1212", 0},
+                          {"material", "EdtClbm", "m1", 2},
+                          {"step", "EdtGxbm", "G2", 1}});
     }
     void simpleConditions()
     {

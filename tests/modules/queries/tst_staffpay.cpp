@@ -71,9 +71,7 @@ private slots:
         TotalsWindow w(e, "Staffpay");
         delete w.form;
         w.db.conn().execute("insert into tbSysMsg (f_csmc,f_csz) values ('JB_SLJD','0')");
-        w.form = TotalsFixture::makeWindow("Staffpay", w.db.conn(), "0001");
-        w.form->setAttribute(Qt::WA_DeleteOnClose, false);
-        w.form->show();
+        w.show(TotalsFixture::makeWindow("Staffpay", w.db.conn(), "0001"));
         w.form->edit("EdtYgbm")->setText("S02");
         w.form->edit("EdtClbm")->setText("M1");
         w.query(Dec1, Dec1);

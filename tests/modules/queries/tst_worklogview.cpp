@@ -2,6 +2,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "QueryFixture.h"
+#include "QueryWindow.h"
 #include "TWorklogviewForm.h"
 #include "TestDb.h"
 
@@ -16,18 +17,11 @@
 
 namespace {
 
-// The log window on a database whose log holds rows around 2026-11-13, shown headless.
-// Every message and dialog is recorded; a dialog nobody expected is rejected.
-struct Window
+// The log window on a database whose log holds rows around 2026-11-13.
+struct Window : QueryWindow
 {
-    Window(const QString &engine, const QString &operatorCode)
-        : db(engine), modal([this](QDialog *d) {
-              ++dialogs;
-              d->reject();
-              return int(QDialog::Rejected);
-          })
+    Window(const QString &engine, const QString &operatorCode) : QueryWindow(engine)
     {
-        messages.defaultAnswer = Messages::IdNo;
         QueryFixture::seedMasterData(db.conn());
         for (const auto &row :
              {QVariantList{"0001", "王五", "2026-11-12 23:59:59", "员工档案", "进入"},
@@ -38,12 +32,8 @@ struct Window
             db.conn().execute("insert into Tb_WorkLog (f_zybm,f_zymc,f_czsj,f_czmk,f_cznr) "
                               "values (?,?,?,?,?)",
                               row);
-        form = new TWorklogviewForm(db.conn(), operatorCode);
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->resize(1000, 600);
-        form->show();
+        show(new TWorklogviewForm(db.conn(), operatorCode));
     }
-    ~Window() { delete form; }
 
     void query(const QDate &from, const QDate &to)
     {
@@ -51,8 +41,8 @@ struct Window
         form->DtDate2->setDate(to);
         form->TbSubQuery->click();
     }
-    int dataRows() const { return form->Grid->RowCount() - 2; }
-    QStringList column(int c) const
+    // The texts of column c, sorted.
+    QStringList sortedColumn(int c) const
     {
         QStringList texts;
         for (int r = 1; r <= dataRows(); ++r)
@@ -61,12 +51,6 @@ struct Window
         return texts;
     }
     int logRows() { return QueryFixture::count(db.conn(), "select count(*) from Tb_WorkLog"); }
-
-    TestDatabase db;
-    MessageHook messages;
-    int dialogs = 0;
-    ModalHook modal;
-    TWorklogviewForm *form = nullptr;
 };
 
 const QDate Nov13(2026, 11, 13);
@@ -100,8 +84,8 @@ private slots:
         QCOMPARE(w.form->Grid->RowCount(), 1);
         w.query(Nov13, Nov13);
         QVERIFY2(w.messages.messages.isEmpty(), qPrintable(w.messages.texts().join('|')));
-        QCOMPARE(w.column(2), (QStringList{"2026-11-13 00:00:00", "2026-11-13 12:30:00",
-                                           "2026-11-13 23:59:59"}));
+        QCOMPARE(w.sortedColumn(2), (QStringList{"2026-11-13 00:00:00", "2026-11-13 12:30:00",
+                                                 "2026-11-13 23:59:59"}));
         const int last = w.form->Grid->RowCount() - 1;
         for (int c = 0; c < 5; ++c)
             QCOMPARE(w.form->Grid->Cells(c, last), QString());
@@ -122,20 +106,10 @@ private slots:
     // The three boxes are prefix tests; a typed quote is only a value.
     void simpleConditions_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("rows");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s module prefix", qPrintable(e)) << e << "Edtmodule"
-                                                             << "员工" << 4;
-            QTest::addRow("%s operator", qPrintable(e)) << e << "EdtZybm"
-                                                        << "0000" << 1;
-            QTest::addRow("%s content", qPrintable(e)) << e << "Edtcontent"
-                                                       << "进入员工" << 1;
-            QTest::addRow("%s quote", qPrintable(e)) << e << "Edtcontent"
-                                                     << "' or '1'='1" << 0;
-        }
+        addEngineBoxRows({{"module prefix", "Edtmodule", "员工", 4},
+                          {"operator", "EdtZybm", "0000", 1},
+                          {"content", "Edtcontent", "进入员工", 1},
+                          {"quote", "Edtcontent", "' or '1'='1", 0}});
     }
     void simpleConditions()
     {
