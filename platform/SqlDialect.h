@@ -49,6 +49,13 @@ public:
     // Whether writers queue by themselves (SQLite's transactions begin IMMEDIATE), so that
     // no named lock is needed to serialise them.
     bool writersQueue() const { return m_engine == Engine::Sqlite; }
+    // Whether a transaction can carry a value from one statement to the next on the
+    // server (set_config and current_setting), so that a value drawn under a lock can be
+    // used by the statements sent with it, with no round trip to the client between.
+    bool carriesSettings() const { return m_engine == Engine::Postgres; }
+    // Whether emptying a table by TRUNCATE belongs to the transaction (PostgreSQL), which
+    // leaves no dead row versions behind as a delete of every row does.
+    bool truncatesInTransaction() const { return m_engine == Engine::Postgres; }
 
     // Column types of the schema.
     QString codeType(int width) const; // text compared without regard to letter case

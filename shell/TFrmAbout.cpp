@@ -23,7 +23,7 @@ QString TFrmAbout::databaseText(const Connection *conn)
     if (!conn || !conn->isOpen())
         return DatabaseText + NotConnected;
     const ServerConfig &c = conn->config();
-    if (conn->engine() == Engine::Sqlite)
+    if (Connection::isEmbedded(c.ServerName))
         return DatabaseText + EmbeddedText + Connection::sqliteFilePath(c);
     return DatabaseText + PostgresText.arg(c.ServerName, c.DatabaseName);
 }

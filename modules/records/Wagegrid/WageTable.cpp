@@ -36,7 +36,7 @@ bool WageTable::save(const QVector<WageEntry> &entries)
         // On PostgreSQL the table is emptied by TRUNCATE, which belongs to the transaction
         // like the delete: deleted rows would stay behind as dead versions that every later
         // save's inserts wade through, so that each save took longer than the one before.
-        m_conn.execute(m_conn.engine() == Engine::Postgres
+        m_conn.execute(m_conn.dialect().truncatesInTransaction()
                            ? QStringLiteral("truncate table tbda_wagegrid")
                            : QStringLiteral("Delete from tbda_wagegrid"));
         // All rows in one go (one COPY on PostgreSQL): a table of some ten thousand pairs

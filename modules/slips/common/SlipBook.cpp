@@ -526,7 +526,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
         // the numbering lock goes out with the writes, and no round trip to this client
         // falls between taking it and the commit. Near the end of the serials the number
         // is drawn here, under the lock, so that a used-up serial is refused plainly.
-        const bool serverDraws = isNew && m_conn.engine() == Engine::Postgres;
+        const bool serverDraws = isNew && m_conn.dialect().carriesSettings();
         if (serverDraws)
             reads = SlipLocks::holdPeriodStatements(m_conn) << highestNumber(m_kind.masterTable,
                                                                                head);
@@ -968,7 +968,7 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
             throw SlipRefused(SlipBook::periodClosedText());
         // On PostgreSQL the server draws both numbers, as SlipBook::save lets it, unless a
         // serial is near its end.
-        bool serverDraws = conn.engine() == Engine::Postgres;
+        bool serverDraws = conn.dialect().carriesSettings();
         for (int i = 0; serverDraws && i < int(books.size()); ++i) {
             const std::optional<QString> proposed =
                 books[i].nextNumber(head, answers.at(highestAt + i).value_or(QString()));
