@@ -32,3 +32,19 @@ enum class TotalsPeriod
 // case of a table name differ from window to window), rather than composed here.
 QueryTable totalsTable(const QString &className, const QString &title, TotalsSubject subject,
                        TotalsMeasure measure, TotalsPeriod period, const QString &fromText);
+
+// The eight windows built on it, in the order of totalsWindowTable's table.
+enum class TotalsWindow
+{
+    MatDayCount,
+    MatDayWeight,
+    MatMonthCount,
+    MatMonthWeight,
+    StaffDayCount,
+    StaffDayWeight,
+    StaffMonthCount,
+    StaffMonthWeight,
+};
+
+// The table of one of the eight windows, made once.
+const QueryTable &totalsWindowTable(TotalsWindow window);
