@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTextBrowser>
 
+#include <map>
+#include <memory>
+
 using namespace ShellFixture;
 
 // Every plug-in of the client's module table that is built, opened as the user opens
@@ -43,8 +46,23 @@ class TstModules : public QObject
         TFrmMain frm;
     };
 
+    // One database per engine serves every row of opensFromMenu: opening a window only
+    // adds a log row, which each row counts from where it finds it.
+    std::map<QString, std::unique_ptr<TestDatabase>> m_databases;
+    TestDatabase &database(const QString &engine)
+    {
+        std::unique_ptr<TestDatabase> &db = m_databases[engine];
+        if (!db) {
+            db = std::make_unique<TestDatabase>(engine);
+            completeParams(db->conn());
+            addStaff(db->conn(), "A01", QStringLiteral("张三"), "pw", 1);
+        }
+        return *db;
+    }
+
 private slots:
     void init() { clearSettings(); }
+    void cleanupTestCase() { m_databases.clear(); }
 
     // F1 in a module window opens the help page of that window; a records window that
     // uses F1 itself (its key list) keeps it.
@@ -127,9 +145,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, file);
         QFETCH(QString, formClass);
-        TestDatabase db(e);
-        completeParams(db.conn());
-        addStaff(db.conn(), "A01", QStringLiteral("张三"), "pw", 1);
+        TestDatabase &db = database(e);
         writeServerConfig(db.config());
         MessageHook messages;
         TFrmMain frm;
@@ -143,6 +159,13 @@ private slots:
         loginAs(frm, op, adminOnly ? "" : "pw");
         QCOMPARE(OperatorCode, op);
         const int logRows = db.conn().scalar("select count(*) from Tb_WorkLog").toInt();
+        auto entered = [&] {
+            return db.conn()
+                .scalar("select count(*) from Tb_WorkLog where f_zybm = ? and f_cznr like ?",
+                        {op, QStringLiteral("进入%")})
+                .toInt();
+        };
+        const int enteredBefore = entered();
         messages.clear();
 
         // Opening asks nothing: any dialog would be rejected and recorded.
@@ -164,11 +187,7 @@ private slots:
 
         // One log row of the operator entering the module.
         QCOMPARE(db.conn().scalar("select count(*) from Tb_WorkLog").toInt(), logRows + 1);
-        QCOMPARE(db.conn()
-                     .scalar("select count(*) from Tb_WorkLog where f_zybm = ? and f_cznr like ?",
-                             {op, QStringLiteral("进入%")})
-                     .toInt(),
-                 1);
+        QCOMPARE(entered(), enteredBefore + 1);
 
         // The menu entry again shows the open window instead of a second one.
         menu->trigger();
