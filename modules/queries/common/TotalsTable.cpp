@@ -4,18 +4,18 @@
 
 namespace {
 
-// One part of a totals key: the word its grouping option is named by, its columns and the
+// One part of a totals key: its grouping option's caption, its columns and the
 // box of the simple-condition panel that tests it.
 struct KeyPart
 {
-    QString word;
+    QString group; // the grouping option of this part alone
     QStringList columns;
     QueryConditionField condition;
 };
 
 KeyPart materialPart()
 {
-    return {QStringLiteral("材料"),
+    return {QStringLiteral("材料合计"),
             {"材料编码", "材料名称", "材料助记符", "材料类型编码", "材料类型名称", "材料纯度",
              "材料备注"},
             simpleField(QStringLiteral("EdtClbm"), QStringLiteral("材料编码"), LikeMatch::Prefix)};
@@ -24,21 +24,21 @@ KeyPart materialPart()
 KeyPart typePart()
 {
     return {
-        QStringLiteral("材料类型"),
+        QStringLiteral("材料类型合计"),
         {"材料类型编码", "材料类型名称"},
         simpleField(QStringLiteral("EdtLxbm"), QStringLiteral("材料类型编码"), LikeMatch::Prefix)};
 }
 
 KeyPart stepPart()
 {
-    return {QStringLiteral("工序"),
+    return {QStringLiteral("工序合计"),
             {"工序编码", "工序名称", "工序助记符"},
             simpleField(QStringLiteral("EdtGxbm"), QStringLiteral("工序编码"), LikeMatch::Prefix)};
 }
 
 KeyPart staffPart()
 {
-    return {QStringLiteral("员工"),
+    return {QStringLiteral("员工合计"),
             {"员工编码", "员工名称"},
             simpleField(QStringLiteral("EdtYgbm"), QStringLiteral("员工编码"), LikeMatch::Prefix)};
 }
@@ -114,11 +114,14 @@ QueryTable totalsTable(const QString &className, const QString &title, TotalsSub
     }
 
     t.conditions = {own.condition};
-    t.groups = {{own.word + QStringLiteral("合计"), own.columns, sums}};
+    t.groups = {{own.group, own.columns, sums}};
     if (other) {
+        // Both parts together, as each window names that option.
+        const QString both = subject == TotalsSubject::Material ? QStringLiteral("材料工序合计")
+                             : count ? QStringLiteral("材料员工合计")
+                                     : QStringLiteral("材料类型员工合计");
         t.conditions << other->condition;
-        t.groups << QueryGroup{other->word + QStringLiteral("合计"), other->columns, sums}
-                 << QueryGroup{own.word + other->word + QStringLiteral("合计"), key, sums};
+        t.groups << QueryGroup{other->group, other->columns, sums} << QueryGroup{both, key, sums};
     }
     return t;
 }

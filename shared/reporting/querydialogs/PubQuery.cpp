@@ -128,8 +128,8 @@ struct GridTab
     TKvStringGrid *grid;
 };
 
-GridTab gridTab(const char *name, const QString &noun, const QStringList &captions,
-                const QVector<int> &widths)
+GridTab gridTab(const char *name, const QString &clearHint, const QString &deleteHint,
+                const QStringList &captions, const QVector<int> &widths)
 {
     const auto id = [name](const char *before, const char *after) -> QByteArray {
         return QByteArray(before) + name + after;
@@ -137,10 +137,8 @@ GridTab gridTab(const char *name, const QString &noun, const QStringList &captio
     GridTab t;
     t.tab = namedTab(id("Tab", "").constData());
     QToolBar *bar = makeToolBar(t.tab, id("", "ToolBar").constData());
-    t.clear = toolAction(bar, id("Tb", "Clear").constData(), QStringLiteral("清除"),
-                         QStringLiteral("清除") + noun + QStringLiteral("项目"));
-    t.remove = toolAction(bar, id("Tb", "Delete").constData(), QStringLiteral("删行"),
-                          QStringLiteral("删除选中的") + noun + QStringLiteral("行"));
+    t.clear = toolAction(bar, id("Tb", "Clear").constData(), QStringLiteral("清除"), clearHint);
+    t.remove = toolAction(bar, id("Tb", "Delete").constData(), QStringLiteral("删行"), deleteHint);
     t.grid = makeGrid(t.tab, id("Grid", "").constData(), captions, widths);
     stackTab(t.tab, bar, t.grid);
     return t;
@@ -188,16 +186,18 @@ TFrmPubQuery::TFrmPubQuery(QWidget *owner)
     PageControl = new QTabWidget(right);
     PageControl->setObjectName(QStringLiteral("PageControl"));
 
-    GridTab con = gridTab("Con", QStringLiteral("条件"),
-                          {QStringLiteral("左括"), QStringLiteral("字段名称"), QStringLiteral("条件"),
-                           QStringLiteral("取值"), QStringLiteral("右括"), QStringLiteral("逻辑")},
-                          {50, 130, 60, 160, 50, 60});
+    GridTab con =
+        gridTab("Con", QStringLiteral("清除条件项目"), QStringLiteral("删除选中的条件行"),
+                {QStringLiteral("左括"), QStringLiteral("字段名称"), QStringLiteral("条件"),
+                 QStringLiteral("取值"), QStringLiteral("右括"), QStringLiteral("逻辑")},
+                {50, 130, 60, 160, 50, 60});
     TabCon = con.tab;
     TbConClear = con.clear;
     TbConDelete = con.remove;
     GridCon = con.grid;
-    GridTab sort = gridTab("Sort", QStringLiteral("排序"),
-                           {QStringLiteral("字段名称"), QStringLiteral("排序方式")}, {160, 100});
+    GridTab sort =
+        gridTab("Sort", QStringLiteral("清除排序项目"), QStringLiteral("删除选中的排序行"),
+                {QStringLiteral("字段名称"), QStringLiteral("排序方式")}, {160, 100});
     TabSort = sort.tab;
     TbSortClear = sort.clear;
     TbSortDelete = sort.remove;

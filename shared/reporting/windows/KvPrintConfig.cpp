@@ -365,15 +365,15 @@ template <class Rec> Rec *entryAt(QVector<Rec> &list, const NumberBox *index)
 
 } // namespace
 
-QHBoxLayout *TFrmKvPrintConfig::buildEntryRow(EntryTab &tab, QWidget *page,
-                                              const QString &prefix, const QString &noun)
+QHBoxLayout *TFrmKvPrintConfig::buildEntryRow(EntryTab &tab, QWidget *page, const QString &prefix,
+                                              const QString &insertText, const QString &deleteText)
 {
     tab.index = numberBox(QStringLiteral("Edt") + prefix + QStringLiteral("Index"), 0, 0, page);
     tab.switched << tab.index;
-    if (!noun.isEmpty()) {
-        tab.insert = new QPushButton(QStringLiteral("插入") + noun, page);
+    if (!insertText.isEmpty()) {
+        tab.insert = new QPushButton(insertText, page);
         tab.insert->setObjectName(QStringLiteral("BtnInsert") + prefix);
-        tab.remove = new QPushButton(QStringLiteral("删除") + noun, page);
+        tab.remove = new QPushButton(deleteText, page);
         tab.remove->setObjectName(QStringLiteral("BtnDelete") + prefix);
         tab.switched << tab.remove;
     }
@@ -385,7 +385,7 @@ QHBoxLayout *TFrmKvPrintConfig::buildEntryRow(EntryTab &tab, QWidget *page,
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("索引："), page));
     for (QWidget *w : std::initializer_list<QWidget *>{tab.index, tab.insert, tab.remove,
-                                                      tab.visible, tab.overPrint}) {
+                                                       tab.visible, tab.overPrint}) {
         if (w)
             row->addWidget(w);
     }
@@ -393,16 +393,15 @@ QHBoxLayout *TFrmKvPrintConfig::buildEntryRow(EntryTab &tab, QWidget *page,
 }
 
 template <class Rec>
-QGroupBox *TFrmKvPrintConfig::buildPosition(
-    EntryTab &tab, QVector<Rec> &list, QWidget *page,
-    const std::array<std::pair<const char *, double Rec::*>, 4> &boxes, const QString &first,
-    const QString &second, bool millimetre)
+QGroupBox *
+TFrmKvPrintConfig::buildPosition(EntryTab &tab, QVector<Rec> &list, QWidget *page,
+                                 const std::array<std::pair<const char *, double Rec::*>, 4> &boxes,
+                                 const QString &first, const QString &second, bool millimetre)
 {
     auto *position = new QGroupBox(QStringLiteral("位置"), page);
     auto *grid = new QGridLayout(position);
     for (int i = 0; i < 4; ++i) {
-        tab.position[i] =
-            numberBox(QString::fromLatin1(boxes[i].first), 0, 1000, position);
+        tab.position[i] = numberBox(QString::fromLatin1(boxes[i].first), 0, 1000, position);
         tab.switched << tab.position[i];
     }
     // Row 0 the first corner, row 1 the second; X in column 2, Y after it.
@@ -907,7 +906,8 @@ QWidget *TFrmKvPrintConfig::buildLineTab()
     m_line.show = [this] { showLine(); };
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(buildEntryRow(m_line, page, QStringLiteral("Line"), QStringLiteral("线条")));
+    layout->addLayout(buildEntryRow(m_line, page, QStringLiteral("Line"),
+                                    QStringLiteral("插入线条"), QStringLiteral("删除线条")));
     layout->addWidget(buildPosition<LineRec>(m_line, lines, page,
                                              {{{"EdtBeginX", &LineRec::BeginX},
                                                {"EdtBeginY", &LineRec::BeginY},
@@ -980,7 +980,8 @@ QWidget *TFrmKvPrintConfig::buildTextTab()
     m_text.show = [this] { showText(); };
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addLayout(buildEntryRow(m_text, page, QStringLiteral("Text"), QStringLiteral("文字")));
+    layout->addLayout(buildEntryRow(m_text, page, QStringLiteral("Text"),
+                                    QStringLiteral("插入文字"), QStringLiteral("删除文字")));
     layout->addWidget(buildPosition<TextRec>(m_text, texts, page,
                                              {{{"EdtTextLeft", &TextRec::Left},
                                                {"EdtTextTop", &TextRec::Top},
@@ -1196,7 +1197,8 @@ bool TFrmKvPrintConfig::BtnApplyClick()
     s.ButtomMargin = real(EdtButtomMargin);
 
     // Head and foot lines keep the caller's Text and Remark.
-    for (const auto &[target, edited] : {std::pair{&next.heads, &heads}, std::pair{&next.feet, &feet}}) {
+    for (const auto &[target, edited] :
+         {std::pair{&next.heads, &heads}, std::pair{&next.feet, &feet}}) {
         for (int k = 0; k < target->size() && k < edited->size(); ++k) {
             HeadRec &r = (*target)[k];
             const HeadRec &w = (*edited)[k];

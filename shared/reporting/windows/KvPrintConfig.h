@@ -111,10 +111,11 @@ private:
     void ring(const QVector<QWidget *> &edits);
 
     // A list tab's first row: "索引：" with the index box ("Edt" + prefix + "Index"); with
-    // a noun, "插入" and "删除" + noun ("BtnInsert"/"BtnDelete" + prefix); "可见" and
-    // "套打时打印" ("Chk" + prefix + "Visible"/"OverPrint").
+    // button texts, the insert and delete buttons ("BtnInsert"/"BtnDelete" + prefix); "可见"
+    // and "套打时打印" ("Chk" + prefix + "Visible"/"OverPrint").
     QHBoxLayout *buildEntryRow(EntryTab &tab, QWidget *page, const QString &prefix,
-                               const QString &noun = QString());
+                               const QString &insertText = QString(),
+                               const QString &deleteText = QString());
     // The group "位置" of a free line or text: two corners, X and Y of each, boxes named
     // `names`, the first X box followed by "毫米" where `millimetre` says so.
     template <class Rec>
