@@ -31,19 +31,14 @@ QString material(int m)
     return QStringLiteral("M%1").arg(m, 3, 10, QChar('0'));
 }
 
-// Inserts rows of `columns` values each, many rows per statement.
-void insertRows(Connection &c, const QString &head, int columns, const QVector<QVariantList> &rows)
+// Inserts the rows through the connection's own bulk insert.
+void insertRows(Connection &c, const QString &table, const QStringList &columns,
+                const QVector<QVariantList> &rows)
 {
-    const int batch = 200;
-    const QString one =
-        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(',') + ')';
-    for (int i = 0; i < rows.size(); i += batch) {
-        const int n = std::min<int>(batch, rows.size() - i);
-        QVariantList values;
-        for (int k = 0; k < n; ++k)
-            values += rows.at(i + k);
-        c.execute(head + QStringList(n, one).join(','), values);
-    }
+    QVariantList values;
+    for (const QVariantList &row : rows)
+        values += row;
+    c.insertRows(table, columns, values);
 }
 
 long fill(Connection &c)
@@ -60,7 +55,7 @@ long fill(Connection &c)
                              QStringLiteral("L%1").arg(m % 5),
                              0.75,
                              QString()};
-    insertRows(c, "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values ", 6, rows);
+    insertRows(c, "tbda_cl", {"f_clbm", "f_clmc", "f_zjf", "f_lxbm", "f_clcd", "f_bz"}, rows);
     for (int g = 1; g <= Steps; ++g)
         c.execute("insert into tbda_gx (f_gxbm,f_gxmc,f_zjf,f_shjsff,f_shl,f_gzdj,f_bz) "
                   "values (?,?,?,1,0.01,0,'')",
@@ -74,7 +69,7 @@ long fill(Connection &c)
         for (int g = 1; g <= Steps; ++g)
             if ((m + g) % 4) // a quarter of the pairs has no rate
                 rows << QVariantList{material(m), QStringLiteral("G%1").arg(g), 0.5 + g};
-    insertRows(c, "insert into tbda_wagegrid (f_clbm,f_gxbm,f_gzdj) values ", 3, rows);
+    insertRows(c, "tbda_wagegrid", {"f_clbm", "f_gxbm", "f_gzdj"}, rows);
 
     // The totals: a month row with an opening per key and period, a day row per key and day.
     long dayRows = 0;
@@ -86,10 +81,10 @@ long fill(Connection &c)
                 rows << QVariantList{period, material(m), QStringLiteral("G%1").arg(g),
                                      100.0,  0.0,         0.0,
                                      0.0,    0.0,         0.0};
-        insertRows(c,
-                   "insert into tbhj_matmonthcount (f_zq,f_clbm,f_gxbm,f_qcsl,f_rksl,f_jgccsl,"
-                   "f_tlsl,f_jgtrsl,f_llsl) values ",
-                   9, rows);
+        insertRows(c, "tbhj_matmonthcount",
+                   {"f_zq", "f_clbm", "f_gxbm", "f_qcsl", "f_rksl", "f_jgccsl", "f_tlsl",
+                    "f_jgtrsl", "f_llsl"},
+                   rows);
     }
     for (QDate d = YearStart; d.year() == YearStart.year(); d = d.addDays(1)) {
         rows.clear();
@@ -104,10 +99,10 @@ long fill(Connection &c)
                                      1.0,
                                      double(m % 3),
                                      2.0};
-        insertRows(c,
-                   "insert into tbhj_matdaycount (f_zq,f_zdrq,f_clbm,f_gxbm,f_rksl,f_jgccsl,"
-                   "f_tlsl,f_jgtrsl,f_llsl) values ",
-                   9, rows);
+        insertRows(c, "tbhj_matdaycount",
+                   {"f_zq", "f_zdrq", "f_clbm", "f_gxbm", "f_rksl", "f_jgccsl", "f_tlsl",
+                    "f_jgtrsl", "f_llsl"},
+                   rows);
         dayRows += rows.size();
     }
 
@@ -140,12 +135,12 @@ long fill(Connection &c)
     for (QVariantList &h : heads)
         h << "090000"
           << "0000" << QStringLiteral("管理员") << 12.5 << "";
-    insertRows(c,
-               "insert into tbnote_tlzb (f_zq,f_djhm,f_zdrq,f_tlrq,f_jsrbm,f_jsrmc,f_shrbm,"
-               "f_shrmc,f_tlsj,f_zdrbm,f_zdrmc,f_clzl,f_tlbz) values ",
-               13, heads);
-    insertRows(c, "insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) values ",
-               7, lines);
+    insertRows(c, "tbnote_tlzb",
+               {"f_zq", "f_djhm", "f_zdrq", "f_tlrq", "f_jsrbm", "f_jsrmc", "f_shrbm", "f_shrmc",
+                "f_tlsj", "f_zdrbm", "f_zdrmc", "f_clzl", "f_tlbz"},
+               heads);
+    insertRows(c, "tbnote_tlcb", {"f_djhm", "f_dnxh", "f_clbm", "f_gxbm", "f_clsl", "f_hg", "f_bz"},
+               lines);
     t.commit();
     return dayRows;
 }
@@ -157,8 +152,8 @@ void measure(const QString &engine, TestDatabase &db, TQueryForm *form, const ch
         QueryBuild::statement(form->table(), form->Fields(), form->request(), db.conn().engine());
     BareQuery bare(engine, db.config());
     long rows = 0;
-    const BenchRounds r = BenchRounds::run([&] { rows = bare.run(s, form->Fields()); },
-                                           [&] { form->RunQuery(); });
+    const BenchRounds r =
+        BenchRounds::run([&] { rows = bare.run(s, form->Fields()); }, [&] { form->RunQuery(); });
     std::printf("%s, %s, %s: %d rows through the template into the grid %.0f ms; "
                 "%ld rows bare through %s %.0f ms; ratio %.2f (rounds %s)\n",
                 qPrintable(engine), qPrintable(form->windowTitle()), what,

@@ -2,9 +2,9 @@
 // 10,000 rows, and prints how long each takes until the first page has been painted. Then the
 // report window alone over a 10,000-row grid. Each round is a fresh process, so that "first"
 // pays for fonts and the platform as a user's first preview does; three rounds alternate the
-// engines and the median of each figure is printed. The SQLite side always; PostgreSQL when a cluster is
-// reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the environment
-// names (QT_QPA_PLATFORM), offscreen when none.
+// engines and the median of each figure is printed. The SQLite side always; PostgreSQL when a
+// cluster is reachable (PGHOST/PGPORT, as tests/run.sh gives). Runs under the platform the
+// environment names (QT_QPA_PLATFORM), offscreen when none.
 
 #include "Application.h"
 #include "KvStringGrid.h"
@@ -19,28 +19,23 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <algorithm>
-#include <map>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
 const QDate Small(2025, 1, 1), LargeFrom(2025, 2, 1), LargeTo(2025, 2, 28);
 
-// Inserts rows of `columns` values each, many rows per statement.
-void insertRows(Connection &c, const QString &head, int columns, const QVector<QVariantList> &rows)
+// Inserts the rows through the connection's own bulk insert.
+void insertRows(Connection &c, const QString &table, const QStringList &columns,
+                const QVector<QVariantList> &rows)
 {
-    const int batch = 200;
-    const QString one =
-        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(',') + ')';
-    for (int i = 0; i < rows.size(); i += batch) {
-        const int n = std::min<int>(batch, rows.size() - i);
-        QVariantList values;
-        for (int k = 0; k < n; ++k)
-            values += rows.at(i + k);
-        c.execute(head + QStringList(n, one).join(','), values);
-    }
+    QVariantList values;
+    for (const QVariantList &row : rows)
+        values += row;
+    c.insertRows(table, columns, values);
 }
 
 // 30 one-line slips on the first day; 2,500 four-line slips over February.
@@ -50,9 +45,12 @@ void fill(Connection &c)
     QVector<QVariantList> rows;
     for (int m = 1; m <= 200; ++m)
         rows << QVariantList{QStringLiteral("M%1").arg(m, 3, 10, QChar('0')),
-                             QStringLiteral("材料%1").arg(m), QStringLiteral("Z%1").arg(m),
-                             QStringLiteral("L%1").arg(m % 5), 0.75, QString()};
-    insertRows(c, "insert into tbda_cl (f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) values ", 6, rows);
+                             QStringLiteral("材料%1").arg(m),
+                             QStringLiteral("Z%1").arg(m),
+                             QStringLiteral("L%1").arg(m % 5),
+                             0.75,
+                             QString()};
+    insertRows(c, "tbda_cl", {"f_clbm", "f_clmc", "f_zjf", "f_lxbm", "f_clcd", "f_bz"}, rows);
     for (int g = 1; g <= 5; ++g)
         c.execute("insert into tbda_gx (f_gxbm,f_gxmc,f_zjf,f_shjsff,f_shl,f_gzdj,f_bz) "
                   "values (?,?,?,0,0,0,'')",
@@ -65,26 +63,39 @@ void fill(Connection &c)
         const QString number =
             QStringLiteral("BEN%1-%2").arg(d.toString("yyMM")).arg(++serial, 7, 10, QChar('0'));
         const int s = serial % 30 + 1;
-        heads << QVariantList{d.toString("yyyyMM"), number, day, day, "090000",
-                              QStringLiteral("S%1").arg(s), QStringLiteral("员工%1").arg(s),
-                              "0000", QStringLiteral("管理员"), "0000", QStringLiteral("管理员"),
-                              12.5, ""};
+        heads << QVariantList{d.toString("yyyyMM"),
+                              number,
+                              day,
+                              day,
+                              "090000",
+                              QStringLiteral("S%1").arg(s),
+                              QStringLiteral("员工%1").arg(s),
+                              "0000",
+                              QStringLiteral("管理员"),
+                              "0000",
+                              QStringLiteral("管理员"),
+                              12.5,
+                              ""};
         for (int n = 1; n <= lineCount; ++n)
-            lines << QVariantList{number, n,
-                                  QStringLiteral("M%1").arg((serial * 7 + n) % 200 + 1, 3, 10,
-                                                            QChar('0')),
-                                  QStringLiteral("G%1").arg(n % 5 + 1), 1 + n % 3, 0, ""};
+            lines << QVariantList{
+                number,
+                n,
+                QStringLiteral("M%1").arg((serial * 7 + n) % 200 + 1, 3, 10, QChar('0')),
+                QStringLiteral("G%1").arg(n % 5 + 1),
+                1 + n % 3,
+                0,
+                ""};
     };
     for (int i = 0; i < 30; ++i)
         slip(Small, 1);
     for (int i = 0; i < 2500; ++i)
         slip(LargeFrom.addDays(i % 28), 4);
-    insertRows(c,
-               "insert into tbnote_tlzb (f_zq,f_djhm,f_zdrq,f_tlrq,f_tlsj,f_jsrbm,f_jsrmc,"
-               "f_zdrbm,f_zdrmc,f_shrbm,f_shrmc,f_clzl,f_tlbz) values ",
-               13, heads);
-    insertRows(c, "insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) values ",
-               7, lines);
+    insertRows(c, "tbnote_tlzb",
+               {"f_zq", "f_djhm", "f_zdrq", "f_tlrq", "f_tlsj", "f_jsrbm", "f_jsrmc", "f_zdrbm",
+                "f_zdrmc", "f_shrbm", "f_shrmc", "f_clzl", "f_tlbz"},
+               heads);
+    insertRows(c, "tbnote_tlcb", {"f_djhm", "f_dnxh", "f_clbm", "f_gxbm", "f_clsl", "f_hg", "f_bz"},
+               lines);
     t.commit();
 }
 
@@ -141,9 +152,11 @@ void reportOnly()
     rows << QStringList{"材料编码", "材料名称", "数量", "重量", "金额", "备注"};
     for (int r = 1; r <= 10000; ++r)
         rows << QStringList{QStringLiteral("M%1").arg(r, 5, 10, QChar('0')),
-                            QStringLiteral("黄金饰品加工"), QString::number(r % 17),
+                            QStringLiteral("黄金饰品加工"),
+                            QString::number(r % 17),
                             QString::number((r * 37) % 10000 / 100.0, 'f', 2),
-                            QString::number((r * 13) % 1000 / 10.0, 'f', 1), QString()};
+                            QString::number((r * 13) % 1000 / 10.0, 'f', 1),
+                            QString()};
     const ReportGrid grid(rows, 1);
     clock.start();
     TFrmPrint report;
