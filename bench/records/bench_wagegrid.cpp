@@ -1,5 +1,6 @@
-// Opens and saves the wage table window with 2,000 materials x 30 process steps (60,000
-// pairs, every one with a stored wage) three times and prints each time and the median, on
+// Opens the wage table window with 2,000 materials x 30 process steps (60,000 pairs, every
+// one with a stored wage), changes one wage and saves; then saves the table alone as loaded
+// and with every wage changed. Three rounds; prints each time and the medians, on
 // SQLite and, when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh provides), on
 // PostgreSQL.
 
@@ -54,7 +55,7 @@ void run(const QString &engine)
     Connection &c = db.conn();
     seed(c);
     MessageHook messages;
-    std::vector<double> opens, saves, loads, tableSaves;
+    std::vector<double> opens, saves, loads, tableSaves, allSaves;
     for (int round = 1; round <= 3; ++round) {
         QElapsedTimer t;
         t.start();
@@ -63,6 +64,7 @@ void run(const QString &engine)
         form->show();
         opens.push_back(ms(t));
         const int rows = form->Grid->RowCount() - 1;
+        form->Grid->setCells(4, 2, QString::number(round) + ".5"); // one wage changed
         t.restart();
         form->TbSaveClick();
         saves.push_back(ms(t));
@@ -81,14 +83,21 @@ void run(const QString &engine)
         t.restart();
         const bool saved = table.save(entries);
         tableSaves.push_back(ms(t));
-        std::printf("%-10s round %d: table alone: load %8.1f ms, save %8.1f ms (%s)\n",
+        for (WageEntry &e : entries)
+            e.wage = QString::number(e.wage.toDouble() + 1);
+        t.restart();
+        const bool savedAll = table.save(entries);
+        allSaves.push_back(ms(t));
+        std::printf("%-10s round %d: table alone: load %8.1f ms, save as loaded %8.1f ms (%s), "
+                    "every wage changed %8.1f ms (%s)\n",
                     qPrintable(engine), round, loads.back(), tableSaves.back(),
-                    saved ? "saved" : "failed");
+                    saved ? "saved" : "failed", allSaves.back(), savedAll ? "saved" : "failed");
     }
-    std::printf("%-10s median: window open %.1f ms, save %.1f ms; table alone load %.1f ms, "
-                "save %.1f ms\n",
+    std::printf("%-10s median: window open %.1f ms, save of one changed wage %.1f ms; table "
+                "alone load %.1f ms, save as loaded %.1f ms, every wage changed %.1f ms\n",
                 qPrintable(engine), BenchRounds::median(opens), BenchRounds::median(saves),
-                BenchRounds::median(loads), BenchRounds::median(tableSaves));
+                BenchRounds::median(loads), BenchRounds::median(tableSaves),
+                BenchRounds::median(allSaves));
 }
 
 } // namespace

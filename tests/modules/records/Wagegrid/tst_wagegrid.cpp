@@ -462,6 +462,57 @@ private slots:
         QCOMPARE(stored(c), expected);
         QCOMPARE(count(c, "select count(*) from tbda_cl"), 3);
     }
+
+    // Whatever was stored, the table ends holding exactly the entries: pairs kept, changed,
+    // added, gone, codes retyped in other letter case, and a table written whole when much
+    // of it goes. Entries that repeat a pair fail and keep the table.
+    void savesExactly_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("saved");
+        QStringList many;
+        for (int m = 1; m <= 600; ++m)
+            many << QStringLiteral("0003 X%1 1").arg(m);
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            const QStringList both{"0001 M1 2", "0002 M2 12.5"};
+            row("unchanged") << both << both << true;
+            row("one wage changed") << both << QStringList{"0001 M1 2", "0002 M2 3"} << true;
+            row("pair gone, pair added")
+                << both << QStringList{"0001 M1 2", "0002 M3 0"} << true;
+            row("codes in other case") << QStringList{"0001 m1 2", "000a M2 12.5"}
+                                       << QStringList{"0001 M1 2", "000A M2 12.5"} << true;
+            row("most rows gone") << many + both << both << true;
+            row("empty table") << QStringList{} << both << true;
+            row("pair twice") << both << QStringList{"0001 M1 2", "0001 m1 2"} << false;
+        });
+    }
+    void savesExactly()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, saved);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        for (const QString &r : std::as_const(before)) {
+            const QStringList f = r.split(' ');
+            c.execute("insert into tbda_wagegrid (f_gxbm, f_clbm, f_gzdj) values (?, ?, ?)",
+                      {f.at(0), f.at(1), f.at(2)});
+        }
+        const QStringList was = stored(c);
+        QVector<WageEntry> list;
+        for (const QString &r : std::as_const(entries)) {
+            const QStringList f = r.split(' ');
+            list.append({f.at(0), f.at(1), f.at(2)});
+        }
+        QCOMPARE(WageTable(c).save(list), saved);
+        QStringList expected = saved ? entries : was;
+        expected.sort();
+        QCOMPARE(stored(c), expected);
+        QVERIFY(!c.inTransaction());
+    }
 };
 
 QTEST_MAIN(TstWagegrid)
