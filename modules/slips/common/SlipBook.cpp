@@ -547,6 +547,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
                 slip.number = drawn.value(drawAt).value_or(QString());
                 return;
             }
+            sendTotals(m_conn, totals, check.period, m_sending);
             lockNumbering(head);
             slip.number = drawNumber(head);
         } else if (isNew) {
@@ -570,6 +571,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
     holdPeriod(isNew ? QString() : slip.number, check.period);
     if (isNew) {
         // The number shown was only proposed; it is drawn again now, under the lock.
+        sendTotals(m_conn, totals, check.period, m_sending);
         lockNumbering(head);
         slip.number = drawNumber(head);
     } else {
@@ -726,16 +728,24 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
         {&totals.materialWeight, "保存失败，更新材料重量合计表时错误！"},
         {&totals.staffWeight, "保存失败，更新员工重量合计表时错误！"},
     };
-    QVector<SqlStatement> statements = writes;
+    // The totals go first: a new slip's writes begin with the numbering lock, which is
+    // then held only for the master row, the lines and the commit. Every transaction still
+    // takes its locks in one order (the totals rows, then the numbering), so none waits on
+    // another that waits on it.
+    QVector<SqlStatement> statements;
     QVector<std::pair<int, const char *>> ends; // where each list's statements end
     for (const auto &[changes, text] : steps) {
         statements += changes->statements(period, sending);
         ends.append({int(statements.size()), text});
     }
+    const int totalsEnd = int(statements.size());
+    statements += writes;
     int failed = -1;
     try {
         if (sending == TotalsSending::Batched && commit) {
             commit->commitWith(statements, &failed, answers);
+            if (answers) // the callers count answers from their first write
+                answers->remove(0, std::min<qsizetype>(totalsEnd, answers->size()));
         } else if (sending == TotalsSending::Batched) {
             conn.executeAll(statements, &failed);
         } else {
@@ -743,7 +753,7 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
                 conn.execute(statements.at(failed).sql, statements.at(failed).values);
         }
     } catch (const DbError &e) {
-        if (failed < int(writes.size()) || failed >= int(statements.size()))
+        if (failed < 0 || failed >= totalsEnd)
             throw; // a write, or the commit
         // The engine's message follows the text, so that a lost connection or an overflow
         // shows its cause.
@@ -752,6 +762,13 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
                 throw SlipFailure(QString::fromUtf8(text) + '\n' + e.message());
         throw;
     }
+}
+
+void SlipBook::sendTotals(Connection &conn, SlipTotals &totals, const QString &period,
+                          TotalsSending sending)
+{
+    send(conn, {}, totals, period, sending);
+    totals = SlipTotals();
 }
 
 // ---- Withdrawing and deleting ---------------------------------------------------------
@@ -990,6 +1007,7 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
                 slips[i].number = drawn.value(drawAt.at(i)).value_or(QString());
             return;
         }
+        SlipBook::sendTotals(conn, totals, check.period, sending);
         for (int i : order)
             books[i].lockNumbering(head);
         for (int i = 0; i < int(books.size()); ++i)
@@ -1001,6 +1019,7 @@ void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &che
     Transaction tran(conn);
     if (!SlipLocks::holdPeriod(conn, check.period))
         throw SlipRefused(SlipBook::periodClosedText());
+    SlipBook::sendTotals(conn, totals, check.period, sending);
     for (int i : order)
         books[i].lockNumbering(head);
     for (int i = 0; i < int(books.size()); ++i)

@@ -123,7 +123,7 @@ public:
     // it and answers it.
     QVector<SqlStatement> writes(const Slip &slip, const QString &period, bool isNew,
                                  const QString &head = QString()) const;
-    // Runs `writes`, then the totals changes of `period` in their fixed order; batched,
+    // Runs the totals changes of `period` in their fixed order, then `writes`; batched,
     // all of them together, and with `commit` the commit of that transaction too. A
     // failing write (or commit) raises DbError, a failing totals change SlipFailure naming
     // the totals that could not be updated.
@@ -132,6 +132,11 @@ public:
                      TotalsSending sending = TotalsSending::Batched,
                      Transaction *commit = nullptr,
                      QVector<std::optional<QString>> *answers = nullptr);
+    // The totals changes alone, sent ahead of a numbering lock that is taken by a round
+    // trip of its own, and then emptied: every slip transaction takes the totals rows
+    // before the numbering lock.
+    static void sendTotals(Connection &conn, SlipTotals &totals, const QString &period,
+                           TotalsSending sending);
 
     // Withdraws the approval of a slip: subtracts what the approval added, with the
     // slip's stored date, and empties the checker. SlipRefused when the slip is no
