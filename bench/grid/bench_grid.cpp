@@ -1,7 +1,8 @@
 // Fills a string grid of 100,000 rows x 10 columns with short texts and prints what it
 // costs beside a QStandardItemModel of the same size (the two alternate, three rounds each,
 // and the median of the ratios is printed), and how long one repaint of the visible area
-// takes at 100 and at 100,000 rows.
+// takes at 100 and at 100,000 rows. The texts are made once beforehand, as a window has
+// them from its query before it fills the grid: making them costs more than either fill.
 #include "../BenchRounds.h"
 #include "KvStringGrid.h"
 
@@ -20,6 +21,20 @@ constexpr int Cols = 10;
 QString textFor(int col, int row)
 {
     return QStringLiteral("R%1C%2").arg(row).arg(col);
+}
+
+// Every cell's text, row after row.
+const QVector<QString> &texts()
+{
+    static const QVector<QString> all = [] {
+        QVector<QString> out;
+        out.reserve(qsizetype(Rows) * Cols);
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                out.append(textFor(c, r));
+        return out;
+    }();
+    return all;
 }
 
 size_t heapInUse()
@@ -53,9 +68,10 @@ void fillGrid(TKvStringGrid &grid, int rows)
 {
     grid.setColCount(Cols);
     grid.setRowCount(rows);
+    const QString *text = texts().constData();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < Cols; ++c)
-            grid.setCells(c, r, textFor(c, r));
+            grid.setCells(c, r, *text++);
 }
 } // namespace
 
@@ -66,9 +82,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     size_t rawBytes = 0;
-    for (int r = 0; r < Rows; ++r)
-        for (int c = 0; c < Cols; ++c)
-            rawBytes += size_t(textFor(c, r).size()) * sizeof(QChar);
+    for (const QString &text : texts())
+        rawBytes += size_t(text.size()) * sizeof(QChar);
 
     // Grid fill, with its memory, beside the model; each round makes a fresh grid and frees it
     // again in its own time, as the model's destructor does.
@@ -79,9 +94,10 @@ int main(int argc, char **argv)
         [&] {
             const size_t before = heapInUse();
             QStandardItemModel model(Rows, Cols);
+            const QString *text = texts().constData();
             for (int r = 0; r < Rows; ++r)
                 for (int c = 0; c < Cols; ++c)
-                    model.setItem(r, c, new QStandardItem(textFor(c, r)));
+                    model.setItem(r, c, new QStandardItem(*text++));
             modelHeap = heapInUse() - before;
         },
         [&] {
@@ -106,8 +122,10 @@ int main(int argc, char **argv)
                 fill.ours, fill.theirs, fill.ratio, qPrintable(fill.rounds));
     std::printf("memory: grid heap %zu bytes (peak RSS growth %ld KiB), ratio to raw text %.2f\n",
                 gridHeap, gridPeakKb, double(gridHeap) / double(rawBytes));
-    std::printf("        QStandardItemModel heap %zu bytes, ratio to raw text %.2f\n", modelHeap,
-                double(modelHeap) / double(rawBytes));
+    // The model's items share the texts made beforehand; the grid keeps copies of its own.
+    std::printf("        QStandardItemModel heap %zu bytes without the shared texts, with them "
+                "ratio to raw text %.2f\n",
+                modelHeap, double(modelHeap + rawBytes) / double(rawBytes));
 
     // One full repaint of the visible area at 100 and at 100,000 rows.
     auto *small = new TKvStringGrid;
