@@ -115,7 +115,7 @@ private slots:
         QTest::addColumn<QString>("decimals"); // JB_BLJD; empty: missing
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("missing") << QString() << 0.999 << "0.999";
             row("2") << "2" << 0.999 << "0.999";
             row("finer") << "2" << 0.99951 << "1.000";
@@ -244,7 +244,7 @@ private slots:
         QTest::addColumn<QString>("purity");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("empty code") << true << ""
                               << "n"
                               << "1" << QStringLiteral("编码不能为空！") << "EdtClbm";

@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("level");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("empty") << " "
                          << "x" << QStringLiteral("权限编码不能为空,请核对!") << 0;
             row("exists") << "0101"

@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("code"); // the code field afterwards
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("no number") << input("A7", "切割") << "工序编码错误！" << int(StepRefusal::Code)
                              << -1 << "A7";
             row("empty code") << input("", "切割") << "工序编码错误！" << int(StepRefusal::Code)
@@ -178,7 +178,7 @@ private slots:
         QTest::addColumn<QString>("precision");
         QTest::addColumn<double>("rate");
         QTest::addColumn<QStringList>("rows");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("by type") << int(LossByType) << "3" << 0.0 << QStringList{"L1 0.123", "l2 0.5"};
             row("fixed") << int(LossFixed) << "2" << 0.12 << QStringList();
             row("actual") << int(LossActual) << "0" << 0.0 << QStringList();

@@ -2,8 +2,6 @@
 
 #include "Registry.h"
 
-#include <QTest>
-
 namespace RecordsFixture {
 
 void seed(Connection &c)
@@ -30,15 +28,6 @@ void clearOptions(const QString &moduleName)
     Registry key(QStringLiteral("Software\\Zorrel\\PubOption\\") + moduleName);
     for (const QString &name : key.valueNames())
         key.deleteValue(name);
-}
-
-void addEngineCases(const std::function<void(const EngineRow &row)> &cases)
-{
-    for (const QString &e : TestDatabase::engines())
-        cases([&e](const char *name) -> QTestData & {
-            return QTest::newRow(qPrintable(e + QStringLiteral(": ") + QString::fromUtf8(name)))
-                   << e;
-        });
 }
 
 } // namespace RecordsFixture

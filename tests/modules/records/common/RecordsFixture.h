@@ -9,7 +9,6 @@
 #include "TestDb.h"
 
 #include <QDialog>
-#include <QTestData>
 #include <functional>
 
 namespace RecordsFixture {
@@ -20,11 +19,6 @@ void seed(Connection &c);
 int count(Connection &c, const QString &sql, const QVariantList &values = {});
 // Removes the per-user column options of a module.
 void clearOptions(const QString &moduleName);
-
-// The data rows of a test whose first column is the engine: `cases` adds the rows once for
-// each engine, each started by `row(name)` with the engine filled in.
-using EngineRow = std::function<QTestData &(const char *name)>;
-void addEngineCases(const std::function<void(const EngineRow &row)> &cases);
 
 } // namespace RecordsFixture
 

@@ -22,7 +22,7 @@ private slots:
         QTest::addColumn<QString>("formClass");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("records");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("materials") << "MnuMatbook"
                              << "TMatbookform" << QStringLiteral("材料档案") << 4;
             row("material types") << "MnuMattypebook"

@@ -35,7 +35,7 @@ void addMemberRows()
     QTest::addColumn<QString>("select"); // one record's name by its code
     QTest::addColumn<QString>("queryColumn");
     QTest::addColumn<int>("printedAfterRefresh"); // refresh keeps the query for printing or not
-    RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+    TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
         row("Matbook") << "Matbook" << QStringLiteral("材料档案") << QString() << "EdtClbm"
                        << "EdtClmc"
                        << "A02" << 4 << "select f_clmc from tbda_cl where f_clbm=?"
