@@ -134,10 +134,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("approve");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":no")) << e << false;
-            QTest::newRow(qPrintable(e + ":yes")) << e << true;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("no") << false;
+            row("yes") << true;
+        });
     }
     void saveNew()
     {
@@ -206,26 +206,23 @@ private slots:
         QTest::addColumn<QString>("material");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("message");
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *n) {
-                return &(QTest::newRow(qPrintable(e + ':' + n)) << e);
-            };
-            *row("staff") << "S99"
-                          << "X9"
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("staff") << "S99"
+                         << "X9"
+                         << "1"
+                         << "退料人编码不存在，请更换再试！";
+            row("lines") << "S01"
+                         << "X9"
+                         << "1"
+                         << "没有可保存的行！";
+            row("amount") << "S01"
+                          << "M1"
+                          << "1e308" << SlipBook::lineAmountText(1);
+            row("period") << "S01"
+                          << "M1"
                           << "1"
-                          << "退料人编码不存在，请更换再试！";
-            *row("lines") << "S01"
-                          << "X9"
-                          << "1"
-                          << "没有可保存的行！";
-            *row("amount") << "S01"
-                           << "M1"
-                           << "1e308" << SlipBook::lineAmountText(1);
-            *row("period") << "S01"
-                           << "M1"
-                           << "1"
-                           << "当前系统日期与帐务日期不符！";
-        }
+                          << "当前系统日期与帐务日期不符！";
+        });
     }
     void refusals()
     {
@@ -445,9 +442,9 @@ private slots:
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<int>("key");
         QTest::addColumn<QPoint>("to"); // (-1,-1): the focus went to the line grid
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &engineRow) {
             auto row = [&](const char *n, QPoint from, Qt::Key k, QPoint to) {
-                QTest::newRow(qPrintable(e + ':' + n)) << e << from << int(k) << to;
+                engineRow(n) << from << int(k) << to;
             };
             row("codeUp", {1, 0}, Qt::Key_Up, {1, 0});
             row("codeDown", {1, 0}, Qt::Key_Down, {3, 0});
@@ -461,7 +458,7 @@ private slots:
             row("remarkDown", {1, 1}, Qt::Key_Down, {-1, -1});
             row("spareUp", {3, 1}, Qt::Key_Up, {3, 1});
             row("spareWeightUp", {5, 1}, Qt::Key_Up, {5, 1});
-        }
+        });
     }
     void headKeys()
     {
@@ -489,9 +486,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("width");
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (int width : {700, 900, 1283})
-                QTest::newRow(qPrintable(e + ':' + QString::number(width))) << e << width;
+                row(QString::number(width)) << width;
+        });
     }
     void headFits()
     {

@@ -64,20 +64,17 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("stored"); // serials stored under this period's head
         QTest::addColumn<QString>("expected");   // next serial; "-" when none can be drawn
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) {
-                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
-            };
-            *row("first") << QStringList() << "0000001";
-            *row("afterNine") << QStringList{"0000003", "0000009"} << "0000010";
-            *row("otherHeadIgnored") << QStringList{"XYZ:0000004"} << "0000001";
-            *row("carry") << QStringList{"0000099"} << "0000100";
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("first") << QStringList() << "0000001";
+            row("afterNine") << QStringList{"0000003", "0000009"} << "0000010";
+            row("otherHeadIgnored") << QStringList{"XYZ:0000004"} << "0000001";
+            row("carry") << QStringList{"0000099"} << "0000100";
             // Only well-formed numbers of the head count.
-            *row("notANumber") << QStringList{"00000A1"} << "0000001";
-            *row("foreignAbove") << QStringList{"0000004", "99999x9", "0000a99"} << "0000005";
-            *row("shortSerial") << QStringList{"0000007", "99"} << "0000008";
-            *row("usedUp") << QStringList{"0000001", "9999999"} << "-";
-        }
+            row("notANumber") << QStringList{"00000A1"} << "0000001";
+            row("foreignAbove") << QStringList{"0000004", "99999x9", "0000a99"} << "0000005";
+            row("shortSerial") << QStringList{"0000007", "99"} << "0000008";
+            row("usedUp") << QStringList{"0000001", "9999999"} << "-";
+        });
     }
     void numbering()
     {
@@ -113,20 +110,17 @@ private slots:
         QTest::addColumn<QString>("kpdh");    // billing-point code
         QTest::addColumn<QString>("stored");  // serial stored under the head, "" none
         QTest::addColumn<QString>("refusal"); // "" when saved under serials 1 and 2
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) {
-                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
-            };
-            *row("foreign") << "ABC"
-                            << "99999x9"
-                            << "";
-            *row("usedUp") << "ABC"
-                           << "9999999" << SlipBook::numberingRefusedText();
-            *row("shortCode") << "AB"
-                              << "" << SlipBook::headRefusedText();
-            *row("longCode") << "ABCD"
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("foreign") << "ABC"
+                           << "99999x9"
+                           << "";
+            row("usedUp") << "ABC"
+                          << "9999999" << SlipBook::numberingRefusedText();
+            row("shortCode") << "AB"
                              << "" << SlipBook::headRefusedText();
-        }
+            row("longCode") << "ABCD"
+                            << "" << SlipBook::headRefusedText();
+        });
     }
     void numberingOnSave()
     {
@@ -267,25 +261,22 @@ private slots:
         QTest::addColumn<QString>("period"); // "" keeps the current period
         QTest::addColumn<QString>("message");
         const SlipKind &k = SlipKind::back();
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) {
-                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
-            };
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             // In the order checked: the staff check comes before the line check.
-            *row("unknownStaff") << "S99"
-                                 << "X9"
-                                 << "199901" << k.staffMissing;
-            *row("staffOfAnyType") << "0001"
-                                   << "M1"
-                                   << ""
-                                   << "";
-            *row("noKnownMaterial") << "S01"
-                                    << "X9"
-                                    << "199901" << SlipBook::noLinesText();
-            *row("periodMismatch") << "S01"
-                                   << "M1"
-                                   << "199901" << SlipBook::periodMismatchText();
-        }
+            row("unknownStaff") << "S99"
+                                << "X9"
+                                << "199901" << k.staffMissing;
+            row("staffOfAnyType") << "0001"
+                                  << "M1"
+                                  << ""
+                                  << "";
+            row("noKnownMaterial") << "S01"
+                                   << "X9"
+                                   << "199901" << SlipBook::noLinesText();
+            row("periodMismatch") << "S01"
+                                  << "M1"
+                                  << "199901" << SlipBook::periodMismatchText();
+        });
     }
     void refusals()
     {
@@ -318,20 +309,17 @@ private slots:
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const QString line1 = SlipBook::lineAmountText(1), line2 = SlipBook::lineAmountText(2);
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) {
-                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
-            };
-            *row("nan") << 1.0 << nan << 1.0 << line2;
-            *row("inf") << inf << 1.0 << 1.0 << line1;
-            *row("minusInf") << 1.0 << -inf << 1.0 << line2;
-            *row("sumOverflows") << 1e308 << 1e308 << 1.0 << line1;
-            *row("atBound") << 1.0 << 1e12 << 1.0 << line2;
-            *row("negativeAtBound") << -1e12 << 1.0 << 1.0 << line1;
-            *row("weightNan") << 1.0 << 1.0 << nan << SlipBook::weightAmountText();
-            *row("weightAtBound") << 1.0 << 1.0 << -1e12 << SlipBook::weightAmountText();
-            *row("belowBound") << 999999999999.0 << -999999999999.0 << 999999999999.0 << "";
-        }
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            row("nan") << 1.0 << nan << 1.0 << line2;
+            row("inf") << inf << 1.0 << 1.0 << line1;
+            row("minusInf") << 1.0 << -inf << 1.0 << line2;
+            row("sumOverflows") << 1e308 << 1e308 << 1.0 << line1;
+            row("atBound") << 1.0 << 1e12 << 1.0 << line2;
+            row("negativeAtBound") << -1e12 << 1.0 << 1.0 << line1;
+            row("weightNan") << 1.0 << 1.0 << nan << SlipBook::weightAmountText();
+            row("weightAtBound") << 1.0 << 1.0 << -1e12 << SlipBook::weightAmountText();
+            row("belowBound") << 999999999999.0 << -999999999999.0 << 999999999999.0 << "";
+        });
     }
     void amounts()
     {
@@ -382,10 +370,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("approveOnSave");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":onSave")) << e << true;
-            QTest::newRow(qPrintable(e + ":loaded")) << e << false;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("onSave") << true;
+            row("loaded") << false;
+        });
     }
     void approveThenWithdraw()
     {
@@ -503,16 +491,16 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("broken");
         QTest::addColumn<QString>("message");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":matQty")) << e << "tbhj_matmonthcount"
-                                                     << "保存失败，更新材料数量合计表时错误！";
-            QTest::newRow(qPrintable(e + ":staffQty")) << e << "tbhj_staffmonthcount"
-                                                       << "保存失败，更新员工数量合计表时错误！";
-            QTest::newRow(qPrintable(e + ":matWeight")) << e << "tbhj_matmonthweight"
-                                                        << "保存失败，更新材料重量合计表时错误！";
-            QTest::newRow(qPrintable(e + ":staffWeight")) << e << "tbhj_staffmonthweight"
-                                                          << "保存失败，更新员工重量合计表时错误！";
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("matQty") << "tbhj_matmonthcount"
+                          << "保存失败，更新材料数量合计表时错误！";
+            row("staffQty") << "tbhj_staffmonthcount"
+                            << "保存失败，更新员工数量合计表时错误！";
+            row("matWeight") << "tbhj_matmonthweight"
+                             << "保存失败，更新材料重量合计表时错误！";
+            row("staffWeight") << "tbhj_staffmonthweight"
+                               << "保存失败，更新员工重量合计表时错误！";
+        });
     }
     void failureRollsBack()
     {
@@ -549,10 +537,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("approve");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":save")) << e << false;
-            QTest::newRow(qPrintable(e + ":approve")) << e << true;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("save") << false;
+            row("approve") << true;
+        });
     }
     void failedRewriteKeepsSlip()
     {
@@ -585,13 +573,9 @@ private slots:
     // and nothing changes.
     void staleSlip_data()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("scenario");
-        for (const QString &e : TestDatabase::engines())
-            for (const char *s :
-                 {"approveApproved", "saveApproved", "saveDeleted", "approveDeleted",
-                  "withdrawWithdrawn", "withdrawDeleted", "deleteApproved"})
-                QTest::newRow(qPrintable(e + ':' + s)) << e << QString(s);
+        TestDatabase::addEngineRows("scenario", {"approveApproved", "saveApproved", "saveDeleted",
+                                                 "approveDeleted", "withdrawWithdrawn",
+                                                 "withdrawDeleted", "deleteApproved"});
     }
     void staleSlip()
     {
@@ -714,10 +698,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("withdraw");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":approve")) << e << false;
-            QTest::newRow(qPrintable(e + ":withdraw")) << e << true;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("approve") << false;
+            row("withdraw") << true;
+        });
     }
     void concurrentSameSlip()
     {

@@ -24,11 +24,7 @@ const SlipKind *kindNamed(const QString &name)
 // The engine and the slip kind as the data columns of a test.
 void addKindRows()
 {
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("kind");
-    for (const QString &e : TestDatabase::engines())
-        for (const char *k : {"stock", "draw", "work", "back"})
-            QTest::newRow(qPrintable(e + ':' + k)) << e << QString(k);
+    TestDatabase::addEngineRows("kind", {"stock", "draw", "work", "back"});
 }
 
 // A slip with lines of materials of both types; processing lines alternate input and
@@ -309,10 +305,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("approve");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":no")) << e << false;
-            QTest::newRow(qPrintable(e + ":yes")) << e << true;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("no") << false;
+            row("yes") << true;
+        });
     }
     void pairSaves()
     {
@@ -359,11 +355,11 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("broken");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":requisitionLines")) << e << "tbnote_llcb";
-            QTest::newRow(qPrintable(e + ":staffWeight")) << e << "tbhj_staffmonthweight";
-            QTest::newRow(qPrintable(e + ":numberTaken")) << e << "";
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("requisitionLines") << "tbnote_llcb";
+            row("staffWeight") << "tbhj_staffmonthweight";
+            row("numberTaken") << "";
+        });
     }
     void pairRollsBack()
     {
@@ -432,10 +428,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("storeroom");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":staff")) << e << false;
-            QTest::newRow(qPrintable(e + ":storeroom")) << e << true;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("staff") << false;
+            row("storeroom") << true;
+        });
     }
     void openings()
     {
@@ -482,19 +478,16 @@ private slots:
         QTest::addColumn<QString>("staff");
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("message");
-        for (const QString &e : TestDatabase::engines()) {
-            auto row = [&](const char *name) {
-                return &(QTest::newRow(qPrintable(e + ':' + name)) << e);
-            };
-            *row("staffUnknown") << false << "S99"
-                                 << "" << QStringLiteral("员工编码不存在，请更换再试！");
-            *row("staffAnyPeriod") << false << "S01"
-                                   << "199901" << QString();
-            *row("storeroomPeriod") << true << "S99"
-                                    << "199901" << SlipBook::periodMismatchText();
-            *row("storeroomUnchecked") << true << "S99"
-                                       << "" << QString();
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("staffUnknown") << false << "S99"
+                                << "" << QStringLiteral("员工编码不存在，请更换再试！");
+            row("staffAnyPeriod") << false << "S01"
+                                  << "199901" << QString();
+            row("storeroomPeriod") << true << "S99"
+                                   << "199901" << SlipBook::periodMismatchText();
+            row("storeroomUnchecked") << true << "S99"
+                                      << "" << QString();
+        });
     }
     void openingRefusals()
     {

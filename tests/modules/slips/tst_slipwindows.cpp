@@ -205,14 +205,7 @@ private slots:
 
     // The head of every slip kind shows all its rows and never scrolls: walking through
     // its fields with Down keeps the first row and the first value column in sight.
-    void headNeverScrolls_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("kind");
-        for (const QString &e : TestDatabase::engines())
-            for (const QString &name : slipKinds().keys())
-                QTest::newRow(qPrintable(e + ':' + name)) << e << name;
-    }
+    void headNeverScrolls_data() { TestDatabase::addEngineRows("kind", slipKinds().keys()); }
     void headNeverScrolls()
     {
         QUENDAL_ENGINE(e);
@@ -252,13 +245,13 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("storeroom");
         QTest::addColumn<int>("answer");
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (bool store : {false, true}) {
-                const QString name = e + (store ? ":storeroom" : ":staff");
-                QTest::newRow(qPrintable(name + ":yes")) << e << store << int(Messages::IdYes);
-                QTest::newRow(qPrintable(name + ":esc")) << e << store << int(Messages::IdCancel);
+                const QString name = store ? "storeroom" : "staff";
+                row(name + ":yes") << store << int(Messages::IdYes);
+                row(name + ":esc") << store << int(Messages::IdCancel);
             }
-        }
+        });
     }
     void opening()
     {
