@@ -267,13 +267,13 @@ private slots:
             {Qt::Key_F2, "saved"},  {Qt::Key_F3, "确定要删除该工序吗?"},
             {Qt::Key_F4, "adding"}, {Qt::Key_F8, "preview"},
             {Qt::Key_F9, "print"},  {Qt::Key_Escape, "是否退出工序档案"}};
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
             for (bool inEditor : {false, true})
                 for (const auto &[key, effect] : keys)
-                    QTest::newRow(qPrintable(QStringLiteral("%1:%2:%3")
-                                                 .arg(e, inEditor ? "editor" : "grid")
-                                                 .arg(QKeySequence(key).toString())))
-                        << e << int(key) << inEditor << QString::fromUtf8(effect);
+                    row(QStringLiteral("%1:%2").arg(inEditor ? "editor" : "grid",
+                                                    QKeySequence(key).toString()))
+                        << int(key) << inEditor << QString::fromUtf8(effect);
+        });
     }
     void keysFromTheGrid()
     {
@@ -329,7 +329,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
-        RecordsFixture::addEngineCases([](const RecordsFixture::EngineRow &row) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("code") << "A1"
                         << "切割"
                         << "L1"

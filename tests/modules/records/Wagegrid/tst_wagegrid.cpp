@@ -260,9 +260,9 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QStringList all{"0001 M1 0", "0001 M2 0", "0001 M3 0",
                               "0002 M1 0", "0002 M2 12.5", "0002 M3 0"};
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &engineRow) {
             auto row = [&](const char *name, const char *m, const char *s, QStringList x) {
-                QTest::newRow(qPrintable(e + ':' + name)) << e << m << s << x;
+                engineRow(name) << m << s << x;
             };
             row("none", "", "", all);
             row("material", "m2", "", {"0001 M2 0", "0002 M2 12.5"});
@@ -271,7 +271,7 @@ private slots:
             row("stepPrefix", "M3", "00", {"0001 M3 0", "0002 M3 0"});
             row("nothing", "M4", "", {});
             row("longer", "M2", "00021", {});
-        }
+        });
     }
     void filters()
     {
@@ -438,14 +438,14 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("wage");
         QTest::addColumn<bool>("saved");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::newRow(qPrintable(e + ":number")) << e << "8.25" << true;
-            QTest::newRow(qPrintable(e + ":negative")) << e << "-1" << true;
-            QTest::newRow(qPrintable(e + ":empty")) << e << "" << false;
-            QTest::newRow(qPrintable(e + ":text")) << e << "1'); delete from tbda_cl; --" << false;
-            QTest::newRow(qPrintable(e + ":huge")) << e << "1e12" << false;
-            QTest::newRow(qPrintable(e + ":nan")) << e << "nan" << false;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("number") << "8.25" << true;
+            row("negative") << "-1" << true;
+            row("empty") << "" << false;
+            row("text") << "1'); delete from tbda_cl; --" << false;
+            row("huge") << "1e12" << false;
+            row("nan") << "nan" << false;
+        });
     }
     void saveWages()
     {

@@ -182,25 +182,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("kind");
-        for (const QString &e : TestDatabase::engines()) {
-            const auto row = [&](const char *what) {
-                QTestData &r = QTest::newRow(qPrintable(e + ": " + what));
-                r << e;
-                return &r;
-            };
-            *row("empty code") << ""
-                               << "x" << QStringLiteral("职员编码不能为空！") << "show";
-            *row("blank code") << "  "
-                               << "x" << QStringLiteral("职员编码不能为空！") << "show";
-            *row("empty name") << "C01"
-                               << "" << QStringLiteral("职员名称不能为空！") << "show";
-            *row("code exists in other case")
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("empty code") << ""
+                              << "x" << QStringLiteral("职员编码不能为空！") << "show";
+            row("blank code") << "  "
+                              << "x" << QStringLiteral("职员编码不能为空！") << "show";
+            row("empty name") << "C01"
+                              << "" << QStringLiteral("职员名称不能为空！") << "show";
+            row("code exists in other case")
                 << "a01"
                 << "x" << QStringLiteral("职员编码已经存在，请更换再试！") << "show";
             // Eight Chinese characters are 16 bytes in a 15-byte column: the write fails.
-            *row("failing save") << "C01" << QStringLiteral("一二三四五六七八") << ""
-                                 << "error";
-        }
+            row("failing save") << "C01" << QStringLiteral("一二三四五六七八") << ""
+                                << "error";
+        });
     }
     void dialogRefusals()
     {
@@ -240,12 +235,12 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<QString>("how");
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (bool edit : {false, true})
                 for (const char *how : {"放弃", "Esc", "close"})
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1:%2:%3").arg(e, edit ? "edit" : "add", how)))
-                        << e << edit << QString::fromUtf8(how);
+                    row(QStringLiteral("%1:%2").arg(edit ? "edit" : "add", how))
+                        << edit << QString::fromUtf8(how);
+        });
     }
     void leavingCancels()
     {
