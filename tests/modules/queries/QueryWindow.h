@@ -74,7 +74,7 @@ struct BoxCase
     int rows;
 };
 
-// The data rows "<engine> <case>" of a simple-condition test, with the columns engine, box,
+// The data rows "<engine>: <case>" of a simple-condition test, with the columns engine, box,
 // text and rows.
 inline void addEngineBoxRows(std::initializer_list<BoxCase> cases)
 {
@@ -82,8 +82,9 @@ inline void addEngineBoxRows(std::initializer_list<BoxCase> cases)
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
-    for (const QString &e : TestDatabase::engines())
+    TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
         for (const BoxCase &c : cases)
-            QTest::addRow("%s %s", qPrintable(e), c.name)
-                << e << QString::fromUtf8(c.box) << QString::fromUtf8(c.text) << c.rows;
+            row(QString::fromUtf8(c.name))
+                << QString::fromUtf8(c.box) << QString::fromUtf8(c.text) << c.rows;
+    });
 }

@@ -44,12 +44,8 @@ struct TotalsWindow : QueryWindow
     }
 };
 
-// The data rows "<engine> <window>" of a test over windows: one per engine and window.
+// The data rows "<engine>: <window>" of a test over windows: one per engine and window.
 inline void addEngineWindowRows(const QStringList &windows)
 {
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("window");
-    for (const QString &e : TestDatabase::engines())
-        for (const QString &w : windows)
-            QTest::addRow("%s %s", qPrintable(e), qPrintable(w)) << e << w;
+    TestDatabase::addEngineRows("window", windows);
 }

@@ -92,36 +92,28 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("weight");
         QTest::addColumn<QString>("qty");
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (const QString w : {"Backlines", "Drawlines", "Stocklines"}) {
-                QTest::addRow("%s %s lines", qPrintable(e), qPrintable(w))
-                    << e << w << 0 << 3 << "14.00"
-                    << "10.00";
-                QTest::addRow("%s %s slips", qPrintable(e), qPrintable(w))
-                    << e << w << 1 << 2 << "14.00"
-                    << "10.00";
-                QTest::addRow("%s %s materials", qPrintable(e), qPrintable(w))
-                    << e << w << 2 << 2 << "0.00"
-                    << "10.00";
+                row(w + " lines") << w << 0 << 3 << "14.00"
+                                  << "10.00";
+                row(w + " slips") << w << 1 << 2 << "14.00"
+                                  << "10.00";
+                row(w + " materials") << w << 2 << 2 << "0.00"
+                                      << "10.00";
             }
             for (const QString w : {"Backlines", "Drawlines"})
-                QTest::addRow("%s %s staff", qPrintable(e), qPrintable(w))
-                    << e << w << 3 << 2 << "0.00"
-                    << "10.00";
+                row(w + " staff") << w << 3 << 2 << "0.00"
+                                  << "10.00";
             // Processing lines weigh each line: 1.5 + 2.5 + 4.
-            QTest::addRow("%s Worklines lines", qPrintable(e))
-                << e << "Worklines" << 0 << 3 << "8.00"
-                << "10.00";
-            QTest::addRow("%s Worklines slips", qPrintable(e))
-                << e << "Worklines" << 1 << 2 << "8.00"
-                << "10.00";
-            QTest::addRow("%s Worklines materials", qPrintable(e))
-                << e << "Worklines" << 2 << 2 << "8.00"
-                << "10.00";
-            QTest::addRow("%s Worklines steps", qPrintable(e))
-                << e << "Worklines" << 3 << 3 << "8.00"
-                << "10.00";
-        }
+            row("Worklines lines") << "Worklines" << 0 << 3 << "8.00"
+                                   << "10.00";
+            row("Worklines slips") << "Worklines" << 1 << 2 << "8.00"
+                                   << "10.00";
+            row("Worklines materials") << "Worklines" << 2 << 2 << "8.00"
+                                       << "10.00";
+            row("Worklines steps") << "Worklines" << 3 << 3 << "8.00"
+                                   << "10.00";
+        });
     }
     void rowsGroupsAndTotals()
     {

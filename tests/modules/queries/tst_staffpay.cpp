@@ -108,31 +108,25 @@ private slots:
         QTest::addColumn<int>("group");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QStringList>("expected");
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             const QStringList pay{"员工编码", "材料编码", "退料数量", "工资单价", "应发工资"};
-            QTest::addRow("%s pay staff", qPrintable(e))
-                << e << "Staffpay" << 1 << pay
-                << QStringList{"S01||9.00||11.00", "S02||4.00||4.50"};
-            QTest::addRow("%s pay material", qPrintable(e))
-                << e << "Staffpay" << 2 << pay
-                << QStringList{"|M1|10.00||13.50", "|M2|1.00||", "|M3|2.00||2.00"};
-            QTest::addRow("%s pay staff material", qPrintable(e))
-                << e << "Staffpay" << 3 << pay
-                << QStringList{"S01|M1|7.00||9.00", "S01|M3|2.00||2.00", "S02|M1|3.00||4.50",
-                               "S02|M2|1.00||"};
+            row("pay staff") << "Staffpay" << 1 << pay
+                             << QStringList{"S01||9.00||11.00", "S02||4.00||4.50"};
+            row("pay material") << "Staffpay" << 2 << pay
+                                << QStringList{"|M1|10.00||13.50", "|M2|1.00||", "|M3|2.00||2.00"};
+            row("pay staff material") << "Staffpay" << 3 << pay
+                                      << QStringList{"S01|M1|7.00||9.00", "S01|M3|2.00||2.00",
+                                                     "S02|M1|3.00||4.50", "S02|M2|1.00||"};
             const QStringList loss{"员工编码", "材料类型编码", "工序编码",
                                    "材料重量", "损耗率",       "计划损耗"};
-            QTest::addRow("%s loss staff", qPrintable(e))
-                << e << "Stafflossplan" << 1 << loss
-                << QStringList{"S01|||16.00||0.60", "S02|||9.00||0.12"};
-            QTest::addRow("%s loss type", qPrintable(e))
-                << e << "Stafflossplan" << 2 << loss
-                << QStringList{"|L1||21.00||0.72", "|L2||4.00||0.00"};
-            QTest::addRow("%s loss staff type", qPrintable(e))
-                << e << "Stafflossplan" << 3 << loss
-                << QStringList{"S01|L1||15.00||0.60", "S01|L2||1.00||", "S02|L1||6.00||0.12",
-                               "S02|L2||3.00||0.00"};
-        }
+            row("loss staff") << "Stafflossplan" << 1 << loss
+                              << QStringList{"S01|||16.00||0.60", "S02|||9.00||0.12"};
+            row("loss type") << "Stafflossplan" << 2 << loss
+                             << QStringList{"|L1||21.00||0.72", "|L2||4.00||0.00"};
+            row("loss staff type") << "Stafflossplan" << 3 << loss
+                                   << QStringList{"S01|L1||15.00||0.60", "S01|L2||1.00||",
+                                                  "S02|L1||6.00||0.12", "S02|L2||3.00||0.00"};
+        });
     }
     void groups()
     {
@@ -155,23 +149,23 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
-        for (const QString &e : TestDatabase::engines()) {
-            QTest::addRow("%s pay staff", qPrintable(e)) << e << "Staffpay"
-                                                         << "EdtYgbm"
-                                                         << "s02" << 2;
-            QTest::addRow("%s pay material", qPrintable(e)) << e << "Staffpay"
-                                                            << "EdtClbm"
-                                                            << "M3" << 2;
-            QTest::addRow("%s pay quote", qPrintable(e)) << e << "Staffpay"
-                                                         << "EdtClbm"
-                                                         << "M' or '1'='1" << 0;
-            QTest::addRow("%s loss type", qPrintable(e)) << e << "Stafflossplan"
-                                                         << "EdtLxbm"
-                                                         << "L2" << 2;
-            QTest::addRow("%s loss staff", qPrintable(e)) << e << "Stafflossplan"
-                                                          << "EdtYgbm"
-                                                          << "S01" << 3;
-        }
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("pay staff") << "Staffpay"
+                             << "EdtYgbm"
+                             << "s02" << 2;
+            row("pay material") << "Staffpay"
+                                << "EdtClbm"
+                                << "M3" << 2;
+            row("pay quote") << "Staffpay"
+                             << "EdtClbm"
+                             << "M' or '1'='1" << 0;
+            row("loss type") << "Stafflossplan"
+                             << "EdtLxbm"
+                             << "L2" << 2;
+            row("loss staff") << "Stafflossplan"
+                              << "EdtYgbm"
+                              << "S01" << 3;
+        });
     }
     void simpleConditions()
     {
