@@ -161,10 +161,10 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("bad"); // the write that fails, -1 for none
-        for (const QString &e : TestDatabase::engines())
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             for (int bad : {-1, 1})
-                QTest::newRow(qPrintable(e + (bad < 0 ? ":committed" : ":write fails")))
-                    << e << bad;
+                row(bad < 0 ? "committed" : "write fails") << bad;
+        });
     }
     void beginAndCommitTogether()
     {

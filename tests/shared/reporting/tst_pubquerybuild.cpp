@@ -206,9 +206,9 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QVector<ConditionRow>>("rows");
         QTest::addColumn<QStringList>("found");
-        for (const QString &e : TestDatabase::engines()) {
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &engineRow) {
             auto add = [&](const char *name, QVector<ConditionRow> rows, QStringList found) {
-                QTest::addRow("%s %s", qPrintable(e), name) << e << rows << found;
+                engineRow(name) << rows << found;
             };
             add("quote", {simple("材料名称", "=", "O'Brien")}, {"A01"});
             add("statement in value", {simple("材料名称", "=", "'; delete from tbZyda; --")},
@@ -225,7 +225,7 @@ private slots:
                 {row("(", "材料纯度", "=", "0.5", "", "OR"),
                  row("", "材料编码", "=", "A05", ")", "")},
                 {"A01", "A06"}); // A05 stays out: the caller's filter holds
-        }
+        });
     }
     void valuesRunOnBothEngines()
     {
