@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <limits>
+
 QVector<WagePair> WageTable::load()
 {
     Dataset ds = m_conn.query(
@@ -62,7 +64,13 @@ bool WageTable::save(const QVector<WageEntry> &entries)
         QHash<QString, double> stored;
         m_conn.readRows(QStringLiteral("select f_gxbm, f_clbm, f_gzdj from tbda_wagegrid"),
                         {}, [&](const RowCursor &row) {
-                            stored.insert(pairKey(row.text(0), row.text(1)), row.number(2));
+                            // A wage stored as anything but a number never matches.
+                            const RowCursor::Kind kind = row.kind(2);
+                            stored.insert(pairKey(row.text(0), row.text(1)),
+                                          kind == RowCursor::Kind::Real ||
+                                                  kind == RowCursor::Kind::Integer
+                                              ? row.number(2)
+                                              : std::numeric_limits<double>::quiet_NaN());
                         });
         QVariantList inserts;
         for (qsizetype i = 0; i < wanted.size(); ++i) {
