@@ -5,6 +5,7 @@ const QueryTable &TWorklogviewForm::table()
     static const QueryTable t = [] {
         QueryTable t;
         t.className = QStringLiteral("TWorklogviewForm");
+        // Also names the column options, "Software\Zorrel\PubOption\操作日志".
         t.title = QStringLiteral("操作日志");
         t.fromText = QStringLiteral("from Tb_WorkLog ");
         t.filter = QueryFilter::TimeRange;
