@@ -22,11 +22,8 @@ QVector<WagePair> WageTable::load()
 
 namespace {
 
-// A pair's exact codes, as one key; codes hold no control characters.
-QString pairKey(const QString &stepCode, const QString &materialCode)
-{
-    return stepCode + QChar(0x1f) + materialCode;
-}
+// A pair's exact codes: step, material.
+using PairCodes = std::pair<QString, QString>;
 
 // Above this many stored rows to remove, the table is emptied and written whole instead.
 const int MostRowsRemoved = 500;
@@ -37,7 +34,7 @@ bool WageTable::save(const QVector<WageEntry> &entries)
 {
     // Every wage goes in as a bound number; a cell that holds no number (an emptied one)
     // fails the save before anything is written, as its refused insert would.
-    QVector<std::pair<QString, double>> wanted; // key and wage, in the entries' order
+    QVector<std::pair<PairCodes, double>> wanted; // codes and wage, in the entries' order
     QVariantList values;
     wanted.reserve(entries.size());
     values.reserve(entries.size() * 3);
@@ -48,7 +45,7 @@ bool WageTable::save(const QVector<WageEntry> &entries)
         const double wage = parseNumber(e.wage, &ok);
         if (!ok || !isValidAmount(wage))
             return false;
-        wanted.append({pairKey(e.stepCode, e.materialCode), wage});
+        wanted.append({{e.stepCode, e.materialCode}, wage});
         values << e.stepCode << e.materialCode << wage;
     }
     const QStringList columns{QStringLiteral("f_gxbm"), QStringLiteral("f_clbm"),
@@ -61,12 +58,12 @@ bool WageTable::save(const QVector<WageEntry> &entries)
         // The table ends holding exactly the entries. Only the rows that differ are
         // written: a pair stored with the same codes (to the letter) and the same wage
         // stays; any other stored row goes, and the entries it does not match go in.
-        QHash<QString, double> stored;
+        QHash<PairCodes, double> stored;
         m_conn.readRows(QStringLiteral("select f_gxbm, f_clbm, f_gzdj from tbda_wagegrid"),
                         {}, [&](const RowCursor &row) {
                             // A wage stored as anything but a number never matches.
                             const RowCursor::Kind kind = row.kind(2);
-                            stored.insert(pairKey(row.text(0), row.text(1)),
+                            stored.insert({row.text(0), row.text(1)},
                                           kind == RowCursor::Kind::Real ||
                                                   kind == RowCursor::Kind::Integer
                                               ? row.number(2)
@@ -94,12 +91,10 @@ bool WageTable::save(const QVector<WageEntry> &entries)
         } else {
             QVector<SqlStatement> removals;
             removals.reserve(stored.size());
-            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-                const qsizetype cut = it.key().indexOf(QChar(0x1f));
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
                 removals.append({QStringLiteral("delete from tbda_wagegrid where f_gxbm = ? and "
                                                 "f_clbm = ?"),
-                                 {it.key().left(cut), it.key().mid(cut + 1)}});
-            }
+                                 {it.key().first, it.key().second}});
             m_conn.executeAll(removals);
         }
         // All rows in one go (one COPY on PostgreSQL): a table of some ten thousand pairs

@@ -495,12 +495,12 @@ SqlStatement SlipBook::highestNumberRead(const QString &head) const
 }
 
 // A save in two steps. First, outside the transaction, everything that needs no lock: the
-// names, the rows' values, the totals changes. Then the transaction: the slip's own lock
-// (the numbering lock for a new slip, taken last so that it is held only for drawing the
-// number, the writes and the commit; the master row of a loaded slip), then the writes.
-// Batched, the transaction takes two round trips: the begin with the locks and the reads
-// they guard, then the writes, the totals and the commit together, so that the totals
-// rows every approval shares are held only while the server runs the end of the pipeline.
+// names, the rows' values, the totals changes. Then the transaction: the master row of a
+// loaded slip, the totals, then for a new slip the numbering lock, taken last so that it is
+// held only for drawing the number, the writes and the commit. Batched, the transaction
+// takes two round trips: the begin with the locks and the reads they guard, then the
+// totals, the writes and the commit together, so that the totals rows every approval
+// shares are held only while the server runs the end of the pipeline.
 void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
