@@ -127,4 +127,11 @@ void fit(QWidget *window)
     apply(window, false);
 }
 
+void centre(QWidget *dialog)
+{
+    const QRect available = availableOf(dialog);
+    if (!available.isEmpty())
+        dialog->move(available.center() - dialog->rect().center());
+}
+
 } // namespace ScreenFit

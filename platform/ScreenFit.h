@@ -20,5 +20,7 @@ QRect fitting(const QRect &client, const QRect &available, const QMargins &frame
 void fill(QWidget *window);
 // A window kept inside the available area of its screen, frame included.
 void fit(QWidget *window);
+// A dialog put in the middle of the available area of its screen.
+void centre(QWidget *dialog);
 
 } // namespace ScreenFit

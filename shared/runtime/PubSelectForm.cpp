@@ -1,13 +1,12 @@
 #include "PubSelectForm.h"
 
 #include "KvStringGrid.h"
+#include "ScreenFit.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TFrmPubSelect::TFrmPubSelect(const PubSelectTable &table, PubSelectState &state, QWidget *owner)
@@ -81,8 +80,7 @@ TFrmPubSelect::~TFrmPubSelect() = default;
 void TFrmPubSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centre(this);
     FormShow();
     Grid->setFocus();
 }

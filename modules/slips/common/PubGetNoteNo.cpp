@@ -2,14 +2,13 @@
 
 #include "FieldKeys.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,8 +129,7 @@ void TFrmPubGetNoteNo::showEvent(QShowEvent *event)
     EdtNo->setFocus();
     QDialog::showEvent(event);
     // Centred on the screen, not on the window that asks.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centre(this);
 }
 
 void TFrmPubGetNoteNo::BtnOkClick()

@@ -2,12 +2,11 @@
 
 #include "ColumnOptions.h"
 #include "PubOptionList.h"
+#include "ScreenFit.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -70,8 +69,7 @@ void TFrmPubOption::AddField(const QString &Caption, const QString &FieldName, i
 void TFrmPubOption::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centre(this);
     FormShow();
 }
 

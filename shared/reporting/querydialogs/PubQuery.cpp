@@ -7,18 +7,17 @@
 #include "Messages.h"
 #include "PubOptionList.h"
 #include "Registry.h"
+#include "ScreenFit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
@@ -319,8 +318,7 @@ void TFrmPubQuery::AddField(const QString &Caption, const QString &FieldName, in
 void TFrmPubQuery::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ScreenFit::centre(this);
     FormShow();
 }
 

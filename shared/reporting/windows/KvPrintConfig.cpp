@@ -9,6 +9,7 @@
 #include "Print.h"
 #include "PrintDialogs.h"
 #include "Printers.h"
+#include "ScreenFit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -1104,7 +1105,7 @@ bool TFrmKvPrintConfig::chooseColor(int &code)
 void TFrmKvPrintConfig::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(this);
+    ScreenFit::centre(this);
 }
 
 void TFrmKvPrintConfig::FormShow()

@@ -7,6 +7,7 @@
 #include "Print.h"
 #include "Printers.h"
 #include "ReportError.h"
+#include "ScreenFit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,16 +167,10 @@ TPrintDialogBase::TPrintDialogBase(TFrmPrint *report, bool withWay, QWidget *par
     }
 }
 
-void centreOnScreen(QWidget *dialog)
-{
-    if (const QScreen *screen = dialog->screen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
-}
-
 void TPrintDialogBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(this);
+    ScreenFit::centre(this);
 }
 
 void TPrintDialogBase::rangeChosen()

@@ -16,9 +16,6 @@ class QPushButton;
 class QRadioButton;
 class TFrmPrint;
 
-// Puts a dialog of the reporting windows in the middle of its screen's free area.
-void centreOnScreen(QWidget *dialog);
-
 // What the two print dialogs share: printer, range, copies, scale and odd/even choice.
 class TPrintDialogBase : public QDialog
 {
