@@ -1,10 +1,12 @@
-// The month end of a large period: 1,000 staff x material-type rows weighed (each with a
-// loss to book) among about 100,000 month rows of the four month tables, closed through
-// MonthClose (checks, weigh-in rows, loss, settlement, carry, period) and reopened, on each
-// engine, beside a bare run of the same carry statements through the engine's own client
-// library (sqlite3 or libpq) on the same rows.
+// The month end of a large period: at scale 1, 1,000 staff x material-type rows weighed
+// (each with a loss to book) among about 100,000 month rows of the four month tables,
+// closed through MonthClose (checks, weigh-in rows, loss, settlement, carry, period) and
+// reopened, on each engine, beside a bare run of the same carry statements through the
+// engine's own client library (sqlite3 or libpq) on the same rows. Scale n has n times the
+// staff and materials, so n times the rows. Each engine and scale runs in a process of its
+// own, so that its peak resident memory (after seeding, and after the close) is its own.
 //
-//   bench_monthclose
+//   bench_monthclose [scale ...]          default: 1 4 16
 //
 // PostgreSQL is measured when a cluster is reachable (PGHOST/PGPORT, as tests/run.sh
 // provides): `pg_virtualenv -t build/bin/bench_monthclose`; otherwise it is skipped.
@@ -16,17 +18,30 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
-const int Staff = 250, Types = 4;           // 1,000 staff x type rows
-const int StaffMaterials = 100;             // 25,000 staff quantity rows
-const int Materials = 500, Steps = 148;     // 74,000 material quantity rows
+// At scale 1:
+int Staff = 250;                        // x 4 types: 1,000 staff weight rows
+const int Types = 4;
+const int StaffMaterials = 100;         // 25,000 staff quantity rows
+int Materials = 500;                    // x 148 steps: 74,000 material quantity rows
+const int Steps = 148;
+
+// Peak resident memory of this process so far, MB.
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
 
 // Inserts rows of `columns` values, 200 to a statement, in one transaction.
 void fill(Connection &c, const QString &table, int columns,
@@ -57,16 +72,22 @@ void seed(Connection &c, const QString &p)
     }, Staff * Types);
     fill(c, "tbhj_staffmonthcount", 6, [&](int i, QVariantList &v) {
         v << p << QString("Y%1").arg(i / StaffMaterials, 4, 10, QChar('0'))
-          << QString("M%1").arg(i % StaffMaterials, 4, 10, QChar('0')) << 3.0 << 0.0 << 0.0;
+          << QString("M%1").arg(i % StaffMaterials, 5, 10, QChar('0')) << 3.0 << 0.0 << 0.0;
     }, Staff * StaffMaterials);
     fill(c, "tbhj_matmonthcount", 9, [&](int i, QVariantList &v) {
-        v << p << QString("M%1").arg(i / Steps, 4, 10, QChar('0'))
+        v << p << QString("M%1").arg(i / Steps, 5, 10, QChar('0'))
           << QString("G%1").arg(i % Steps, 3, 10, QChar('0')) << 7.0 << 0.0 << 0.0 << 0.0 << 0.0
           << 0.0;
     }, Materials * Steps);
     fill(c, "tbhj_matmonthweight", 8, [&](int i, QVariantList &v) {
         v << p << QString("L%1").arg(i) << 5000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
     }, Types);
+}
+
+// The carry statements at the database's decimals.
+QStringList carryStatements(Connection &c)
+{
+    return MonthClose::carryStatements(TotalsPrecision::read(c));
 }
 
 QString numbered(const QString &sql)
@@ -79,10 +100,10 @@ QString numbered(const QString &sql)
 }
 
 // The carry statements run bare in one transaction, rolled back; answers milliseconds.
-double bareCarry(const QString &engine, const ServerConfig &config, const QString &period,
-                 const QString &next)
+double bareCarry(Connection &c, const QString &engine, const ServerConfig &config,
+                 const QString &period, const QString &next)
 {
-    const QStringList statements = MonthClose::carryStatements();
+    const QStringList statements = carryStatements(c);
     QElapsedTimer timer;
     if (engine == "sqlite") {
         sqlite3 *db = nullptr;
@@ -124,54 +145,80 @@ double bareCarry(const QString &engine, const ServerConfig &config, const QStrin
     return ms;
 }
 
+// One engine at one scale; prints its line.
+void measure(const QString &engine, int scale)
+{
+    Staff *= scale;
+    Materials *= scale;
+    TestDatabase db(engine);
+    Connection &c = db.conn();
+    MonthClose month(c);
+    const QString period = month.currentPeriod();
+    const QString next = MonthClose::nextPeriod(period);
+    seed(c, period);
+    int rows = 0;
+    for (const char *t : {"tbhj_staffmonthweight", "tbhj_staffmonthcount", "tbhj_matmonthcount",
+                          "tbhj_matmonthweight"})
+        rows += c.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt();
+
+    // The bare carry first, on the rows as they stand (rolled back).
+    const double bare = bareCarry(c, engine, db.config(), period, next);
+    // The carry alone through the connection, rolled back.
+    QElapsedTimer timer;
+    double carry = 0;
+    {
+        Transaction t(c);
+        timer.start();
+        for (const QString &sql : carryStatements(c))
+            c.execute(sql, {next, period});
+        carry = timer.nsecsElapsed() / 1e6;
+    }
+
+    QVector<SettlementRow> weighed = month.rows();
+    for (SettlementRow &r : weighed)
+        r.weighed = r.books() - 0.25;
+    const double seeded = peakMb();
+    timer.start();
+    month.close(period, weighed, "0000");
+    const double close = timer.nsecsElapsed() / 1e6;
+    const double closed = peakMb();
+    timer.start();
+    month.reopen("0000");
+    const double reopen = timer.nsecsElapsed() / 1e6;
+    std::printf("%-11s %5d %8d %8d %10.1f %10.1f %10.1f %10.1f %8.2f %9.0f %9.0f\n",
+                qPrintable(engine), scale, int(weighed.size()), rows, close, reopen, carry, bare,
+                close / bare, seeded, closed);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("%-11s %8s %8s %10s %10s %10s %10s\n", "engine", "weighed", "rows", "close ms",
-                "reopen ms", "carry ms", "bare ms");
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == "--one") {
+        measure(args.at(1), args.at(2).toInt());
+        return 0;
+    }
+    if (args.isEmpty())
+        args = {"1", "4", "16"};
+    std::printf("%-11s %5s %8s %8s %10s %10s %10s %10s %8s %9s %9s\n", "engine", "scale",
+                "weighed", "rows", "close ms", "reopen ms", "carry ms", "bare ms", "close/bare",
+                "rss MB", "peak MB");
+    std::fflush(stdout);
     for (const QString &engine : TestDatabase::engines()) {
         QString why;
         if (!TestDatabase::available(engine, &why)) {
             std::printf("%-11s skipped: %s\n", qPrintable(engine), qPrintable(why));
             continue;
         }
-        TestDatabase db(engine);
-        Connection &c = db.conn();
-        MonthClose month(c);
-        const QString period = month.currentPeriod();
-        const QString next = MonthClose::nextPeriod(period);
-        seed(c, period);
-        int rows = 0;
-        for (const char *t : {"tbhj_staffmonthweight", "tbhj_staffmonthcount",
-                              "tbhj_matmonthcount", "tbhj_matmonthweight"})
-            rows += c.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt();
-
-        // The bare carry first, on the rows as they stand (rolled back).
-        const double bare = bareCarry(engine, db.config(), period, next);
-        // The carry alone through the connection, rolled back.
-        QElapsedTimer timer;
-        double carry = 0;
-        {
-            Transaction t(c);
-            timer.start();
-            for (const QString &sql : MonthClose::carryStatements())
-                c.execute(sql, {next, period});
-            carry = timer.nsecsElapsed() / 1e6;
+        for (const QString &scale : args) {
+            QProcess one;
+            one.setProcessChannelMode(QProcess::ForwardedChannels);
+            one.start(app.applicationFilePath(), {"--one", engine, scale});
+            one.waitForFinished(-1);
         }
-
-        QVector<SettlementRow> weighed = month.rows();
-        for (SettlementRow &r : weighed)
-            r.weighed = r.books() - 0.25;
-        timer.start();
-        month.close(period, weighed, "0000");
-        const double close = timer.nsecsElapsed() / 1e6;
-        timer.start();
-        month.reopen("0000");
-        const double reopen = timer.nsecsElapsed() / 1e6;
-        std::printf("%-11s %8d %8d %10.1f %10.1f %10.1f %10.1f\n", qPrintable(engine),
-                    int(weighed.size()), rows, close, reopen, carry, bare);
     }
     return 0;
 }

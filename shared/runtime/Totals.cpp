@@ -3,28 +3,53 @@
 #include "PubUnitModule.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// One totals table: its name, its key columns (the period first) and its amount columns.
+// One totals table: its name, its key columns (the period first), its amount columns, and
+// for a month table the columns its closing balance adds and subtracts and its day table.
 struct TotalsTable
 {
     const char *name;
     const char *keys;
     const char *amounts;
+    TotalsChanges::Updater updater;
+    bool weights;
+    const char *adds = "";
+    const char *subtracts = "";
+    const char *dayTable = "";
 };
+
+using U = TotalsChanges::Updater;
 
 // In the order the rows of one transaction are touched (the canonical order of tables).
 const TotalsTable kTables[] = {
-    {"tbhj_staffdaycount", "f_zq,f_zdrq,f_ygbm,f_clbm", "f_llsl,f_tlsl"},
-    {"tbhj_staffdayweight", "f_zq,f_zdrq,f_ygbm,f_lxbm", "f_llzl,f_tlzl,f_shzl"},
-    {"tbhj_staffmonthcount", "f_zq,f_ygbm,f_clbm", "f_qcsl,f_llsl,f_tlsl"},
-    {"tbhj_staffmonthweight", "f_zq,f_ygbm,f_lxbm", "f_qczl,f_llzl,f_tlzl,f_shzl"},
-    {"tbhj_matdaycount", "f_zq,f_zdrq,f_clbm,f_gxbm", "f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl"},
-    {"tbhj_matdayweight", "f_zq,f_zdrq,f_lxbm", "f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl"},
-    {"tbhj_matmonthcount", "f_zq,f_clbm,f_gxbm", "f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl"},
-    {"tbhj_matmonthweight", "f_zq,f_lxbm", "f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl"},
+    {"tbhj_staffdaycount", "f_zq,f_zdrq,f_ygbm,f_clbm", "f_llsl,f_tlsl", U::StaffQty, false},
+    {"tbhj_staffdayweight", "f_zq,f_zdrq,f_ygbm,f_lxbm", "f_llzl,f_tlzl,f_shzl", U::StaffWeight,
+     true},
+    // What a staff member holds: drawn in, returned and lost out.
+    {"tbhj_staffmonthcount", "f_zq,f_ygbm,f_clbm", "f_qcsl,f_llsl,f_tlsl", U::StaffQty, false,
+     "f_qcsl,f_llsl", "f_tlsl", "tbhj_staffdaycount"},
+    {"tbhj_staffmonthweight", "f_zq,f_ygbm,f_lxbm", "f_qczl,f_llzl,f_tlzl,f_shzl", U::StaffWeight,
+     true, "f_qczl,f_llzl", "f_tlzl,f_shzl", "tbhj_staffdayweight"},
+    {"tbhj_matdaycount", "f_zq,f_zdrq,f_clbm,f_gxbm", "f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl",
+     U::MaterialQty, false},
+    {"tbhj_matdayweight", "f_zq,f_zdrq,f_lxbm", "f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl",
+     U::MaterialWeight, true},
+    // What the storeroom holds: stocked, processed out and returned in; processed in and
+    // drawn out.
+    {"tbhj_matmonthcount", "f_zq,f_clbm,f_gxbm", "f_qcsl,f_rksl,f_jgccsl,f_tlsl,f_jgtrsl,f_llsl",
+     U::MaterialQty, false, "f_qcsl,f_rksl,f_jgccsl,f_tlsl", "f_jgtrsl,f_llsl", "tbhj_matdaycount"},
+    {"tbhj_matmonthweight", "f_zq,f_lxbm", "f_qczl,f_rkzl,f_jgcczl,f_tlzl,f_jgtrzl,f_llzl",
+     U::MaterialWeight, true, "f_qczl,f_rkzl,f_jgcczl,f_tlzl", "f_jgtrzl,f_llzl",
+     "tbhj_matdayweight"},
 };
+
+QStringList columnList(const char *text)
+{
+    return *text ? QString::fromLatin1(text).split(',') : QStringList();
+}
 
 QStringList keyColumns(const TotalsTable &t)
 {
@@ -425,15 +450,72 @@ QVector<TotalsChanges::RowAmount> TotalsChanges::rowAmounts(const QString &perio
     return out;
 }
 
+QString totalsColumn(TotalsChanges::Updater updater, TotalKind kind)
+{
+    return QLatin1String(columnFor(updater, kind));
+}
+
+QStringList TotalsTableInfo::movements() const
+{
+    QStringList out = amounts;
+    out.removeOne(opening());
+    return out;
+}
+
+QString TotalsTableInfo::closingExpr(const QString &alias) const
+{
+    const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QString out = QStringLiteral("(") + prefix + adds.join(QStringLiteral(" + ") + prefix);
+    for (const QString &c : subtracts)
+        out += QStringLiteral(" - ") + prefix + c;
+    return out + QLatin1Char(')');
+}
+
 const QVector<TotalsTableInfo> &totalsTables()
 {
     static const QVector<TotalsTableInfo> tables = [] {
         QVector<TotalsTableInfo> out;
         for (const TotalsTable &t : kTables)
-            out.append({QLatin1String(t.name), keyColumns(t), amountColumns(t)});
+            out.append({QLatin1String(t.name), keyColumns(t), amountColumns(t), t.updater,
+                        t.weights, columnList(t.adds), columnList(t.subtracts),
+                        QLatin1String(t.dayTable)});
         return out;
     }();
     return tables;
+}
+
+const TotalsTableInfo *totalsTable(const QString &name)
+{
+    for (const TotalsTableInfo &t : totalsTables())
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
+TotalsPrecision TotalsPrecision::read(Connection &conn)
+{
+    auto decimals = [&](const QString &name) {
+        bool ok = false;
+        const int d = ReadSysParam(conn, name, QStringLiteral("2")).trimmed().toInt(&ok);
+        return ok ? qBound(0, d, 15) : 2;
+    };
+    return {decimals(QStringLiteral("Jb_sljd")), decimals(QStringLiteral("Jb_zljd"))};
+}
+
+double TotalsPrecision::halfUnit(const TotalsTableInfo &t) const
+{
+    return 0.5 * std::pow(10.0, -decimals(t));
+}
+
+QString TotalsPrecision::halfUnitSql(const TotalsTableInfo &t) const
+{
+    // "5e-3": a literal both engines read as the number.
+    return QStringLiteral("5e-%1").arg(decimals(t) + 1);
+}
+
+bool TotalsPrecision::isZero(const TotalsTableInfo &t, double amount) const
+{
+    return std::fabs(amount) < halfUnit(t);
 }
 
 int TotalsChanges::apply(Connection &conn, QString *error, TotalsSending sending) const

@@ -128,12 +128,51 @@ private:
     QVector<Change> m_changes;
 };
 
+// The column a movement kind changes in `updater`'s day and month tables (they name it
+// alike); empty when the kind changes none of them.
+QString totalsColumn(TotalsChanges::Updater updater, TotalKind kind);
+
 // The eight totals tables: name, key columns (the period first) and amount columns, in the
-// canonical order in which a transaction touches them.
+// canonical order in which a transaction touches them; which updater writes them; for a
+// month table its closing rule and the day table whose rows sum to its movements.
 struct TotalsTableInfo
 {
     QString name;
     QStringList keys;
     QStringList amounts;
+    TotalsChanges::Updater updater;
+    bool weights = false; // weights (decimals JB_ZLJD), else quantities (JB_SLJD)
+    // Month tables: the closing balance is the sum of `adds` (the opening first) less the
+    // sum of `subtracts`. Both empty for a day table.
+    QStringList adds, subtracts;
+    QString dayTable; // month tables: the day table of the same movements
+
+    bool isMonth() const { return !adds.isEmpty(); }
+    bool isDay() const { return adds.isEmpty(); }
+    // The opening column of a month table (f_qcsl, f_qczl).
+    QString opening() const { return adds.isEmpty() ? QString() : adds.first(); }
+    // The movement columns: every amount but the opening.
+    QStringList movements() const;
+    // The closing balance as an SQL expression, "(f_qczl + f_llzl - f_tlzl - f_shzl)", the
+    // columns qualified with `alias` when given.
+    QString closingExpr(const QString &alias = QString()) const;
 };
 const QVector<TotalsTableInfo> &totalsTables();
+const TotalsTableInfo *totalsTable(const QString &name);
+
+// The decimals the workshop keeps amounts to (system parameters JB_SLJD for quantities and
+// JB_ZLJD for weights, "2" when unset): an amount is zero, and two amounts are equal, when
+// they are so at these decimals.
+struct TotalsPrecision
+{
+    int quantity = 2;
+    int weight = 2;
+
+    static TotalsPrecision read(Connection &conn);
+    int decimals(const TotalsTableInfo &t) const { return t.weights ? weight : quantity; }
+    // Half a unit of the last decimal: an amount whose size is below it is zero.
+    double halfUnit(const TotalsTableInfo &t) const;
+    // The same as an SQL literal, for statements that compare with it.
+    QString halfUnitSql(const TotalsTableInfo &t) const;
+    bool isZero(const TotalsTableInfo &t, double amount) const;
+};

@@ -28,42 +28,14 @@ QString foldKey(const QStringList &values)
     return values.join(QLatin1Char('/')).toLower();
 }
 
-// Whether a stored amount differs from what it should be, beyond the rounding of a sum
-// taken in another order.
-bool differs(double stored, double expected)
-{
-    const double scale = std::max({1.0, std::fabs(stored), std::fabs(expected)});
-    return std::fabs(stored - expected) > 1e-9 * scale;
-}
-
 bool isOpening(const QString &column)
 {
     return column == QLatin1String("f_qcsl") || column == QLatin1String("f_qczl");
 }
 
-// The closing balance of a month row: opening plus what came in less what went out.
-QString closingExpr(const QString &table)
-{
-    if (table == QLatin1String("tbhj_staffmonthcount"))
-        return QStringLiteral("(f_qcsl + f_llsl - f_tlsl)");
-    if (table == QLatin1String("tbhj_staffmonthweight"))
-        return QStringLiteral("(f_qczl + f_llzl - f_tlzl - f_shzl)");
-    if (table == QLatin1String("tbhj_matmonthcount"))
-        return QStringLiteral("(f_qcsl + f_rksl + f_jgccsl + f_tlsl - f_jgtrsl - f_llsl)");
-    return QStringLiteral("(f_qczl + f_rkzl + f_jgcczl + f_tlzl - f_jgtrzl - f_llzl)");
-}
-
-const TotalsTableInfo &tableInfo(const QString &name)
-{
-    for (const TotalsTableInfo &t : totalsTables())
-        if (t.name == name)
-            return t;
-    return totalsTables().first();
-}
-
 bool isMonthTable(const TotalsTableInfo &t)
 {
-    return !t.keys.contains(QLatin1String("f_zdrq"));
+    return t.isMonth();
 }
 
 // Key columns after the period.
@@ -93,23 +65,141 @@ TableAmounts storedAmounts(Connection &conn, const TotalsTableInfo &t, const QSt
     return out;
 }
 
-// Compares the movement columns of two sets of rows; a row missing on one side is zeros.
-void compare(const QString &table, const QStringList &columns, const TableAmounts &stored,
-             const TableAmounts &expected, const QString &against,
-             QVector<MonthCheck::Difference> &out)
+// The condition "this closing balance is not zero at the table's decimals".
+QString closingNotZero(const TotalsTableInfo &t, const TotalsPrecision &precision)
 {
-    QStringList keys = stored.keys() + expected.keys();
-    keys.removeDuplicates();
-    std::sort(keys.begin(), keys.end());
-    for (const QString &key : keys) {
-        const QHash<QString, double> s = stored.value(key), e = expected.value(key);
-        for (const QString &c : columns) {
-            if (isOpening(c))
-                continue;
-            if (differs(s.value(c), e.value(c)))
-                out.append({table, key, c, s.value(c), e.value(c), against});
+    return QStringLiteral("abs(%1) >= %2").arg(t.closingExpr(), precision.halfUnitSql(t));
+}
+
+// One source of the amounts that the approvals of a period's slips add to one updater's
+// tables, as the kinds' approval rules book them (SlipKind::totals): the rows of `from`
+// (which binds one value, the period), the key expressions, and per amount column the
+// expression it adds.
+struct SlipPart
+{
+    TotalsChanges::Updater updater;
+    QString from;
+    QString date, staff, code, step; // code: the material, or for weights the material type
+    QVector<std::pair<QString, QString>> amounts;
+};
+
+QVector<SlipPart> slipParts()
+{
+    using U = TotalsChanges::Updater;
+    QVector<SlipPart> out;
+    for (const SlipKind *kind : SlipKind::singleKinds()) {
+        if (!kind->totals)
+            continue;
+        const QString approved =
+            QStringLiteral(" where N.f_zq = ? and trim(N.f_shrbm) <> ''");
+        // The saved lines: those with a material code, typed as the material table says.
+        const QString lines =
+            QStringLiteral("from %1 N join %2 S on N.f_djhm = S.f_djhm "
+                           "left outer join tbda_cl C on S.f_clbm = C.f_clbm")
+                .arg(kind->masterTable, kind->lineTable) +
+            approved + QStringLiteral(" and coalesce(S.f_clbm, '') <> ''");
+        const QString masters = QStringLiteral("from %1 N").arg(kind->masterTable) + approved;
+        const QString date = QStringLiteral("coalesce(N.%1, '')").arg(kind->dateColumn);
+        const QString staff = QStringLiteral("coalesce(N.f_jsrbm, '')");
+        const QString material = QStringLiteral("S.f_clbm");
+        const QString step = QStringLiteral("coalesce(S.f_gxbm, '')");
+        const QString lineType = QStringLiteral("coalesce(C.f_lxbm, '')");
+        auto lineColumn = [&](SlipLineColumn::Field f) {
+            const int i = kind->lineColumnOf(f);
+            return i < 0 ? QStringLiteral("0")
+                         : QStringLiteral("coalesce(S.%1, 0)").arg(kind->lineColumns.at(i).dbColumn);
+        };
+        const QString quantity = lineColumn(SlipLineColumn::Quantity);
+
+        if (kind->lineColumnOf(SlipLineColumn::Nature) >= 0) {
+            // Processing: each line its quantity and weight, as output or as input, the
+            // weight under the line's own type.
+            const QString output = QStringLiteral("coalesce(S.%1, 0) <> 0")
+                                       .arg(kind->lineColumns.at(kind->lineColumnOf(
+                                                SlipLineColumn::Nature)).dbColumn);
+            auto split = [&](U updater, const QString &amount) {
+                return QVector<std::pair<QString, QString>>{
+                    {totalsColumn(updater, TotalKinds::ProcessOutput),
+                     QStringLiteral("case when %1 then %2 else 0 end").arg(output, amount)},
+                    {totalsColumn(updater, TotalKinds::ProcessInput),
+                     QStringLiteral("case when %1 then 0 else %2 end").arg(output, amount)}};
+            };
+            out.append({U::MaterialQty, lines, date, {}, material, step,
+                        split(U::MaterialQty, quantity)});
+            out.append({U::MaterialWeight, lines, date, {}, lineType, {},
+                        split(U::MaterialWeight, lineColumn(SlipLineColumn::Weight))});
+            continue;
+        }
+
+        // One movement: the lines' quantities under material and step, the slip's one
+        // weight under the type of its last saved line; the staff member's too.
+        TotalKind movement = TotalKinds::StockIn;
+        bool staffToo = false;
+        if (kind == &SlipKind::draw()) {
+            movement = TotalKinds::Requisition;
+            staffToo = true;
+        } else if (kind == &SlipKind::back()) {
+            movement = TotalKinds::Return;
+            staffToo = true;
+        }
+        const QString lastType =
+            QStringLiteral("coalesce((select coalesce(C2.f_lxbm, '') from %1 S2 "
+                           "left outer join tbda_cl C2 on S2.f_clbm = C2.f_clbm "
+                           "where S2.f_djhm = N.f_djhm and coalesce(S2.f_clbm, '') <> '' "
+                           "order by S2.f_dnxh desc limit 1), '')")
+                .arg(kind->lineTable);
+        const QString weight = kind->weightColumn.isEmpty()
+                                   ? QStringLiteral("0")
+                                   : QStringLiteral("coalesce(N.%1, 0)").arg(kind->weightColumn);
+        out.append({U::MaterialQty, lines, date, {}, material, step,
+                    {{totalsColumn(U::MaterialQty, movement), quantity}}});
+        out.append({U::MaterialWeight, masters, date, {}, lastType, {},
+                    {{totalsColumn(U::MaterialWeight, movement), weight}}});
+        if (staffToo) {
+            out.append({U::StaffQty, lines, date, staff, material, {},
+                        {{totalsColumn(U::StaffQty, movement), quantity}}});
+            out.append({U::StaffWeight, masters, date, staff, lastType, {},
+                        {{totalsColumn(U::StaffWeight, movement), weight}}});
         }
     }
+    return out;
+}
+
+// The key expressions of a part in the order of `t`'s key columns after the period.
+QStringList partKeys(const SlipPart &p, const TotalsTableInfo &t)
+{
+    using U = TotalsChanges::Updater;
+    QStringList out;
+    if (t.isDay())
+        out << p.date;
+    switch (p.updater) {
+    case U::MaterialQty:
+        out << p.code << p.step;
+        break;
+    case U::MaterialWeight:
+        out << p.code;
+        break;
+    case U::StaffQty:
+    case U::StaffWeight:
+        out << p.staff << p.code;
+        break;
+    }
+    return out;
+}
+
+// One branch of a comparison: the folded keys, then per group of amount columns either the
+// columns' expressions or zeros.
+QString branch(const QStringList &keys, int groups, int group, const QStringList &amounts,
+               const QString &from)
+{
+    QStringList select;
+    for (int i = 0; i < keys.size(); ++i)
+        select << QStringLiteral("lower(%1) as q%2").arg(keys.at(i)).arg(i);
+    for (int g = 0; g < groups; ++g)
+        for (int i = 0; i < amounts.size(); ++i)
+            select << (g == group ? amounts.at(i) : QStringLiteral("0")) +
+                          QStringLiteral(" as a%1_%2").arg(g).arg(i);
+    return QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QLatin1Char(' ') + from;
 }
 
 } // namespace
@@ -264,49 +354,86 @@ void MonthClose::checkIn(const QString &period, MonthCheck &out)
             out.unapproved.append(u);
     }
 
-    // The totals as the approvals of the period's slips made them, through each kind's rule.
-    SlipTotals recomputed;
-    for (const SlipKind *kind : kinds)
-        SlipBook(m_conn, *kind).approvedTotals(period, recomputed);
-    QHash<QString, TableAmounts> expected;
-    for (const TotalsChanges *list : {&recomputed.materialQty, &recomputed.staffQty,
-                                      &recomputed.materialWeight, &recomputed.staffWeight}) {
-        for (const TotalsChanges::RowAmount &r : list->rowAmounts(period)) {
+    // Every totals row against what the approvals of the period's slips add, and every
+    // month row against the sum of its day rows too. Compared in SQL, one statement per
+    // table: the stored rows, the day rows and the recomputation as branches of one union
+    // summed per folded key, answering only the keys where some amount differs at the
+    // table's decimals.
+    const TotalsPrecision precision = TotalsPrecision::read(m_conn);
+    const QVector<SlipPart> parts = slipParts();
+    QVector<MonthCheck::Difference> dayDifferences, slipDifferences;
+    for (const TotalsTableInfo &t : totalsTables()) {
+        const QStringList keys = rowKeys(t);
+        const QStringList columns = t.movements();
+        const TotalsTableInfo *day = t.isMonth() ? totalsTable(t.dayTable) : nullptr;
+        const int groups = day ? 3 : 2; // stored, expected, and the day rows' sums
+        QStringList branches;
+        QVariantList values;
+        const QString where = QStringLiteral("from %1 where f_zq = ?");
+        branches << branch(keys, groups, 0, columns, where.arg(t.name));
+        values << period;
+        for (const SlipPart &p : parts) {
+            if (p.updater != t.updater)
+                continue;
+            QStringList amounts;
+            bool any = false;
+            for (const QString &c : columns) {
+                QString expr = QStringLiteral("0");
+                for (const auto &[column, e] : p.amounts)
+                    if (column == c) {
+                        expr = e;
+                        any = true;
+                    }
+                amounts << expr;
+            }
+            if (!any)
+                continue;
+            branches << branch(partKeys(p, t), groups, 1, amounts, p.from);
+            values << period;
+        }
+        if (day) {
+            // Day keys are the date and the month key: the date dropped.
+            branches << branch(rowKeys(*day).mid(1), groups, 2, columns, where.arg(day->name));
+            values << period;
+        }
+        QStringList keyAliases, sums, differing;
+        for (int i = 0; i < keys.size(); ++i)
+            keyAliases << QStringLiteral("q%1").arg(i);
+        const QString half = precision.halfUnitSql(t);
+        for (int g = 0; g < groups; ++g)
+            for (int i = 0; i < columns.size(); ++i)
+                sums << QStringLiteral("sum(a%1_%2) as s%1_%2").arg(g).arg(i);
+        for (int g = 1; g < groups; ++g)
+            for (int i = 0; i < columns.size(); ++i)
+                differing << QStringLiteral("abs(sum(a0_%1) - sum(a%2_%1)) >= %3")
+                                 .arg(i)
+                                 .arg(g)
+                                 .arg(half);
+        const QString sql = QStringLiteral("select %1, %2 from (%3) x group by %1 having %4 "
+                                           "order by %1")
+                                .arg(keyAliases.join(','), sums.join(QStringLiteral(", ")),
+                                     branches.join(QStringLiteral(" union all ")),
+                                     differing.join(QStringLiteral(" or ")));
+        for (Dataset ds = m_conn.query(sql, values); !ds.eof(); ds.next()) {
             QStringList k;
-            for (int i = 1; i < r.key.size(); ++i)
-                k << r.key.at(i).toString();
-            QHash<QString, double> &row = expected[r.table][foldKey(k)];
-            if (!r.column.isEmpty())
-                row[r.column] += r.amount;
+            for (const QString &alias : keyAliases)
+                k << ds.asString(alias);
+            const QString key = foldKey(k);
+            for (int i = 0; i < columns.size(); ++i) {
+                const double stored = ds.asFloat(QStringLiteral("s0_%1").arg(i));
+                const double expected = ds.asFloat(QStringLiteral("s1_%1").arg(i));
+                if (!precision.isZero(t, stored - expected))
+                    slipDifferences.append(
+                        {t.name, key, columns.at(i), stored, expected, slipsText()});
+                if (!day)
+                    continue;
+                const double days = ds.asFloat(QStringLiteral("s2_%1").arg(i));
+                if (!precision.isZero(t, stored - days))
+                    dayDifferences.append({t.name, key, columns.at(i), stored, days, dayRowsText()});
+            }
         }
     }
-
-    QHash<QString, TableAmounts> stored;
-    for (const TotalsTableInfo &t : totalsTables())
-        stored.insert(t.name, storedAmounts(m_conn, t, period));
-
-    // Month rows against the sums of their day rows.
-    for (const TotalsTableInfo &day : totalsTables()) {
-        if (isMonthTable(day))
-            continue;
-        const QString monthName = QString(day.name).replace(QLatin1String("day"), QLatin1String("month"));
-        const TotalsTableInfo &month = tableInfo(monthName);
-        TableAmounts sums;
-        const TableAmounts &days = stored.value(day.name);
-        // Day keys are the date and the month key: drop the date.
-        for (auto it = days.cbegin(); it != days.cend(); ++it) {
-            const QString key = it.key().section(QLatin1Char('/'), 1);
-            QHash<QString, double> &row = sums[key];
-            for (auto c = it->cbegin(); c != it->cend(); ++c)
-                row[c.key()] += c.value();
-        }
-        compare(month.name, month.amounts, stored.value(month.name), sums, dayRowsText(),
-                out.differences);
-    }
-    // Every row against the recomputation.
-    for (const TotalsTableInfo &t : totalsTables())
-        compare(t.name, t.amounts, stored.value(t.name), expected.value(t.name), slipsText(),
-                out.differences);
+    out.differences = dayDifferences + slipDifferences;
 }
 
 // ---- Weigh-in and settlement rows ----------------------------------------------------------
@@ -520,30 +647,31 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     flush(QStringLiteral("tbhj_yggzhjb"), totalColumns, totals, totalValues);
 }
 
-QStringList MonthClose::carryStatements()
+QStringList MonthClose::carryStatements(const TotalsPrecision &precision)
 {
-    // Each month row with a closing balance becomes the next period's opening, added to
-    // any opening there; movements start at zero. One statement per table.
+    // Each month row with a closing balance (not zero at the table's decimals) becomes the
+    // next period's opening, added to any opening there; movements start at zero. One
+    // statement per table, from the table's own closing rule.
     QStringList out;
     for (const TotalsTableInfo &t : totalsTables()) {
-        if (!isMonthTable(t))
+        if (!t.isMonth())
             continue;
-        const QString opening = t.amounts.first(); // f_qcsl or f_qczl
         QStringList zeros;
         for (int i = 1; i < t.amounts.size(); ++i)
             zeros << QStringLiteral("0");
         out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 "
-                              "where f_zq = ? and %5 <> 0 "
+                              "where f_zq = ? and %8 "
                               "on conflict (%2) do update set %7 = %1.%7 + excluded.%7")
                    .arg(t.name, t.keys.join(','), t.amounts.join(','), rowKeys(t).join(','),
-                        closingExpr(t.name), zeros.join(','), opening);
+                        t.closingExpr(), zeros.join(','), t.opening(),
+                        closingNotZero(t, precision));
     }
     return out;
 }
 
 void MonthClose::carry(const QString &period, const QString &next)
 {
-    for (const QString &sql : carryStatements())
+    for (const QString &sql : carryStatements(TotalsPrecision::read(m_conn)))
         m_conn.execute(sql, {next, period});
 }
 
@@ -575,6 +703,7 @@ void MonthClose::reopen(const QString &operatorCode)
                 .toInt() > 0)
             throw MonthRefused(nextHasSlipsText(current));
 
+    const TotalsPrecision precision = TotalsPrecision::read(m_conn);
     for (const TotalsTableInfo &t : totalsTables()) {
         const TableAmounts now = storedAmounts(m_conn, t, current);
         if (!isMonthTable(t)) {
@@ -590,8 +719,9 @@ void MonthClose::reopen(const QString &operatorCode)
         TableAmounts carried;
         const QStringList keys = rowKeys(t);
         for (Dataset ds = m_conn.query(QStringLiteral("select %1, %2 as f_qm from %3 where f_zq = ? "
-                                                      "and %2 <> 0")
-                                           .arg(keys.join(','), closingExpr(t.name), t.name),
+                                                      "and %4")
+                                           .arg(keys.join(','), t.closingExpr(), t.name,
+                                                closingNotZero(t, precision)),
                                        {closed});
              !ds.eof(); ds.next()) {
             QStringList k;

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "Export.h"
+#include "Totals.h"
 
 #include <QString>
 #include <QStringList>
@@ -113,8 +114,9 @@ public:
     QString backup();
 
     // The statements that carry the closing balances of a period into the next one's
-    // openings; each takes the next period and the period as its two values.
-    static QStringList carryStatements();
+    // openings, a closing that is zero at `precision` carried as none; each takes the
+    // next period and the period as its two values.
+    static QStringList carryStatements(const TotalsPrecision &precision);
 
     // Texts of the month end.
     static QString moduleText();
