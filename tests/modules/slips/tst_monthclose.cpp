@@ -283,6 +283,82 @@ private slots:
                  0);
     }
 
+    // Closings that are only the noise of summing decimal weights are no closings: draw
+    // 0.3 g, return 0.1 g and 0.2 g, and the next period has no opening.
+    void noiseNotCarried_data() { TestDatabase::addEngineRows(); }
+    void noiseNotCarried()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e, false);
+        Connection &c = fixture.c;
+        SlipBook draw(c, SlipKind::draw()), back(c, SlipKind::back());
+        saveNew(draw, slip({{"M1", "G1", 3}}, 0.3), true);
+        saveNew(back, slip({{"M1", "G1", 1}}, 0.1), true);
+        saveNew(back, slip({{"M1", "G1", 2}}, 0.2), true);
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        // What the totals hold is not exactly zero.
+        QVERIFY(value(c, "select f_qczl + f_llzl - f_tlzl - f_shzl from tbhj_staffmonthweight "
+                         "where f_zq = ?",
+                      {period}) != 0);
+        const MonthCheck check = month.check();
+        QVERIFY2(check.passed(), qPrintable(check.text()));
+        month.close(period, month.rows(), Admin);
+        const QString next = MonthClose::nextPeriod(period);
+        for (const TotalsTableInfo &t : totalsTables())
+            if (!t.keys.contains("f_zdrq"))
+                QCOMPARE(count(c, "select count(*) from " + t.name + " where f_zq = ?", {next}), 0);
+        month.reopen(Admin);
+        QCOMPARE(month.currentPeriod(), period);
+    }
+
+    // The check compares at the system's decimals: a difference that is zero at those
+    // decimals is none, one that is not is found.
+    void checkPrecision_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("decimals");
+        QTest::addColumn<double>("delta");
+        QTest::addColumn<bool>("differs");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("below 2 decimals") << "2" << 0.001 << false;
+            row("at 2 decimals") << "2" << 0.01 << true;
+            row("at 4 decimals") << "4" << 0.001 << true;
+            row("unset") << "" << 0.004 << false;
+        });
+    }
+    void checkPrecision()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, decimals);
+        QFETCH(double, delta);
+        QFETCH(bool, differs);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        c.execute("delete from tbSysMsg where f_csmc in ('JB_ZLJD', 'JB_SLJD')");
+        if (!decimals.isEmpty())
+            c.execute("insert into tbSysMsg (f_csmc, f_csz) values ('JB_ZLJD', ?)", {decimals});
+        // Quantities keep their two decimals: a weight's precision does not loosen them.
+        c.execute("insert into tbSysMsg (f_csmc, f_csz) values ('JB_SLJD', '2')");
+        c.execute("update tbhj_staffmonthweight set f_llzl = f_llzl + ? where f_ygbm = 'S01' and "
+                  "f_lxbm = 'L1'",
+                  {delta});
+        c.execute("update tbhj_staffmonthcount set f_llsl = f_llsl + 0.001");
+        const MonthCheck check = MonthClose(c).check();
+        QStringList found;
+        for (const MonthCheck::Difference &d : check.differences)
+            found << d.table + '.' + d.column + '@' + d.against + ' ' + d.key;
+        QStringList expected;
+        if (differs)
+            expected << "tbhj_staffmonthweight.f_llzl@" + MonthClose::dayRowsText() + " s01/l1"
+                     << "tbhj_staffmonthweight.f_llzl@" + MonthClose::slipsText() + " s01/l1";
+        QCOMPARE(found, expected);
+        if (differs) {
+            const MonthCheck::Difference &d = check.differences.constFirst();
+            QVERIFY(qAbs(d.stored - d.expected - delta) < 1e-9);
+        }
+    }
+
     // After the close a slip of the closed period is neither saved, approved, withdrawn
     // nor deleted; a window that checked before the close is refused when it saves.
     void closedPeriodSlip_data()
