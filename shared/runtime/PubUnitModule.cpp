@@ -51,6 +51,24 @@ bool MaterialCodeExists(Connection &conn, const QString &materialCode)
     return ds.asInteger(QStringLiteral("CountNum")) > 0;
 }
 
+bool MaterialInPeriodSlips(Connection &conn, const QString &materialCode)
+{
+    // The line tables of the stock-in, requisition, return and processing slips.
+    QStringList parts;
+    QVariantList values;
+    for (const char *kind : {"rk", "ll", "tl", "workslip"}) {
+        parts << QStringLiteral("select count(*) as n from tbnote_%1cb S join tbnote_%1zb N on "
+                                "N.f_djhm = S.f_djhm where S.f_clbm = ? and N.f_zq = ?")
+                     .arg(QLatin1String(kind));
+        values << materialCode << ReadSysParam(conn, QStringLiteral("JB_DQNY"), QString());
+    }
+    return conn
+               .scalar(QStringLiteral("select sum(n) from (") +
+                           parts.join(QStringLiteral(" union all ")) + QStringLiteral(") x"),
+                       values)
+               .toLongLong() > 0;
+}
+
 QString GetMaterialType(Connection &conn, const QString &materialCode)
 {
     const Dataset ds =

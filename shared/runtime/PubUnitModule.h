@@ -33,5 +33,9 @@ QString GetOperatorName(Connection &conn, const QString &staffCode);
 // Whether a material has this code.
 bool MaterialCodeExists(Connection &conn, const QString &materialCode);
 
+// Whether a slip of the current accounting period, approved or not, has a line of this
+// material: its type then stays as those slips are booked (their totals hold it).
+bool MaterialInPeriodSlips(Connection &conn, const QString &materialCode);
+
 // The material-type code of the material with this code; empty when there is none.
 QString GetMaterialType(Connection &conn, const QString &materialCode);

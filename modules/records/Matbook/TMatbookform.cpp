@@ -8,6 +8,12 @@
 
 #include <QLineEdit>
 
+QString TMatbookform::typeChangeRefusedText()
+{
+    return QStringLiteral("该材料在本帐期已有单据，单据是按原材料类型记帐的，改变材料类型会使合计"
+                          "与单据不符而无法结转下月！请在结转下月后再修改材料类型。");
+}
+
 const RecordsTable &TMatbookform::records()
 {
     using F = RecordsField;
@@ -27,6 +33,18 @@ const RecordsTable &TMatbookform::records()
         .table = "tbda_cl",
         .codeExists = [](Connection &c,
                          const QString &code) { return MaterialCodeExists(c, code); },
+        // The totals of this period's slips hold the material's type as they were booked:
+        // the type stays until the month is closed.
+        .updateRefusal = [](Connection &c, const QString &code,
+                            const QVariantMap &written) -> QString {
+            const bool changed =
+                c.scalar("select count(*) from tbda_cl where f_clbm = ? and "
+                         "coalesce(f_lxbm, '') <> ?",
+                         {code, written.value("f_lxbm").toString()})
+                    .toInt() > 0;
+            return changed && MaterialInPeriodSlips(c, code) ? typeChangeRefusedText()
+                                                             : QString();
+        },
         .fields = {{"EdtClbm", "材料编码：", "f_clbm", 15, F::Code},
                    {"EdtClmc", "材料名称：", "f_clmc", 60, F::Name},
                    {"EdtZjf", "助 记 符：", "f_zjf", 30, F::Cleared},

@@ -14,6 +14,8 @@ public:
     TMatbookform(Connection &conn, const QString &operatorCode, QWidget *parent = nullptr);
 
     static const RecordsTable &records();
+    // Refusal of a type change while the material has slips in the current period.
+    static QString typeChangeRefusedText();
 
     // Enter in the type code or type name: the material-type lookup.
     void EdtLxbmKeyDown();

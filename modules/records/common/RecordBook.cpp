@@ -134,7 +134,21 @@ void RecordBook::insert(const QVariantList &values)
 
 bool RecordBook::update(const QVariantList &values)
 {
-    return m_conn.execute(updateStatement(m_table), values) > 0;
+    if (!m_table.updateRefusal)
+        return m_conn.execute(updateStatement(m_table), values) > 0;
+    QVariantMap written;
+    int i = 0;
+    for (const QString &c : writtenColumns(m_table))
+        if (c != m_table.codeField && i < values.size())
+            written.insert(c, values.at(i++));
+    Transaction tran(m_conn);
+    const QString refusal = m_table.updateRefusal(m_conn, values.value(values.size() - 1).toString(),
+                                                  written);
+    if (!refusal.isEmpty())
+        throw RecordRefused(refusal);
+    const bool updated = m_conn.execute(updateStatement(m_table), values) > 0;
+    tran.commit();
+    return updated;
 }
 
 int RecordBook::remove(const QString &code)

@@ -4,6 +4,16 @@
 
 #include <QDate>
 #include <QVariantMap>
+#include <stdexcept>
+
+// An update the table's own rule refuses (RecordsTable::updateRefusal); nothing was
+// written, the text says why.
+class RecordRefused : public std::runtime_error
+{
+public:
+    explicit RecordRefused(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
 
 // A record as the tree lists it.
 struct RecordNode
@@ -30,7 +40,8 @@ public:
     // Insert: the values of the written columns in field order.
     void insert(const QVariantList &values);
     // Update: the values of the written columns but the code, the code last. Answers false
-    // when no row has the code any more (deleted meanwhile at another workstation).
+    // when no row has the code any more (deleted meanwhile at another workstation);
+    // RecordRefused when the table's rule refuses it.
     bool update(const QVariantList &values);
     // Answers the number of rows deleted.
     int remove(const QString &code);

@@ -447,6 +447,9 @@ bool TRecordsForm::SaveDan(bool insert)
         // Refused before the statement ran: nothing was written.
         Messages::showMessage(e.message(), this);
         return false;
+    } catch (const RecordRefused &e) {
+        Messages::showMessage(e.text(), this);
+        return false;
     }
 
     const QString name = nameField()->text();

@@ -78,6 +78,10 @@ struct RecordsTable
     // Whether a code exists already (checked before an insert); empty: selectOne finds it.
     std::function<bool(Connection &, const QString &)> codeExists{};
 
+    // Refusal of an update, asked inside the update's transaction with the record's code and
+    // the written values by column: the text why it may not be saved, empty when it may.
+    std::function<QString(Connection &, const QString &, const QVariantMap &)> updateRefusal{};
+
     QVector<RecordsField> fields{}; // the field panel; its columns are what a save writes
     QString fieldNote{};            // red note under the fields; empty: none
 

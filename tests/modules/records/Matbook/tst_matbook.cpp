@@ -1,6 +1,7 @@
 #include "KvStringGrid.h"
 #include "PubSelectLx.h"
 #include "PubUnitModule.h"
+#include "RecordBook.h"
 #include "RecordsFixture.h"
 #include "RecordsQuery.h"
 #include "Registry.h"
@@ -310,6 +311,83 @@ private slots:
                  QStringList{QStringLiteral("该档案已经不存在,可能被其他网络用户删除！")});
         QCOMPARE(count(db->conn(), "select count(*) from tbda_cl where f_clbm=?", {"A02"}), 0);
         QVERIFY(nodeOf(frm->TrVw, QStringLiteral("A02 金手镯")));
+    }
+
+    // A material's type stays while a slip of the current period has the material: the
+    // totals of its slips hold the type they were booked under, and a change would keep
+    // the month from closing. The window says why; the record book refuses any caller.
+    void typeChangeRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("typeChanged");
+        QTest::addColumn<bool>("refused");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("requisition slip") << "ll" << true << true << true;
+            row("processing slip") << "workslip" << true << true << true;
+            row("slip of an earlier period") << "ll" << false << true << false;
+            row("name changed only") << "tl" << true << false << false;
+        });
+    }
+    void typeChangeRefused()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        QFETCH(bool, current);
+        QFETCH(bool, typeChanged);
+        QFETCH(bool, refused);
+        open(e);
+        Connection &c = db->conn();
+        const QString period = current ? ReadSysParam(c, "JB_DQNY") : QStringLiteral("200001");
+        // The slip's own columns: its date (and time), weight and remark; its lines' amounts.
+        const QMap<QString, std::pair<QString, QString>> own{
+            {"ll", {"f_llrq, f_llsj, f_clzl, f_llbz", "f_clsl"}},
+            {"tl", {"f_tlrq, f_tlsj, f_clzl, f_tlbz", "f_clsl, f_hg"}},
+            {"workslip", {"f_jgrq, f_jgbz", "f_clsl, f_clzl, f_jgxz"}}};
+        auto zeros = [](const QString &columns) {
+            QStringList z;
+            for (const QString &col : columns.split(',')) {
+                const QString n = col.trimmed();
+                z << (n.endsWith("rq") || n.endsWith("sj") || n.endsWith("bz") ? "''" : "0");
+            }
+            return z.join(',');
+        };
+        c.execute("insert into tbnote_" + kind + "zb (f_zq, f_djhm, f_zdrq, f_jsrbm, f_jsrmc, "
+                  "f_zdrbm, f_zdrmc, f_shrbm, f_shrmc, " + own[kind].first + ") values "
+                  "(?, 'X-1', '', '', '', '', '', '0000', '', " + zeros(own[kind].first) + ")",
+                  {period});
+        c.execute("insert into tbnote_" + kind + "cb (f_djhm, f_dnxh, f_clbm, f_gxbm, f_bz, " +
+                  own[kind].second + ") values ('X-1', 1, 'a01', '', '', " +
+                  zeros(own[kind].second) + ")");
+        select(QStringLiteral("A01 金戒指"));
+        if (typeChanged)
+            frm->edit("EdtLxbm")->setText("L2");
+        else
+            frm->edit("EdtClmc")->setText(QStringLiteral("金戒指二"));
+        frm->TbSave->trigger();
+        const QString type =
+            c.scalar("select f_lxbm from tbda_cl where f_clbm = ?", {"A01"}).toString();
+        if (!refused) {
+            QVERIFY2(messages->messages.isEmpty(), qPrintable(messages->texts().join('|')));
+            QCOMPARE(type, typeChanged ? QStringLiteral("L2") : QStringLiteral("L1"));
+            return;
+        }
+        QCOMPARE(messages->texts(), QStringList{TMatbookform::typeChangeRefusedText()});
+        QCOMPARE(type, QStringLiteral("L1"));
+        QCOMPARE(c.scalar("select f_clmc from tbda_cl where f_clbm = ?", {"A01"}).toString(),
+                 QStringLiteral("金戒指"));
+
+        // Another caller of the records' logic is refused alike.
+        RecordBook book(TMatbookform::records(), c);
+        try {
+            book.update({QStringLiteral("金戒指"), "JJZ", "L2", 0.999, QStringLiteral("足金"), "A01"});
+            QFAIL("type change not refused");
+        } catch (const RecordRefused &r) {
+            QCOMPARE(r.text(), TMatbookform::typeChangeRefusedText());
+        }
+        QCOMPARE(c.scalar("select f_lxbm from tbda_cl where f_clbm = ?", {"A01"}).toString(),
+                 QStringLiteral("L1"));
     }
 
     void deleteAsks_data() { TestDatabase::addEngineRows(); }
