@@ -369,7 +369,14 @@ void MonthClose::checkIn(const QString &period, MonthCheck &out)
         const int groups = day ? 3 : 2; // stored, expected, and the day rows' sums
         QStringList branches;
         QVariantList values;
-        const QString where = QStringLiteral("from %1 where f_zq = ?");
+        // A row whose movements are all exactly zero cannot differ from what has none, and
+        // where the slips or day rows have some, their branch brings the key: such rows
+        // (the carried openings nothing moved) are left out of the sums.
+        QStringList moved;
+        for (const QString &c : columns)
+            moved << c + QStringLiteral(" <> 0");
+        const QString where = QStringLiteral("from %1 where f_zq = ? and (") +
+                              moved.join(QStringLiteral(" or ")) + QLatin1Char(')');
         branches << branch(keys, groups, 0, columns, where.arg(t.name));
         values << period;
         for (const SlipPart &p : parts) {
