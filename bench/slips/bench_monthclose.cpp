@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <libpq-fe.h>
@@ -99,10 +100,19 @@ QString numbered(const QString &sql)
     return out;
 }
 
-// The carry statements run bare in one transaction, rolled back; answers milliseconds.
+// The carry statements run bare in one transaction, rolled back, or with `commit`
+// committed (the commit timed too) and their rows then deleted again; answers milliseconds.
 double bareCarry(Connection &c, const QString &engine, const ServerConfig &config,
-                 const QString &period, const QString &next)
+                 const QString &period, const QString &next, bool commit = false)
 {
+    auto undo = [&] {
+        if (!commit)
+            return;
+        Transaction t(c);
+        for (const TotalsTableInfo &info : totalsTables())
+            c.execute("delete from " + info.name + " where f_zq = ?", {next});
+        t.commit();
+    };
     const QStringList statements = carryStatements(c);
     QElapsedTimer timer;
     if (engine == "sqlite") {
@@ -121,9 +131,10 @@ double bareCarry(Connection &c, const QString &engine, const ServerConfig &confi
                 std::fprintf(stderr, "bare: %s\n", sqlite3_errmsg(db));
             sqlite3_finalize(st);
         }
+        sqlite3_exec(db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         const double ms = timer.nsecsElapsed() / 1e6;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        undo();
         return ms;
     }
     const QByteArray conninfo = "dbname=" + config.DatabaseName.toUtf8();
@@ -139,9 +150,10 @@ double bareCarry(Connection &c, const QString &engine, const ServerConfig &confi
             std::fprintf(stderr, "bare: %s\n", PQerrorMessage(pg));
         PQclear(r);
     }
+    PQclear(PQexec(pg, commit ? "commit" : "rollback"));
     const double ms = timer.nsecsElapsed() / 1e6;
-    PQclear(PQexec(pg, "rollback"));
     PQfinish(pg);
+    undo();
     return ms;
 }
 
@@ -162,7 +174,10 @@ void measure(const QString &engine, int scale)
         rows += c.scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt();
 
     // The bare carry first, on the rows as they stand (rolled back).
-    const double bare = bareCarry(c, engine, db.config(), period, next);
+    // The better of two, the first on a cold cache.
+    const double bare = std::min(bareCarry(c, engine, db.config(), period, next),
+                                 bareCarry(c, engine, db.config(), period, next));
+    const double committed = bareCarry(c, engine, db.config(), period, next, true);
     // The carry alone through the connection, rolled back.
     QElapsedTimer timer;
     double carry = 0;
@@ -174,7 +189,14 @@ void measure(const QString &engine, int scale)
         carry = timer.nsecsElapsed() / 1e6;
     }
 
+    // The check alone (it writes nothing), and the weigh-in rows.
+    timer.start();
+    if (!month.check().passed())
+        std::fprintf(stderr, "check: not passed\n");
+    const double check = timer.nsecsElapsed() / 1e6;
+    timer.start();
     QVector<SettlementRow> weighed = month.rows();
+    const double rowsMs = timer.nsecsElapsed() / 1e6;
     for (SettlementRow &r : weighed)
         r.weighed = r.books() - 0.25;
     const double seeded = peakMb();
@@ -185,9 +207,9 @@ void measure(const QString &engine, int scale)
     timer.start();
     month.reopen("0000");
     const double reopen = timer.nsecsElapsed() / 1e6;
-    std::printf("%-11s %5d %8d %8d %10.1f %10.1f %10.1f %10.1f %8.2f %9.0f %9.0f\n",
-                qPrintable(engine), scale, int(weighed.size()), rows, close, reopen, carry, bare,
-                close / bare, seeded, closed);
+    std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f\n",
+                qPrintable(engine), scale, int(weighed.size()), rows, close, check, rowsMs, reopen,
+                carry, bare, committed, close / bare, close / committed, seeded, closed);
     std::fflush(stdout);
 }
 
@@ -203,9 +225,9 @@ int main(int argc, char **argv)
     }
     if (args.isEmpty())
         args = {"1", "4", "16"};
-    std::printf("%-11s %5s %8s %8s %10s %10s %10s %10s %8s %9s %9s\n", "engine", "scale",
-                "weighed", "rows", "close ms", "reopen ms", "carry ms", "bare ms", "close/bare",
-                "rss MB", "peak MB");
+    std::printf("%-11s %5s %8s %8s %10s %8s %8s %10s %10s %10s %10s %8s %8s %9s %9s\n", "engine",
+                "scale", "weighed", "rows", "close ms", "check", "rows", "reopen ms", "carry ms",
+                "bare ms", "+commit ms", "/bare", "/+commit", "rss MB", "peak MB");
     std::fflush(stdout);
     for (const QString &engine : TestDatabase::engines()) {
         QString why;
