@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 QString KvGeneralNumber(double value)
@@ -38,4 +39,17 @@ QString KvFormatCellValue(const QString &format, const QString &value)
         return value;
     // A negative digit count has no decimal places to show.
     return formatNumber(parseNumber(value), std::max(0, decimals));
+}
+
+bool KvCellTakesTyped(const QString &format, const QString &value)
+{
+    bool isInteger = false;
+    const int decimals = std::max(0, format.toInt(&isInteger));
+    if (!isInteger)
+        return true;
+    bool ok = false;
+    const double v = parseNumber(value, &ok);
+    if (!ok)
+        return true;
+    return parseNumber(formatNumber(v, decimals)) == v;
 }

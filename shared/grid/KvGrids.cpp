@@ -205,6 +205,11 @@ QString TKvCustomGrid::GetEditMask(int, int)
     return QString();
 }
 
+bool TKvCustomGrid::EditTextAllowed(int, int, const QString &)
+{
+    return true;
+}
+
 QString TKvCustomGrid::GetEditText(int, int)
 {
     return QString();
@@ -663,8 +668,18 @@ void TKvCustomGrid::UpdateEdit()
 void TKvCustomGrid::CommitEditor()
 {
     const QPoint cell = m_model.editorCell();
-    if (m_editor && cell.x() >= 0 && cell.y() >= 0)
-        SetEditText(cell.x(), cell.y(), m_editor->text());
+    if (!m_editor || cell.x() < 0 || cell.y() < 0)
+        return;
+    SetEditText(cell.x(), cell.y(), m_editor->text());
+    // The editor then shows what the cell stores (a column format may have turned the text
+    // into a number), so that what a command books is what is seen.
+    if (m_model.editorCell() == cell) {
+        const QString stored = GetEditText(cell.x(), cell.y());
+        if (m_editor->text() != stored) {
+            m_editor->setText(stored);
+            m_editor->selectAll();
+        }
+    }
 }
 
 void TKvCustomGrid::HideEdit()
@@ -700,8 +715,8 @@ void TKvCustomGrid::setEditingActive(bool value)
         HideEditor();
     } else {
         ShowEditor();
-        if (m_editor)
-            m_editor->Deselect();
+        if (m_editor) // what is typed next replaces the text, however the editor was reached
+            m_editor->selectAll();
     }
 }
 

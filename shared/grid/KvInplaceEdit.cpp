@@ -6,8 +6,28 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QValidator>
 
 using namespace KvKey;
+
+namespace {
+
+// Lets through only what the grid takes for the editor's cell.
+class CellValidator : public QValidator
+{
+public:
+    explicit CellValidator(TInplaceEdit *editor) : QValidator(editor), m_editor(editor) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return m_editor->takes(input) ? Acceptable : Invalid;
+    }
+
+private:
+    TInplaceEdit *m_editor;
+};
+
+} // namespace
 
 TInplaceEdit::TInplaceEdit(TKvCustomGrid *grid) : QLineEdit(grid->viewport()), m_grid(grid)
 {
@@ -16,12 +36,19 @@ TInplaceEdit::TInplaceEdit(TKvCustomGrid *grid) : QLineEdit(grid->viewport()), m
     setFocusPolicy(Qt::ClickFocus);
     setFont(grid->font());
     hide();
+    setValidator(new CellValidator(this));
     // The cell follows every change the user makes.
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QPoint cell = m_grid->model().editorCell();
         if (cell.x() >= 0 && cell.y() >= 0)
             m_grid->SetEditText(cell.x(), cell.y(), text);
     });
+}
+
+bool TInplaceEdit::takes(const QString &text) const
+{
+    const QPoint cell = m_grid->model().editorCell();
+    return cell.x() < 0 || cell.y() < 0 || m_grid->EditTextAllowed(cell.x(), cell.y(), text);
 }
 
 void TInplaceEdit::ReloadEditorText()

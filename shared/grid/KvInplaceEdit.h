@@ -18,6 +18,8 @@ public:
 
     TKvCustomGrid *Grid() const { return m_grid; }
     void ReloadEditorText();
+    // Whether the grid takes `text` typed into the editor's cell.
+    bool takes(const QString &text) const;
     void EditorBoundsChanged();
     void moveTo(const QRect &rect, bool redraw);
     void hideEditor();

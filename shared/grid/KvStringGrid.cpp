@@ -56,6 +56,15 @@ QString TKvStringGrid::GetEditText(int col, int row)
     return value;
 }
 
+bool TKvStringGrid::EditTextAllowed(int col, int row, const QString &value)
+{
+    // A number typed with more decimals than its column shows is refused rather than
+    // rounded unseen; texts that are no number stay as the column format makes them.
+    if (row < FixedRows() || col < FixedCols() || col < 0 || col >= m_colProperty.size())
+        return true;
+    return KvCellTakesTyped(m_colProperty.at(col), value);
+}
+
 void TKvStringGrid::SetEditText(int col, int row, const QString &value)
 {
     // The cell takes the formatted value while the editor keeps what was typed.

@@ -90,6 +90,7 @@ public:
 protected:
     void DrawCell(int col, int row, const QRect &rect, TGridDrawState state) override;
     QString GetEditText(int col, int row) override;
+    bool EditTextAllowed(int col, int row, const QString &text) override;
     void SetEditText(int col, int row, const QString &value) override;
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;

@@ -1,5 +1,6 @@
 #include "TMonthrollForm.h"
 
+#include "KvCellFormat.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "NumberFormat.h"
@@ -71,6 +72,13 @@ QString TMonthrollForm::reopenedText(const QString &period)
 QString TMonthrollForm::checkPassedText()
 {
     return QStringLiteral("检查通过，可以结转。");
+}
+
+QString TMonthrollForm::decimalsText(const QString &staff, const QString &type, int decimals)
+{
+    return QStringLiteral("员工%1材料类型%2的实称重量或奖罚金额的小数位数超过%3位！")
+        .arg(staff, type)
+        .arg(decimals);
 }
 
 TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QWidget *parent)
@@ -167,6 +175,7 @@ void TMonthrollForm::showEvent(QShowEvent *event)
 void TMonthrollForm::guarded(const std::function<void()> &command)
 {
     try {
+        Grid->CommitEditor(); // a command takes the cell being typed as it shows
         command();
     } catch (const MonthRefused &e) {
         Messages::showMessage(e.text(), this);
@@ -181,13 +190,21 @@ void TMonthrollForm::Refresh()
     LblPeriod->setText(QStringLiteral("当前帐期：") + m_period);
     LblNext->setText(QStringLiteral("结转到：") + MonthClose::nextPeriod(m_period));
     const QString weight = ReadSysParam(m_conn, QStringLiteral("Jb_zljd"), QStringLiteral("2"));
+    m_weightFormat = weight;
+    // The typed columns keep the text as typed, so that a text that is no number reaches
+    // the close to be refused instead of turning into 0.
     QStringList formats;
     for (int c = 0; c < ColumnCount; ++c)
-        formats << (c < ColOpening                                  ? QStringLiteral("S")
-                    : c == ColBonus || c == ColWages || c == ColPaid ? QStringLiteral("2")
-                                                                     : weight);
+        formats << (c < ColOpening || c == ColWeighed || c == ColBonus ? QStringLiteral("S")
+                    : c == ColWages || c == ColPaid                    ? QStringLiteral("2")
+                                                                       : weight);
     Grid->setColProperty(formats);
+    m_rate = m_month.bonusRate();
     m_rows = m_month.rows();
+    m_bonusTyped.clear();
+    for (const SettlementRow &r : std::as_const(m_rows))
+        m_bonusTyped.append(r.fromSettlement);
+    m_weighedTyped.fill(false, m_rows.size());
     Grid->setRowCount(int(m_rows.size()) + 2);
     for (int i = 0; i < m_rows.size(); ++i)
         showRow(i + 1, m_rows.at(i));
@@ -205,15 +222,18 @@ void TMonthrollForm::showRow(int row, const SettlementRow &r, int typedCol)
                              number(r.drawn),
                              number(r.returned),
                              number(r.books()),
-                             number(r.weighed),
+                             formatNumber(r.weighed, std::max(0, m_weightFormat.toInt())),
                              number(r.actualLoss()),
                              number(r.planned),
                              number(r.abovePlan()),
-                             number(r.bonus),
+                             formatNumber(r.bonus, 2),
                              number(r.wages),
                              number(r.paid())};
+    // While typing, the typed cells keep their texts; only a bonus still proposed follows.
+    const bool typing = typedCol >= 0;
     for (int c = 0; c < ColumnCount; ++c)
-        if (c != typedCol) // the cell being typed keeps the text as typed
+        if (!typing || (c != ColWeighed && c != ColBonus) ||
+            (c == ColBonus && typedCol != ColBonus && !m_bonusTyped.value(row - 1)))
             Grid->setCells(c, row, texts[c]);
 }
 
@@ -231,24 +251,35 @@ void TMonthrollForm::showTotals()
     for (int c = ColStaffName; c < ColOpening; ++c)
         Grid->setCells(c, row, QString());
     for (int c = ColOpening; c < ColumnCount; ++c)
-        Grid->setCells(c, row, number(sums[c]));
+        Grid->setCells(c, row,
+                       c == ColWeighed ? formatNumber(sums[c], std::max(0, m_weightFormat.toInt()))
+                       : c == ColBonus ? formatNumber(sums[c], 2)
+                                       : number(sums[c]));
 }
 
 void TMonthrollForm::cellEdited(int col, int row, const QString &value)
 {
     if (row < 1 || row > m_rows.size())
         return;
+    if (col == ColBonus)
+        m_bonusTyped[row - 1] = true; // from now on the bonus is the operator's
+    else if (col == ColWeighed)
+        m_weighedTyped[row - 1] = true;
     bool ok = false;
     const double v = parseNumber(value, &ok);
     if (!ok || !isValidAmount(v))
         return; // judged when closing
     SettlementRow &r = m_rows[row - 1];
-    if (col == ColWeighed)
+    if (col == ColWeighed) {
         r.weighed = v;
-    else if (col == ColBonus)
+        // Until a bonus is typed, the proposal follows the weigh-in.
+        if (!m_bonusTyped.at(row - 1))
+            r.bonus = m_rate == 0 ? 0.0 : -r.abovePlan() * m_rate;
+    } else if (col == ColBonus) {
         r.bonus = v;
-    else
+    } else {
         return;
+    }
     showRow(row, r, col);
     showTotals();
 }
@@ -257,14 +288,28 @@ bool TMonthrollForm::typedRows(QVector<SettlementRow> &rows)
 {
     rows = m_rows;
     for (int i = 0; i < rows.size(); ++i) {
+        const QString weighedText = Grid->Cells(ColWeighed, i + 1);
+        const QString bonusText = Grid->Cells(ColBonus, i + 1);
         bool okWeight = false, okBonus = false;
-        const double weighed = parseNumber(Grid->Cells(ColWeighed, i + 1), &okWeight);
-        const double bonus = parseNumber(Grid->Cells(ColBonus, i + 1), &okBonus);
-        if (!okWeight || !okBonus || !isValidAmount(weighed) || !isValidAmount(bonus)) {
-            Messages::showMessage(MonthClose::amountText(rows[i].staff, rows[i].type), this);
+        const double weighed = parseNumber(weighedText, &okWeight);
+        const double bonus = parseNumber(bonusText, &okBonus);
+        QString refusal;
+        if (!okWeight || !okBonus || !isValidAmount(weighed) || !isValidAmount(bonus))
+            refusal = MonthClose::amountText(rows[i].staff, rows[i].type);
+        else if (weighed < 0 && (m_weighedTyped.at(i) || rows[i].books() >= 0))
+            refusal = MonthClose::negativeWeightText(rows[i].staff, rows[i].type);
+        else if (!KvCellTakesTyped(m_weightFormat, weighedText) ||
+                 !KvCellTakesTyped(QStringLiteral("2"), bonusText))
+            refusal = decimalsText(rows[i].staff, rows[i].type,
+                                   !KvCellTakesTyped(m_weightFormat, weighedText)
+                                       ? std::max(0, m_weightFormat.toInt())
+                                       : 2);
+        if (!refusal.isEmpty()) {
+            Messages::showMessage(refusal, this);
             return false;
         }
-        rows[i].weighed = weighed;
+        if (m_weighedTyped.at(i) || weighed >= 0) // an untyped weight below zero: the books
+            rows[i].weighed = weighed;
         rows[i].bonus = bonus;
     }
     return true;

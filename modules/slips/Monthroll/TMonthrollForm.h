@@ -36,7 +36,8 @@ public:
     void Refresh();
 
     // The rows as shown, with the typed weights and bonuses; false (and a message) when a
-    // typed value is not a number or out of bounds.
+    // typed value is not a number, out of bounds, a weight below zero or has more decimals
+    // than its column shows.
     bool typedRows(QVector<SettlementRow> &rows);
 
     // Grid columns.
@@ -69,6 +70,7 @@ public:
     static QString closedText(const QString &next);
     static QString reopenedText(const QString &period);
     static QString checkPassedText();
+    static QString decimalsText(const QString &staff, const QString &type, int decimals);
 
     // Controls, by name.
     QLabel *LblPeriod = nullptr;
@@ -93,5 +95,9 @@ private:
     MonthClose m_month;
     QString m_period;
     QVector<SettlementRow> m_rows;
+    QVector<bool> m_bonusTyped; // per row: the bonus no longer follows the weigh-in
+    QVector<bool> m_weighedTyped; // per row: a weight was typed
+    double m_rate = 0;          // bonus or penalty per gram below plan
+    QString m_weightFormat;     // the weights' column format (a digit count)
     bool m_shown = false;
 };

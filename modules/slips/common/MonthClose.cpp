@@ -239,6 +239,11 @@ QString MonthClose::amountText(const QString &staff, const QString &type)
         .arg(staff, type);
 }
 
+QString MonthClose::negativeWeightText(const QString &staff, const QString &type)
+{
+    return QStringLiteral("员工%1材料类型%2的实称在手重量不能小于0！").arg(staff, type);
+}
+
 QString MonthClose::nothingToReopenText()
 {
     return QStringLiteral("当前帐期是启用帐期，没有可以反结转的帐期！");
@@ -547,6 +552,9 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     for (const SettlementRow &t : typed)
         if (!isValidAmount(t.weighed) || !isValidAmount(t.bonus))
             throw MonthRefused(amountText(t.staff, t.type));
+        // A weight as weighed is never below zero; only books below zero go as they are.
+        else if (t.weighed < 0 && t.weighed != t.books())
+            throw MonthRefused(negativeWeightText(t.staff, t.type));
 
     Transaction tran(m_conn);
     // Every slip write holds the period lock shared: the close waits for those under way

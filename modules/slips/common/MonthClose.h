@@ -57,6 +57,7 @@ struct SettlementRow
     double wages = 0;        // wages payable of the qualified returned lines
     double rateQuantity = 0; // the quantity of those lines that have a piece rate
     double bonus = 0;        // typed; proposed as -(abovePlan()) x the rate per gram
+    bool fromSettlement = false;
 
     double books() const { return opening + drawn - returned - lossBooked; }
     double actualLoss() const { return books() - weighed; }
@@ -125,6 +126,7 @@ public:
     static QString unapprovedText();
     static QString differencesText(int count);
     static QString amountText(const QString &staff, const QString &type);
+    static QString negativeWeightText(const QString &staff, const QString &type);
     static QString nothingToReopenText();
     static QString nextHasSlipsText(const QString &period);
     static QString nextHasMovementText(const QString &period);

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "MonthClose.h"
 #include "MonthFixture.h"
+#include "NumberFormat.h"
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
 #include "SlipFixture.h"
@@ -141,6 +142,139 @@ private slots:
             QCOMPARE(hook.messages.size(), 1); // only the question
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+    }
+
+    // A typed weight or bonus that is no number, a negative weight or more decimals than the
+    // column shows is refused at 结转, naming staff and type, with the editor still open;
+    // nothing is written.
+    void typedRefused_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        const auto amount = MonthClose::amountText("S01", "L1");
+        const auto negative = MonthClose::negativeWeightText("S01", "L1");
+        const struct
+        {
+            int col;
+            const char *text;
+            QString refusal;
+        } cases[] = {{TMonthrollForm::ColWeighed, "abc", amount},
+                     {TMonthrollForm::ColWeighed, "1,5", amount},
+                     {TMonthrollForm::ColWeighed, "nan", amount},
+                     {TMonthrollForm::ColWeighed, "inf", amount},
+                     {TMonthrollForm::ColWeighed, "9.7g", amount},
+                     {TMonthrollForm::ColWeighed, "", amount},
+                     {TMonthrollForm::ColWeighed, "-1", negative},
+                     {TMonthrollForm::ColWeighed, "19.705",
+                      TMonthrollForm::decimalsText("S01", "L1", 2)},
+                     {TMonthrollForm::ColBonus, "abc", amount},
+                     {TMonthrollForm::ColBonus, "1,5", amount},
+                     {TMonthrollForm::ColBonus, "inf", amount},
+                     {TMonthrollForm::ColBonus, "9.7g", amount},
+                     {TMonthrollForm::ColBonus, "-3.005",
+                      TMonthrollForm::decimalsText("S01", "L1", 2)}};
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const auto &k : cases)
+                row(QStringLiteral("%1 '%2'")
+                        .arg(k.col == TMonthrollForm::ColWeighed ? "weighed" : "bonus",
+                             QString::fromUtf8(k.text)))
+                    << k.col << QString::fromUtf8(k.text) << k.refusal;
+        });
+    }
+    void typedRefused()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, col);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        const int row = rowOf(w.Grid, "S01", "L1");
+        typeInto(w.Grid, col, row, text);
+        QVERIFY(w.Grid->InplaceEditor()->isVisible());
+        hook.clear();
+        w.BtnClose->click();
+        QCOMPARE(hook.lastText(), refusal);
+        QCOMPARE(w.Grid->Cells(col, row), text); // the cell still shows what was typed
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+        // A close called past the window refuses a negative weight as well.
+        if (refusal == MonthClose::negativeWeightText("S01", "L1")) {
+            QVector<SettlementRow> rows = MonthClose(c).rows();
+            for (SettlementRow &r : rows)
+                if (r.staff == "S01" && r.type == "L1")
+                    r.weighed = -1;
+            try {
+                MonthClose(c).close(period, rows, "0000");
+                QFAIL("a negative weight was closed");
+            } catch (const MonthRefused &refused) {
+                QCOMPARE(refused.text(), refusal);
+            }
+            QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        }
+    }
+
+    // The proposed bonus follows each weighed value until a bonus is typed; 实发工资
+    // follows; the close stores the bonus the cells show.
+    void proposalFollowsWeighIn_data() { TestDatabase::addEngineRows(); }
+    void proposalFollowsWeighIn()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MonthClose month(c);
+        const double rate = month.bonusRate();
+        QVERIFY(rate != 0);
+        SettlementRow l1;
+        for (const SettlementRow &r : month.rows())
+            if (r.staff == "S01" && r.type == "L1")
+                l1 = r;
+        QCOMPARE(l1.books(), 20.0);
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        TKvStringGrid *grid = w.Grid;
+        const int row = rowOf(grid, "S01", "L1");
+        auto proposal = [&](double weighed) {
+            return -((l1.books() - weighed) - l1.planned) * rate;
+        };
+        for (const char *weighed : {"19.7", "19.5", "20.1"}) {
+            typeInto(grid, TMonthrollForm::ColWeighed, row, weighed);
+            const double bonus = proposal(QString::fromLatin1(weighed).toDouble());
+            QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), formatNumber(bonus, 2));
+            QCOMPARE(grid->Cells(TMonthrollForm::ColPaid, row), formatNumber(l1.wages + bonus, 2));
+        }
+        typeInto(grid, TMonthrollForm::ColWeighed, row, "19.7");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), formatNumber(proposal(19.7), 2));
+
+        // A typed bonus stays whatever is weighed after it.
+        typeInto(grid, TMonthrollForm::ColBonus, row, "12");
+        typeInto(grid, TMonthrollForm::ColWeighed, row, "19.2");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), QStringLiteral("12"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColPaid, row), formatNumber(l1.wages + 12, 2));
+
+        double shown = 0;
+        for (int r = 1; r < grid->RowCount() - 1; ++r)
+            if (grid->Cells(TMonthrollForm::ColStaff, r) == "S01")
+                shown += grid->Cells(TMonthrollForm::ColBonus, r).toDouble();
+        w.BtnClose->click();
+        QVERIFY2(hook.lastText().startsWith(TMonthrollForm::closedText(MonthClose::nextPeriod(period))),
+                 qPrintable(hook.lastText()));
+        const double stored =
+            c.scalar("select f_jfje from tbhj_yggzhjb where f_zq = ? and f_ygbm = 'S01'", {period})
+                .toDouble();
+        QVERIFY2(qAbs(stored - shown) < 1e-9, qPrintable(QString::number(stored)));
     }
 };
 

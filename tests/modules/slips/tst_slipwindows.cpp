@@ -307,6 +307,34 @@ private slots:
         QCOMPARE(f->GridHead->Cells(1, 1), storeroom ? QStringLiteral("期初") : QString());
         QCOMPARE(f->GridTemp->Cells(0, 1), QString());
     }
+
+    // A save given while a line cell's editor is open takes the cell as its column format
+    // makes it, and the editor shows that: what is stored is what the cell shows.
+    void saveTakesTheCellAsShown_data() { TestDatabase::addEngineRows("typed", {"1,5", "9.7g"}); }
+    void saveTakesTheCellAsShown()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, typed);
+        Window<TStaffopeningForm> w(e);
+        TSlipForm *f = w.form;
+        type(f->GridHead, 1, 0, "S01");
+        key(f->GridHead, Qt::Key_Return);
+        type(f->GridHead, 5, 0, "2.5");
+        type(f->Grid, 0, 1, "M1");
+        key(f->Grid, Qt::Key_Return);
+        type(f->Grid, 2, 1, "G1");
+        key(f->Grid, Qt::Key_Return);
+        type(f->Grid, 4, 1, QString());
+        QTest::keyClicks(f->Grid->InplaceEditor(), typed);
+        QCOMPARE(f->Grid->InplaceEditor()->text(), typed);
+
+        MessageHook messages;
+        messages.answers << Messages::IdCancel;
+        w.trigger("tbSave");
+        QCOMPARE(f->Grid->Cells(4, 1), QStringLiteral("0.00"));
+        QCOMPARE(QPoint(f->Grid->Col(), f->Grid->Row()), QPoint(4, 1));
+        QCOMPARE(f->Grid->InplaceEditor()->text(), QStringLiteral("0.00"));
+    }
 };
 
 QTEST_MAIN(TstSlipWindows)

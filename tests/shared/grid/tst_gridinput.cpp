@@ -71,16 +71,18 @@ private slots:
         };
         grid->setCol(2);
         QTRY_VERIFY(editor()->hasFocus());
-        const QStringList typed{"2", "2.", "2.3", "2.34", "2.345"};
-        const QStringList stored{"2.00", "2.00", "2.30", "2.34", "2.35"};
+        // A decimal beyond the column's two is refused, never rounded unseen.
+        const QStringList keys{"2", "2.", "2.3", "2.34", "2.345"};
+        const QStringList typed{"2", "2.", "2.3", "2.34", "2.34"};
+        const QStringList stored{"2.00", "2.00", "2.30", "2.34", "2.34"};
         for (int i = 0; i < typed.size(); ++i) {
-            QTest::keyClick(editor(), typed.at(i).back().toLatin1());
+            QTest::keyClick(editor(), keys.at(i).back().toLatin1());
             QCOMPARE(grid->Cells(2, 1), stored.at(i));
             QCOMPARE(editor()->text(), typed.at(i)); // the editor keeps what was typed
         }
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
-        QCOMPARE(grid->Cells(2, 1), QStringLiteral("2.35"));
+        QCOMPARE(grid->Cells(2, 1), QStringLiteral("2.34"));
         QCOMPARE(exits, 1);
     }
 
@@ -192,6 +194,52 @@ private slots:
         editor()->setText(QStringLiteral("4.5")); // a change not yet stored
         grid->CommitEditor();
         QCOMPARE(grid->Cells(2, 1), QStringLiteral("4.50"));
+    }
+
+    // A command commits the open editor: the editor then shows what the cell stores.
+    void commitShowsWhatTheCellStores_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text in a number column") << "2" << "abc" << "0.00";
+        QTest::newRow("comma") << "2" << "1,5" << "0.00";
+        QTest::newRow("number") << "2" << "9.7" << "9.70";
+        QTest::newRow("general") << "N" << "9.7g" << "0";
+        QTest::newRow("text column") << "S" << "9.7g" << "9.7g";
+    }
+    void commitShowsWhatTheCellStores()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        makeEntryGrid();
+        grid->ColProperty()[2] = format;
+        grid->setCol(2);
+        QTest::keyClicks(editor(), typed);
+        QCOMPARE(editor()->text(), typed);
+        grid->CommitEditor();
+        QCOMPARE(grid->Cells(2, 1), stored);
+        QCOMPARE(editor()->text(), stored);
+        QVERIFY(editor()->isVisible());
+    }
+
+    // However the editor is reached, its text is selected: what is typed replaces it.
+    void editorOpensWithTextSelected()
+    {
+        makeEntryGrid();
+        grid->setCells(2, 1, QStringLiteral("6"));
+        grid->setCol(2);
+        grid->setEditingActive(false);
+        grid->setEditingActive(true);
+        QCOMPARE(editor()->selectedText(), QStringLiteral("6.00"));
+        QTest::keyClicks(editor(), QStringLiteral("7"));
+        QCOMPARE(grid->Cells(2, 1), QStringLiteral("7.00"));
+        // Appended to the text, a third decimal is refused.
+        editor()->end(false);
+        QTest::keyClicks(editor(), QStringLiteral(".008"));
+        QCOMPARE(editor()->text(), QStringLiteral("7.00"));
+        QCOMPARE(grid->Cells(2, 1), QStringLiteral("7.00"));
     }
 
     void programWriteShowsInOpenEditor()

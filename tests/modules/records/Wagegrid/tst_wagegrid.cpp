@@ -80,6 +80,12 @@ struct Window
         QVERIFY(g->InplaceEditor());
         g->InplaceEditor()->setText(text);
     }
+    // Types key by key into the wage cell of `row`, emptied first.
+    void typeKeys(int row, const QString &text)
+    {
+        type(row, QString());
+        QTest::keyClicks(form->Grid->InplaceEditor(), text);
+    }
     int rowOf(const QString &step, const QString &material) const
     {
         for (int r = 1; r < form->Grid->RowCount(); ++r)
@@ -221,14 +227,16 @@ private slots:
         MessageHook messages;
         {
             Window w(c);
-            w.type(w.rowOf("0001", "M3"), "3.456");
+            // The third decimal is refused as typed: the wage is what the cell shows.
+            w.typeKeys(w.rowOf("0001", "M3"), "3.456");
+            QCOMPARE(w.form->Grid->InplaceEditor()->text(), QStringLiteral("3.45"));
             w.form->TbSave->trigger(); // the wage still in the editor goes in
             QCOMPARE(messages.texts(), QStringList{"保存成功！"});
         }
-        QCOMPARE(stored(c), (QStringList{"0001 M1 0", "0001 M2 0", "0001 M3 3.46", "0002 M1 0",
+        QCOMPARE(stored(c), (QStringList{"0001 M1 0", "0001 M2 0", "0001 M3 3.45", "0002 M1 0",
                                          "0002 M2 12.5", "0002 M3 0"}));
         Window again(c);
-        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0001", "M3")), QStringLiteral("3.46"));
+        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0001", "M3")), QStringLiteral("3.45"));
         QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0002", "M2")), QStringLiteral("12.50"));
     }
 
@@ -327,6 +335,51 @@ private slots:
         QCOMPARE(listed, (QStringList{"0001 M1 7", "0001 M2 3.5", "0001 M3 0", "0002 M1 0",
                                       "0002 M2 4", "0002 M3 0"}));
         QVERIFY(w.unexpected.isEmpty());
+    }
+
+    // After Enter in the filter box (filtering or clearing it) the first wage cell's editor
+    // holds its text selected: a wage typed there replaces it, and a save without leaving
+    // the cell stores what the cell shows.
+    void typedAfterFilterReplaces_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("pair");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("filter") << "M2" << "0001 M2";
+            row("clear") << "" << "0001 M1";
+        });
+    }
+    void typedAfterFilterReplaces()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, filter);
+        QFETCH(QString, pair);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        c.execute("update tbda_wagegrid set f_gzdj = 6 where f_clbm = 'M2'");
+        c.execute("insert into tbda_wagegrid (f_clbm, f_gxbm, f_gzdj) values ('M2', '0001', 6)");
+        c.execute("insert into tbda_wagegrid (f_clbm, f_gxbm, f_gzdj) values ('M1', '0001', 6)");
+        MessageHook messages;
+        Window w(c);
+        QLineEdit *box = w.form->EdtClbm;
+        box->setFocus();
+        QTest::keyClicks(box, "M3");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, filter);
+        QTest::keyClick(box, Qt::Key_Return);
+        TKvStringGrid *g = w.form->Grid;
+        g->setFocus();
+        QCOMPARE(g->Cells(0, 1) + ' ' + g->Cells(2, 1), pair);
+        QCOMPARE(g->Cells(4, 1), QStringLiteral("6.00"));
+        QTRY_VERIFY(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+        QCOMPARE(g->InplaceEditor()->selectedText(), QStringLiteral("6.00"));
+        QTest::keyClicks(g->InplaceEditor(), "7");
+        w.form->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+        QVERIFY(stored(c).contains(pair + " 7"));
     }
 
     // The buttons of the filter bar open the material and step pickers; the chosen code
