@@ -646,6 +646,7 @@ private slots:
     // is refused, and the new slip stays as it was saved.
     void reusedNumber_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("pair");
         TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
@@ -782,6 +783,7 @@ private slots:
     // the withdrawal from going through beside the close.
     void withdrawWaitsForClose_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("batched");
         TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
             row("batched") << true;
