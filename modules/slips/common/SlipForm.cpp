@@ -600,6 +600,15 @@ void TSlipForm::LoadNote(const QString &number)
     ShowTempRow(-1);
 }
 
+Slip TSlipForm::loadedSlip() const
+{
+    if (m_loaded)
+        return *m_loaded;
+    Slip none;
+    none.number = EdtNo->text();
+    return none;
+}
+
 void TSlipForm::ClearNote()
 {
     m_loaded.reset();
@@ -1126,15 +1135,6 @@ void TSlipForm::approve()
     if (m_editState == 0)
         throw std::runtime_error(QStringLiteral("单据为增加状态，审核失败！").toStdString());
     SaveNote(makerCode, true, true, QString());
-}
-
-Slip TSlipForm::loadedSlip() const
-{
-    if (m_loaded)
-        return *m_loaded;
-    Slip none;
-    none.number = EdtNo->text();
-    return none;
 }
 
 void TSlipForm::withdraw()

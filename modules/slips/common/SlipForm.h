@@ -106,7 +106,7 @@ private:
     void approve();
     void withdraw();
     // The slip as it was loaded, which the commands on it pass to SlipBook; when the number
-    // shown was not found, a slip of that number alone, which no stored slip matches.
+    // shown was not found, a slip of that number alone.
     Slip loadedSlip() const;
     // Runs a command; a failure goes to the default error box.
     void guarded(const std::function<void()> &command);
