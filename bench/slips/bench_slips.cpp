@@ -205,14 +205,15 @@ void workstation(Connection &c, const Bench &b, TotalsSending sending, bool late
         if (!check.refusal.isEmpty())
             throw std::runtime_error(check.refusal.toStdString());
         if (!later) {
-            book.save(s, check, true, true, "0000", "0000");
+            book.save(s, check, nullptr, true, "0000", "0000");
         } else {
-            book.save(s, check, true, false, "0000", "0000");
-            Slip loaded = *book.load(s.number);
-            check = book.check(loaded);
+            book.save(s, check, nullptr, false, "0000", "0000");
+            const Slip loaded = *book.load(s.number);
+            Slip edited = loaded;
+            check = book.check(edited);
             if (!check.refusal.isEmpty())
                 throw std::runtime_error(check.refusal.toStdString());
-            book.save(loaded, check, false, true, loaded.makerCode, "0000");
+            book.save(edited, check, &loaded, true, loaded.makerCode, "0000");
         }
         addApproved(approved, b, s);
         ++done;

@@ -183,6 +183,12 @@ QString SlipBook::periodClosedText()
     return QStringLiteral("该单据所属帐期已经结转，不能再保存、审核、取消审核或删除！");
 }
 
+QString SlipBook::slipChangedText()
+{
+    return QStringLiteral("系统错误，该单据已经被网络用户修改，或删除后单据号已被新单据使用，"
+                          "请重新打开该单据！");
+}
+
 void SlipBook::holdPeriod(const QString &number, const QString &period)
 {
     const std::optional<QString> own =
@@ -256,51 +262,88 @@ std::optional<QString> SlipBook::nextNumber(const QString &head, QString highest
     }
 }
 
+namespace {
+
+// The read of one slip: its master row, each line (none: one row without a line) with the
+// names of its material and step and its material's type as the master tables give them
+// now, in line order.
+SqlStatement slipRead(const SlipKind &kind, const QString &number)
+{
+    return {QStringLiteral(
+                "select N.f_djhm as n_djhm, N.%3 as n_rq, %4 as n_sj, N.f_jsrbm as n_jsrbm, "
+                "N.f_jsrmc as n_jsrmc, %5 as n_zl, N.%6 as n_bz, N.f_zdrbm as n_zdrbm, "
+                "N.f_zdrmc as n_zdrmc, N.f_shrbm as n_shrbm, N.f_shrmc as n_shrmc, "
+                "S.f_dnxh, S.f_clbm, coalesce(C.f_zjf, '') as f_clzjf, "
+                "coalesce(C.f_clmc, '') as f_clmc, coalesce(C.f_lxbm, '') as f_lxbm, "
+                "S.f_gxbm, coalesce(G.f_zjf, '') as f_gxzjf, coalesce(G.f_gxmc, '') as f_gxmc%7 "
+                "from %1 N left outer join %2 S on N.f_djhm = S.f_djhm "
+                "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
+                "left outer join tbda_gx G on S.f_gxbm = G.f_gxbm "
+                "where N.f_djhm = ? order by S.f_dnxh")
+                .arg(kind.masterTable, kind.lineTable, kind.dateColumn,
+                     kind.timeColumn.isEmpty() ? QStringLiteral("''")
+                                               : QStringLiteral("N.") + kind.timeColumn,
+                     kind.weightColumn.isEmpty() ? QStringLiteral("0")
+                                                 : QStringLiteral("N.") + kind.weightColumn,
+                     kind.remarkColumn, lineColumnList(kind, QStringLiteral(", S."))),
+            {number}};
+}
+
+} // namespace
+
 std::optional<Slip> SlipBook::load(const QString &number)
 {
-    Dataset m = m_conn.query(
-        QStringLiteral("select * from %1 where f_djhm = ?").arg(m_kind.masterTable), {number});
-    if (m.eof())
+    const SqlStatement read = slipRead(m_kind, number);
+    Dataset ds = m_conn.query(read.sql, read.values);
+    if (ds.eof())
         return std::nullopt;
     Slip slip;
-    slip.number = m.asString(QStringLiteral("f_djhm"));
-    slip.date = m.asString(m_kind.dateColumn);
-    if (!m_kind.timeColumn.isEmpty())
-        slip.time = m.asString(m_kind.timeColumn);
-    slip.staffCode = m.asString(QStringLiteral("f_jsrbm"));
-    slip.staffName = m.asString(QStringLiteral("f_jsrmc"));
-    if (!m_kind.weightColumn.isEmpty())
-        slip.weight = m.asFloat(m_kind.weightColumn);
-    slip.remark = m.asString(m_kind.remarkColumn);
-    slip.makerCode = m.asString(QStringLiteral("f_zdrbm"));
-    slip.makerName = m.asString(QStringLiteral("f_zdrmc"));
-    slip.checkerCode = m.asString(QStringLiteral("f_shrbm"));
-    slip.checkerName = m.asString(QStringLiteral("f_shrmc"));
-
+    slip.number = ds.asString(QStringLiteral("n_djhm"));
+    slip.date = ds.asString(QStringLiteral("n_rq"));
+    slip.time = ds.asString(QStringLiteral("n_sj"));
+    slip.staffCode = ds.asString(QStringLiteral("n_jsrbm"));
+    slip.staffName = ds.asString(QStringLiteral("n_jsrmc"));
+    slip.weight = ds.asFloat(QStringLiteral("n_zl"));
+    slip.remark = ds.asString(QStringLiteral("n_bz"));
+    slip.makerCode = ds.asString(QStringLiteral("n_zdrbm"));
+    slip.makerName = ds.asString(QStringLiteral("n_zdrmc"));
+    slip.checkerCode = ds.asString(QStringLiteral("n_shrbm"));
+    slip.checkerName = ds.asString(QStringLiteral("n_shrmc"));
     // Materials and steps since removed from the master tables come back without names.
-    Dataset l = m_conn.query(
-        QStringLiteral(
-            "select S.f_clbm, coalesce(C.f_zjf, '') as f_clzjf, coalesce(C.f_clmc, '') as f_clmc, "
-            "S.f_gxbm, coalesce(G.f_zjf, '') as f_gxzjf, coalesce(G.f_gxmc, '') as f_gxmc%2 "
-            "from %1 S "
-            "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
-            "left outer join tbda_gx G on S.f_gxbm = G.f_gxbm "
-            "where S.f_djhm = ? order by S.f_dnxh")
-            .arg(m_kind.lineTable, lineColumnList(m_kind, QStringLiteral(", S."))),
-        {number});
-    while (!l.eof()) {
+    for (; !ds.eof() && !ds.value(QStringLiteral("f_dnxh")).isNull(); ds.next()) {
         SlipLine line;
-        line.materialCode = l.asString(QStringLiteral("f_clbm"));
-        line.materialMnemonic = l.asString(QStringLiteral("f_clzjf"));
-        line.materialName = l.asString(QStringLiteral("f_clmc"));
-        line.stepCode = l.asString(QStringLiteral("f_gxbm"));
-        line.stepMnemonic = l.asString(QStringLiteral("f_gxzjf"));
-        line.stepName = l.asString(QStringLiteral("f_gxmc"));
-        readLineValues(m_kind, l, line);
+        line.materialCode = ds.asString(QStringLiteral("f_clbm"));
+        line.materialMnemonic = ds.asString(QStringLiteral("f_clzjf"));
+        line.materialName = ds.asString(QStringLiteral("f_clmc"));
+        line.stepCode = ds.asString(QStringLiteral("f_gxbm"));
+        line.stepMnemonic = ds.asString(QStringLiteral("f_gxzjf"));
+        line.stepName = ds.asString(QStringLiteral("f_gxmc"));
+        line.typeCode = ds.asString(QStringLiteral("f_lxbm"));
+        readLineValues(m_kind, ds, line);
         slip.lines.append(line);
-        l.next();
     }
     return slip;
+}
+
+bool SlipBook::sameSlip(const Slip &a, const Slip &b)
+{
+    const auto sameLine = [](const SlipLine &x, const SlipLine &y) {
+        return x.materialCode == y.materialCode && x.stepCode == y.stepCode &&
+               x.quantity == y.quantity && x.weight == y.weight && x.qualified == y.qualified &&
+               x.output == y.output && x.remark == y.remark;
+    };
+    return a.number == b.number && a.date == b.date && a.time == b.time &&
+           a.staffCode == b.staffCode && a.staffName == b.staffName && a.weight == b.weight &&
+           a.remark == b.remark && a.makerCode == b.makerCode && a.makerName == b.makerName &&
+           std::equal(a.lines.cbegin(), a.lines.cend(), b.lines.cbegin(), b.lines.cend(),
+                      sameLine);
+}
+
+void SlipBook::holdLoaded(const Slip &loaded)
+{
+    const std::optional<Slip> stored = load(loaded.number);
+    if (stored && !sameSlip(*stored, loaded))
+        throw SlipRefused(slipChangedText());
 }
 
 bool SlipBook::exists(const QString &number)
@@ -501,9 +544,21 @@ SqlStatement SlipBook::highestNumberRead(const QString &head) const
 // takes two round trips: the begin with the locks and the reads they guard, then the
 // totals, the writes and the commit together, so that the totals rows every approval
 // shares are held only while the server runs the end of the pipeline.
-void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
+void SlipBook::admit(const SaveCheck &check)
+{
+    if (!check.refusal.isEmpty())
+        throw SlipRefused(check.refusal);
+    if (check.period.isEmpty() || check.date.isEmpty())
+        throw SlipRefused(periodMismatchText());
+}
+
+void SlipBook::save(Slip &slip, const SaveCheck &check, const Slip *loaded, bool approve,
                     const QString &makerCode, const QString &operatorCode)
 {
+    admit(check);
+    const bool isNew = !loaded;
+    if (loaded)
+        slip.number = loaded->number;
     const QString head = isNew ? headOf(check) : QString();
     SlipTotals totals;
     prepare(slip, check, approve, makerCode, operatorCode, totals);
@@ -562,6 +617,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
             const std::optional<QString> checker = answers.constLast();
             if (!checker || !checker->trimmed().isEmpty())
                 throw SlipRefused(saveRefusedText());
+            holdLoaded(*loaded);
         }
         send(m_conn, writes(slip, check.period, isNew), totals, check.period, m_sending, &tran);
         return;
@@ -578,6 +634,7 @@ void SlipBook::save(Slip &slip, const SaveCheck &check, bool isNew, bool approve
         const auto checker = SlipLocks::lockMaster(m_conn, m_kind.masterTable, slip.number);
         if (!checker || !checker->trimmed().isEmpty())
             throw SlipRefused(saveRefusedText());
+        holdLoaded(*loaded);
     }
     send(m_conn, writes(slip, check.period, isNew), totals, check.period, m_sending);
     tran.commit();
@@ -773,8 +830,9 @@ void SlipBook::sendTotals(Connection &conn, SlipTotals &totals, const QString &p
 
 // ---- Withdrawing and deleting ---------------------------------------------------------
 
-void SlipBook::withdraw(const QString &number)
+void SlipBook::withdraw(const Slip &loaded)
 {
+    const QString &number = loaded.number;
     // Batched, the locks go with the begin and the totals with the commit, as a save sends
     // them.
     const bool together = m_sending == TotalsSending::Batched;
@@ -800,37 +858,23 @@ void SlipBook::withdraw(const QString &number)
     if (!checker || checker->trimmed().isEmpty())
         throw SlipRefused(withdrawRefusedText());
 
-    // The stored slip with its lines' material types as the material table gives them
-    // now: the approval's own rule, negated, takes back what it added.
-    Dataset ds = m_conn.query(
-        QStringLiteral("select N.%3 as f_rq, N.f_jsrbm, %4 as f_zl, "
-                       "coalesce(C.f_lxbm, '') as f_lxbm, coalesce(S.f_clbm, '') as f_clbm, "
-                       "coalesce(S.f_gxbm, '') as f_gxbm%5 "
-                       "from %1 N left outer join %2 S on N.f_djhm = S.f_djhm "
-                       "left outer join tbda_cl C on S.f_clbm = C.f_clbm "
-                       "where N.f_djhm = ? order by S.f_dnxh")
-            .arg(m_kind.masterTable, m_kind.lineTable, m_kind.dateColumn,
-                 m_kind.weightColumn.isEmpty() ? QStringLiteral("0")
-                                               : QStringLiteral("N.") + m_kind.weightColumn,
-                 lineColumnList(m_kind, QStringLiteral(", S."))),
-        {number});
+    // The stored slip, still the one loaded, with its lines' material types as the
+    // material table gives them now: the approval's own rule, negated, takes back what it
+    // added.
+    const std::optional<Slip> stored = load(number);
+    if (!stored)
+        throw SlipRefused(withdrawRefusedText());
+    if (!sameSlip(*stored, loaded))
+        throw SlipRefused(slipChangedText());
     SlipTotals totals;
-    if (!ds.eof() && m_kind.totals) {
-        Slip slip;
-        const QString date = ds.asString(QStringLiteral("f_rq"));
-        slip.staffCode = ds.asString(QStringLiteral("f_jsrbm"));
-        slip.weight = -ds.asFloat(QStringLiteral("f_zl"));
-        for (; !ds.eof(); ds.next()) {
-            SlipLine line;
-            line.materialCode = ds.asString(QStringLiteral("f_clbm"));
-            line.stepCode = ds.asString(QStringLiteral("f_gxbm"));
-            line.typeCode = ds.asString(QStringLiteral("f_lxbm"));
-            readLineValues(m_kind, ds, line);
+    if (m_kind.totals) {
+        Slip slip = *stored;
+        slip.weight = -slip.weight;
+        for (SlipLine &line : slip.lines) {
             line.quantity = -line.quantity;
             line.weight = -line.weight;
-            slip.lines.append(line);
         }
-        m_kind.totals(slip, date, totals);
+        m_kind.totals(slip, stored->date, totals);
     }
     // The totals first (in the period current now), then the checker emptied.
     const SqlStatement unapprove{
@@ -899,14 +943,17 @@ bool SlipBook::isDeletable(const QString &number)
                .toInt() == 1;
 }
 
-void SlipBook::remove(const QString &number)
+void SlipBook::remove(const Slip &loaded)
 {
+    const QString &number = loaded.number;
     Transaction tran(m_conn);
     holdPeriod(number);
-    // Tested again under the row lock: a slip approved meanwhile is never deleted.
+    // Tested again under the row lock: a slip approved meanwhile is never deleted, nor
+    // another slip that drew the number since.
     SlipLocks::lockMaster(m_conn, m_kind.masterTable, number);
     if (!isDeletable(number))
         throw SlipRefused(deleteRefusedText());
+    holdLoaded(loaded);
     m_conn.execute(QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.lineTable),
                    {number});
     m_conn.execute(QStringLiteral("delete from %1 where f_djhm = ?").arg(m_kind.masterTable),
@@ -946,6 +993,7 @@ SlipBook::SaveCheck check(Connection &conn, QVector<Slip> &slips, TotalsSending 
 void save(Connection &conn, QVector<Slip> &slips, const SlipBook::SaveCheck &check, bool approve,
           const QString &makerCode, const QString &operatorCode, TotalsSending sending)
 {
+    SlipBook::admit(check);
     const SlipKind &pair = SlipKind::swap();
     const QString head = SlipBook::headOf(check);
     std::vector<SlipBook> books;

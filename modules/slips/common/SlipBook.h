@@ -54,7 +54,8 @@ public:
     // The same, starting from `highest`, the head's highest number as read already.
     std::optional<QString> nextNumber(const QString &head, QString highest);
 
-    // The slip with this number, lines in line order; no value when there is none.
+    // The slip with this number, lines in line order, each with its material's type as the
+    // material table gives it now; no value when there is none. One statement.
     std::optional<Slip> load(const QString &number);
     bool exists(const QString &number);
 
@@ -88,15 +89,21 @@ public:
     static void checkAmounts(const SlipKind &kind, const Slip &slip, SaveCheck &check);
 
     // Writes the slip in one transaction, approved by `operatorCode` when `approve`.
-    // A new slip draws its number inside the transaction and gets it in slip.number;
-    // SlipRefused when the head is not seven characters or no number can be drawn. A
-    // loaded slip (`isNew` false) is rewritten under its number only while it still
-    // exists unapproved, else SlipRefused. A failing update of the totals raises
+    // A check that carries a refusal, or has no period or date, is refused (SlipRefused):
+    // nothing is ever booked outside the current period.
+    // A new slip (`loaded` null) draws its number inside the transaction and gets it in
+    // slip.number; SlipRefused when the head is not seven characters or no number can be
+    // drawn. A loaded slip is rewritten under its number (`loaded` is the slip as load()
+    // answered it) only while it still exists unapproved and is still the slip that was
+    // loaded (sameSlip), else SlipRefused. A failing update of the totals raises
     // SlipFailure, a failing statement DbError; either way nothing is left behind.
     // Names, values and totals are worked out before the transaction; inside it the
     // numbering lock (or the master row's) comes first, then the writes, then the commit.
-    void save(Slip &slip, const SaveCheck &check, bool isNew, bool approve,
+    void save(Slip &slip, const SaveCheck &check, const Slip *loaded, bool approve,
               const QString &makerCode, const QString &operatorCode);
+    // Refuses (SlipRefused) a check that may not be saved: one that carries a refusal,
+    // or one without a period or date.
+    static void admit(const SaveCheck &check);
 
     // The steps of save(), for callers that write several slips in one transaction.
     // The head of the check's new numbers; SlipRefused when it is not seven characters.
@@ -138,15 +145,23 @@ public:
     static void sendTotals(Connection &conn, SlipTotals &totals, const QString &period,
                            TotalsSending sending);
 
-    // Withdraws the approval of a slip: subtracts what the approval added, with the
-    // slip's stored date, and empties the checker. SlipRefused when the slip is no
-    // longer approved or no longer exists.
-    void withdraw(const QString &number);
+    // Withdraws the approval of the loaded slip: subtracts what the approval added, with
+    // the slip's stored date, and empties the checker. SlipRefused when the slip is no
+    // longer approved, no longer exists or is no longer the slip loaded.
+    void withdraw(const Slip &loaded);
 
     // Whether the database holds exactly one unapproved slip with this number.
     bool isDeletable(const QString &number);
-    // Deletes an unapproved slip with its lines; SlipRefused when it is no longer one.
-    void remove(const QString &number);
+    // Deletes the loaded slip with its lines; SlipRefused when it is no longer an
+    // unapproved slip or no longer the slip loaded.
+    void remove(const Slip &loaded);
+
+    // Whether two readings of a slip (load()) are of the same stored slip: number, dates
+    // and time, staff, weight, remark, maker and every line as stored. A number freed by
+    // a deletion and drawn again by a new slip gives another slip. The checker does not
+    // count (each command tests the state itself), nor do names read from the master
+    // tables.
+    static bool sameSlip(const Slip &a, const Slip &b);
 
     // The totals changes of every approved slip of `period`, through the kind's own rule
     // with each slip's stored date, added to `out`: what the approvals added.
@@ -164,9 +179,13 @@ public:
     static QString withdrawRefusedText();
     static QString deleteRefusedText();
     static QString periodClosedText();
+    static QString slipChangedText();
 
 private:
     QString currentPeriod();
+    // Refuses the command when the slip stored under the loaded slip's number is another
+    // one; a slip gone meanwhile is left to the command's own test.
+    void holdLoaded(const Slip &loaded);
     // Takes the period lock and refuses a slip whose period is no longer the current one;
     // `number`: a stored slip, whose own period counts; empty: a new slip of `period`.
     void holdPeriod(const QString &number, const QString &period = QString());

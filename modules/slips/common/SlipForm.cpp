@@ -569,6 +569,7 @@ void TSlipForm::LoadNote(const QString &number)
     ClearNote();
     SetEditState(1);
     const auto slip = m_book.load(number);
+    m_loaded = slip;
     if (slip) {
         EdtNo->setText(slip->number);
         const QString d = slip->date, t = slip->time;
@@ -599,8 +600,18 @@ void TSlipForm::LoadNote(const QString &number)
     ShowTempRow(-1);
 }
 
+Slip TSlipForm::loadedSlip() const
+{
+    if (m_loaded)
+        return *m_loaded;
+    Slip none;
+    none.number = EdtNo->text();
+    return none;
+}
+
 void TSlipForm::ClearNote()
 {
+    m_loaded.reset();
     for (QLineEdit *box : NumberBoxes)
         box->clear();
     for (const SlipHeadCell &c : m_kind.headCells)
@@ -1053,11 +1064,13 @@ int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool App
     if (!approve && !Question.isEmpty())
         approve = Messages::messageBox(Question, QStringLiteral("提示"), Messages::MbYesNo,
                                        Messages::IconQuestion, this) == Messages::IdYes;
+    const Slip loaded = loadedSlip();
     try {
         if (m_kind.family == SlipKind::Pair)
             SlipPair::save(m_conn, slips, check, approve, MakerCode, m_operatorCode);
         else
-            m_book.save(slips[0], check, m_editState == 0, approve, MakerCode, m_operatorCode);
+            m_book.save(slips[0], check, m_editState == 0 ? nullptr : &loaded, approve,
+                        MakerCode, m_operatorCode);
     } catch (const SlipRefused &refused) {
         Messages::showMessage(refused.text(), this);
         return -1;
@@ -1127,7 +1140,7 @@ void TSlipForm::approve()
 void TSlipForm::withdraw()
 {
     try {
-        m_book.withdraw(EdtNo->text());
+        m_book.withdraw(loadedSlip());
     } catch (const SlipRefused &refused) {
         Messages::showMessage(refused.text(), this);
         return;
@@ -1154,7 +1167,7 @@ void TSlipForm::TbDeleteNoteClick()
                                  this) == Messages::IdNo)
             return;
         try {
-            m_book.remove(number);
+            m_book.remove(loadedSlip());
         } catch (const SlipRefused &refused) {
             Messages::showMessage(refused.text(), this);
             return;

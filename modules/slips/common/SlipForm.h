@@ -105,6 +105,9 @@ private:
     void dropUnknownLines(const Slip &checked);
     void approve();
     void withdraw();
+    // The slip as it was loaded, which the commands on it pass to SlipBook; when the number
+    // shown was not found, a slip of that number alone.
+    Slip loadedSlip() const;
     // Runs a command; a failure goes to the default error box.
     void guarded(const std::function<void()> &command);
 
@@ -113,6 +116,7 @@ protected:
     Connection &m_conn;
     QString m_operatorCode;
     SlipBook m_book;
+    std::optional<Slip> m_loaded; // the slip shown, as loaded
 
     int m_clShowMode = 0;
     int m_gxShowMode = 0;

@@ -117,11 +117,12 @@ void seed(Connection &conn)
         SlipBook::SaveCheck check = book.check(s);
         if (!check.refusal.isEmpty() && check.refusal != SlipBook::periodMismatchText())
             throw std::runtime_error(check.refusal.toStdString());
+        check.refusal.clear();
         check.date = r.date;
         check.period = r.period;
-        book.save(s, check, true, r.approved, "0001", "0001");
+        book.save(s, check, nullptr, r.approved, "0001", "0001");
         if (r.withdrawn)
-            book.withdraw(s.number);
+            book.withdraw(*book.load(s.number));
     }
     setPeriod(conn, "202612");
 }

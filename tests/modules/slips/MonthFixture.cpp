@@ -15,7 +15,7 @@ QString saveNew(SlipBook &book, Slip s, bool approve)
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, true, approve, "0001", "0001");
+    book.save(s, check, nullptr, approve, "0001", "0001");
     return s.number;
 }
 
@@ -60,8 +60,8 @@ void fillMonth(Connection &c)
         throw std::runtime_error(check.refusal.toStdString());
     SlipPair::save(c, pair, check, true, "0001", "0001");
     const QString withdrawn = saveNew(draw, slip({{"M3", "G2", 4}}, 9, "S02"), true);
-    draw.withdraw(withdrawn);
-    draw.remove(withdrawn);
+    draw.withdraw(*draw.load(withdrawn));
+    draw.remove(*draw.load(withdrawn));
 }
 
 Month::Month(const QString &engine, bool filled) : db(engine), c(db.conn())

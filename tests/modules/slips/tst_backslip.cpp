@@ -564,9 +564,10 @@ private slots:
         w.trigger("TbLast");
         auto other = w.db.openAnother();
         SlipBook there(*other, SlipKind::back());
-        Slip s = *there.load(w.form->EdtNo->text());
+        const Slip loaded = *there.load(w.form->EdtNo->text());
+        Slip s = loaded;
         auto check = there.check(s);
-        there.save(s, check, false, true, s.makerCode, "0000"); // approved over there
+        there.save(s, check, &loaded, true, s.makerCode, "0000"); // approved over there
         const Totals t = totals(c);
         messages.clear();
         w.trigger("TbCheck");
@@ -577,6 +578,49 @@ private slots:
         w.trigger("TbDeleteNote");
         QCOMPARE(messages.texts(), QStringList{SlipBook::deleteRefusedText()});
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
+    }
+
+    // The slip shown was deleted at another workstation and its number drawn again by a
+    // new slip: approving, withdrawing or deleting from the window is refused with a
+    // message, and the new slip stays as it was saved.
+    void reusedNumber_data() { TestDatabase::addEngineRows("command", {"approve", "withdraw", "delete"}); }
+    void reusedNumber()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook &messages = w.messages;
+        const bool approved = command == "withdraw";
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        messages.answers << (approved ? Messages::IdYes : Messages::IdNo);
+        w.trigger("tbSave");
+        w.trigger("TbLast");
+        const QString number = w.form->EdtNo->text();
+        QCOMPARE(w.form->CheckState(), approved ? 1 : 0);
+
+        auto other = w.db.openAnother();
+        SlipBook there(*other, SlipKind::back());
+        if (approved)
+            there.withdraw(*there.load(number));
+        there.remove(*there.load(number));
+        Slip s = slip({{"M3", "G1", 5}}, 7, "S02");
+        const auto check = there.check(s);
+        there.save(s, check, nullptr, approved, "0000", "0000");
+        QCOMPARE(s.number, number);
+        const Slip fresh = *there.load(number);
+        const Totals t = totals(c);
+
+        messages.clear();
+        messages.answers << Messages::IdYes; // the question before a deletion
+        w.trigger(command == "delete" ? "TbDeleteNote" : "TbCheck");
+        QCOMPARE(messages.lastText(), SlipBook::slipChangedText());
+        QVERIFY(sameTotals(t, totals(c)));
+        const auto now = there.load(number);
+        QVERIFY(now && SlipBook::sameSlip(*now, fresh));
+        QCOMPARE(now->checkerCode, fresh.checkerCode);
+        QCOMPARE(w.form->EdtNo->text(), number); // the window stays on what it showed
     }
 
     // A failure inside the save transaction: the error box, nothing left behind, the

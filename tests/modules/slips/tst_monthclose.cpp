@@ -21,11 +21,12 @@ const QString Admin = QStringLiteral("0000");
 
 void approveLoaded(SlipBook &book, const QString &number)
 {
-    Slip s = *book.load(number);
+    const Slip loaded = *book.load(number);
+    Slip s = loaded;
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, false, true, s.makerCode, "0001");
+    book.save(s, check, &loaded, true, s.makerCode, "0001");
 }
 
 // Moves everything of the current period to `period`, as if it had been entered then.
@@ -378,7 +379,8 @@ private slots:
         const auto early = back.check(fresh);
         QVector<Slip> pair{slip({{"M2", "G2", 1}}, 8, "S01"), slip({{"M2", "G1", 1}}, 8, "S02")};
         const auto pairCheck = SlipPair::check(c, pair);
-        Slip loaded = *back.load(approved);
+        const Slip asLoaded = *back.load(approved);
+        Slip loaded = asLoaded;
         const auto loadedCheck = back.check(loaded);
 
         MonthClose month(c);
@@ -393,13 +395,13 @@ private slots:
         expectRefused(
             [&] {
                 if (command == "save checked before")
-                    back.save(fresh, early, true, true, "0001", "0001");
+                    back.save(fresh, early, nullptr, true, "0001", "0001");
                 else if (command == "approve")
-                    back.save(loaded, loadedCheck, false, true, "0001", "0001");
+                    back.save(loaded, loadedCheck, &asLoaded, true, "0001", "0001");
                 else if (command == "withdraw")
-                    back.withdraw(approved);
+                    back.withdraw(*back.load(approved));
                 else if (command == "delete")
-                    back.remove(approved);
+                    back.remove(*back.load(approved));
                 else
                     SlipPair::save(c, pair, pairCheck, true, "0001", "0001");
             },
@@ -559,7 +561,7 @@ private slots:
                         const QString number = saveNew(book, s, true);
                         ++saved;
                         if (n % 4 == 3) {
-                            book.withdraw(number);
+                            book.withdraw(*book.load(number));
                             approveLoaded(book, number);
                         }
                     } catch (const SlipRefused &r) {

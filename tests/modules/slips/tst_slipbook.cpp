@@ -1,10 +1,14 @@
 #include "Schema.h"
 #include "SlipBook.h"
 #include "SlipFixture.h"
+#include "SlipLocks.h"
 #include "TestDb.h"
 
 #include <QtTest>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace SlipFixture;
 
@@ -24,7 +28,7 @@ QString saveNew(SlipBook &book, Slip s, bool approve, const QString &op = QStrin
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, true, approve, op, op);
+    book.save(s, check, nullptr, approve, op, op);
     return s.number;
 }
 
@@ -32,11 +36,12 @@ QString saveNew(SlipBook &book, Slip s, bool approve, const QString &op = QStrin
 void approveLoaded(SlipBook &book, const QString &number,
                    const QString &op = QStringLiteral("0001"))
 {
-    Slip s = *book.load(number);
+    const Slip loaded = *book.load(number);
+    Slip s = loaded;
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, false, true, s.makerCode, op);
+    book.save(s, check, &loaded, true, s.makerCode, op);
 }
 
 // Rows in the running-total tables, but for `except`.
@@ -142,13 +147,13 @@ private slots:
             const auto check = book.check(s);
             QCOMPARE(check.refusal, QString());
             if (refusal.isEmpty()) {
-                book.save(s, check, true, true, "0001", "0001");
+                book.save(s, check, nullptr, true, "0001", "0001");
                 QCOMPARE(s.number, h + '-' + QString::number(i + 1).rightJustified(7, '0'));
                 QCOMPARE(count(c, "select count(*) from tbnote_tlzb where f_djhm = ?", {s.number}),
                          1);
             } else {
                 try {
-                    book.save(s, check, true, true, "0001", "0001");
+                    book.save(s, check, nullptr, true, "0001", "0001");
                     QFAIL("saved without a number");
                 } catch (const SlipRefused &r) {
                     QCOMPARE(r.text(), refusal);
@@ -339,7 +344,7 @@ private slots:
             QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 0);
             return;
         }
-        book.save(s, check, true, true, "0001", "0001");
+        book.save(s, check, nullptr, true, "0001", "0001");
         QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M1", "G1"}), first);
         QCOMPARE(amount(c, "tbhj_matmonthcount", "f_tlsl", {"M2", "G1"}), second);
         QCOMPARE(amount(c, "tbhj_matmonthweight", "f_tlzl", {"L2"}), weight);
@@ -358,7 +363,7 @@ private slots:
         QCOMPARE(check.refusal, QString());
         QCOMPARE(s.lines[1].materialCode, QString());
         QCOMPARE(check.typeCode, QStringLiteral("L1"));
-        book.save(s, check, true, false, "0001", "0001");
+        book.save(s, check, nullptr, false, "0001", "0001");
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb"), 2);
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb where f_dnxh = 3 and f_clbm = 'M1'"),
                  1);
@@ -395,7 +400,7 @@ private slots:
         QVERIFY(book.load(number)->isApproved());
         QVERIFY(!sameTotals(before, totals(c), false));
 
-        book.withdraw(number);
+        book.withdraw(*book.load(number));
         QVERIFY(sameTotals(before, totals(c)));
         const auto after = book.load(number);
         QVERIFY(!after->isApproved());
@@ -418,16 +423,16 @@ private slots:
         const Totals t = totals(c);
 
         QVERIFY(!book.isDeletable(approved));
-        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.remove(approved));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.remove(*book.load(approved)));
         QVERIFY(book.exists(approved));
 
         // Deleting the newest slip gives its number back to the next new slip.
         QVERIFY(book.isDeletable(newest));
-        book.remove(newest);
+        book.remove(*book.load(newest));
         QVERIFY(!book.exists(newest));
         QCOMPARE(count(c, "select count(*) from tbnote_tlcb where f_djhm = ?", {newest}), 0);
         QCOMPARE(*book.nextNumber(head(c)), newest);
-        book.remove(first);
+        book.remove(*book.load(first));
         QVERIFY(!book.exists(first));
         QCOMPARE(book.lastNumber(), approved);
         QVERIFY(sameTotals(t, totals(c))); // deleting touches no totals
@@ -448,9 +453,9 @@ private slots:
         insertMaster(c, h + "-0000002", "   ");
         QVERIFY(!book.load(h + "-0000001")->isApproved());
         QVERIFY(book.isDeletable(h + "-0000001"));
-        book.remove(h + "-0000001");
+        book.remove(*book.load(h + "-0000001"));
         QVERIFY(!book.exists(h + "-0000001"));
-        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.withdraw(h + "-0000002"));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, book.withdraw(*book.load(h + "-0000002")));
         c.execute("insert into tbnote_tlcb (f_djhm,f_dnxh,f_clbm,f_gxbm,f_clsl,f_hg,f_bz) "
                   "values (?, 1, 'M1', 'G1', 2, 0, '')",
                   {h + "-0000002"});
@@ -552,11 +557,12 @@ private slots:
         SlipBook book(c, SlipKind::back());
         const QString number = saveNew(
             book, slip({{"M1", "G1", 1}, {"M2", "G2", 2}, {"M3", "G1", 3}}, 6), false, "0000");
-        Slip s = *book.load(number);
+        const Slip loaded = *book.load(number);
+        Slip s = loaded;
         s.lines.removeFirst();
         s.lines.last().remark = QString(31, QChar(0x5907)); // 62 bytes in GBK
         const auto check = book.check(s);
-        QVERIFY_THROWS_EXCEPTION(DbError, book.save(s, check, false, approve, "0001", "0001"));
+        QVERIFY_THROWS_EXCEPTION(DbError, book.save(s, check, &loaded, approve, "0001", "0001"));
         QVERIFY(!c.inTransaction());
 
         const auto stored = book.load(number);
@@ -589,32 +595,33 @@ private slots:
         const bool startApproved = scenario.startsWith("withdraw");
         const QString number =
             saveNew(here, slip({{"M1", "G1", 2}, {"M2", "G2", 1}}, 3), startApproved);
-        Slip loaded = *here.load(number); // as this workstation's window holds it
+        const Slip loaded = *here.load(number); // as this workstation's window holds it
         QVERIFY(here.isDeletable(number) != startApproved);
 
         // Meanwhile at the other workstation:
         if (scenario.endsWith("Approved"))
             approveLoaded(there, number);
         else if (scenario.endsWith("Deleted") && !startApproved)
-            there.remove(number);
+            there.remove(*there.load(number));
         else if (scenario == "withdrawDeleted") {
-            there.withdraw(number);
-            there.remove(number);
+            there.withdraw(*there.load(number));
+            there.remove(*there.load(number));
         } else
-            there.withdraw(number);
+            there.withdraw(*there.load(number));
         const Totals t = totals(a);
         const int slips = count(a, "select count(*) from tbnote_tlzb");
         const auto stored = here.load(number);
 
         try {
             if (scenario.startsWith("withdraw")) {
-                here.withdraw(number);
+                here.withdraw(loaded);
             } else if (scenario.startsWith("delete")) {
-                here.remove(number);
+                here.remove(loaded);
             } else {
-                auto check = here.check(loaded);
+                Slip s = loaded;
+                auto check = here.check(s);
                 QCOMPARE(check.refusal, QString());
-                here.save(loaded, check, false, scenario.startsWith("approve"), loaded.makerCode,
+                here.save(s, check, &loaded, scenario.startsWith("approve"), loaded.makerCode,
                           "0000");
             }
             QFAIL("the command went through");
@@ -632,6 +639,198 @@ private slots:
             QCOMPARE(now->checkerCode, stored->checkerCode);
             QCOMPARE(now->makerCode, stored->makerCode);
         }
+    }
+
+    // The highest slip deleted at another workstation and its number drawn again by a new
+    // slip (or by a requisition-and-return pair): a command on the slip as it was loaded
+    // is refused, and the new slip stays as it was saved.
+    void reusedNumber_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("pair");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            for (const char *command : {"delete", "approve", "save", "withdraw"}) {
+                row(QStringLiteral("%1 after a slip").arg(command)) << command << false;
+                row(QStringLiteral("%1 after a pair").arg(command)) << command << true;
+            }
+        });
+    }
+    void reusedNumber()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QFETCH(bool, pair);
+        TestDatabase db(e);
+        Connection &a = db.conn();
+        seed(a);
+        auto b = db.openAnother();
+        SlipBook here(a, SlipKind::back()), there(*b, SlipKind::back());
+        const bool approved = command == "withdraw";
+        saveNew(here, slip({{"M1", "G1", 1}}, 1), false);
+        const QString number =
+            saveNew(here, slip({{"M1", "G1", 2}, {"M2", "G2", 1}}, 3), approved);
+        const Slip loaded = *here.load(number); // as this workstation's window holds it
+
+        // Meanwhile at the other workstation: deleted, and the number drawn again.
+        if (approved)
+            there.withdraw(*there.load(number));
+        there.remove(*there.load(number));
+        if (pair) {
+            QVector<Slip> slips{slip({{"M3", "G1", 5}}, 7, "S02"), slip({{"M3", "G1", 5}}, 7)};
+            const auto check = SlipPair::check(*b, slips);
+            QCOMPARE(check.refusal, QString());
+            SlipPair::save(*b, slips, check, approved, "0000", "0000");
+            QCOMPARE(slips[1].number, number);
+        } else {
+            QCOMPARE(saveNew(there, slip({{"M3", "G1", 5}}, 7, "S02"), approved, "0000"), number);
+        }
+        const Slip fresh = *there.load(number);
+        const Totals t = totals(a);
+
+        try {
+            if (command == "withdraw") {
+                here.withdraw(loaded);
+            } else if (command == "delete") {
+                here.remove(loaded);
+            } else {
+                Slip s = loaded;
+                auto check = here.check(s);
+                QCOMPARE(check.refusal, QString());
+                here.save(s, check, &loaded, command == "approve", loaded.makerCode, "0001");
+            }
+            QFAIL("the command went through");
+        } catch (const SlipRefused &r) {
+            QCOMPARE(r.text(), SlipBook::slipChangedText());
+        }
+        QVERIFY(!a.inTransaction());
+        QVERIFY(sameTotals(t, totals(a)));
+        const auto now = here.load(number);
+        QVERIFY(now);
+        QVERIFY(SlipBook::sameSlip(*now, fresh));
+        QCOMPARE(now->checkerCode, fresh.checkerCode);
+        QCOMPARE(now->lines.size(), 1);
+    }
+
+    // A check that refuses the slip, or one without a period and date, is never saved:
+    // nothing is booked, under the period '' or any other.
+    void refusedCheck_data()
+    {
+        TestDatabase::addEngineRows("refusal", {"unknown staff", "no period", "other month",
+                                                "pair in another month"});
+    }
+    void refusedCheck()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, refusal);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        const QString number = saveNew(book, slip({{"M1", "G1", 2}, {"M2", "G2", 1}}, 3), false);
+        const Slip loaded = *book.load(number);
+        const Totals t = totals(c);
+        QString expected;
+        try {
+            if (refusal == "unknown staff") { // an approval whose check found the staff gone
+                Slip s = loaded;
+                s.staffCode = "X99";
+                const auto check = book.check(s);
+                expected = check.refusal;
+                QCOMPARE(expected, SlipKind::back().staffMissing);
+                QCOMPARE(check.period, QString());
+                book.save(s, check, &loaded, true, loaded.makerCode, "0001");
+            } else if (refusal == "no period") {
+                Slip s = loaded;
+                expected = SlipBook::periodMismatchText();
+                book.save(s, SlipBook::SaveCheck(), &loaded, true, loaded.makerCode, "0001");
+            } else {
+                // The server's month is not the accounting period.
+                c.execute("update tbsysmsg set f_csz = '200001' where f_csmc = 'JB_DQNY'");
+                expected = SlipBook::periodMismatchText();
+                if (refusal == "other month") {
+                    Slip s = slip({{"M1", "G1", 1}}, 1);
+                    const auto check = book.check(s);
+                    QCOMPARE(check.refusal, expected);
+                    QCOMPARE(check.period, QStringLiteral("200001"));
+                    book.save(s, check, nullptr, true, "0001", "0001");
+                } else {
+                    QVector<Slip> slips{slip({{"M3", "G1", 5}}, 7, "S02"),
+                                        slip({{"M3", "G1", 5}}, 7)};
+                    const auto check = SlipPair::check(c, slips);
+                    QCOMPARE(check.refusal, expected);
+                    SlipPair::save(c, slips, check, true, "0001", "0001");
+                }
+            }
+            QFAIL("saved");
+        } catch (const SlipRefused &r) {
+            QCOMPARE(r.text(), expected);
+        }
+        QVERIFY(!c.inTransaction());
+        QVERIFY(sameTotals(t, totals(c)));
+        QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
+        QCOMPARE(count(c, "select count(*) from tbnote_llzb"), 0);
+        const auto now = book.load(number);
+        QVERIFY(now && SlipBook::sameSlip(*now, loaded));
+        QVERIFY(!now->isApproved());
+    }
+
+    // The month end holds the period lock, uncommitted, while another workstation
+    // withdraws an approval of the period being closed: the withdrawal waits for the
+    // close and is then refused; nothing is written into the closed period. On SQLite the
+    // close's write transaction holds every writer off already, so that row shows the
+    // wait and the period read again after it; on PostgreSQL only the period lock stops
+    // the withdrawal from going through beside the close.
+    void withdrawWaitsForClose_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("batched");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("batched") << true;
+            row("per statement") << false;
+        });
+    }
+    void withdrawWaitsForClose()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, batched);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        SlipBook book(c, SlipKind::back());
+        const QString number = saveNew(book, slip({{"M1", "G1", 2}, {"M2", "G2", 1}}, 3), true);
+        const Slip loaded = *book.load(number);
+        const Totals t = totals(c);
+
+        std::optional<Transaction> close(std::in_place, c);
+        SlipLocks::lockPeriodExclusive(c);
+        c.execute("update tbsysmsg set f_csz = '209912' where f_csmc = 'JB_DQNY'");
+        std::atomic<bool> done = false;
+        QString outcome;
+        std::thread other([&] {
+            try {
+                Connection conn;
+                conn.open(db.config());
+                Schema::attach(conn);
+                SlipBook there(conn, SlipKind::back());
+                there.setSending(batched ? TotalsSending::Batched : TotalsSending::PerStatement);
+                there.withdraw(loaded);
+                outcome = "withdrawn";
+            } catch (const SlipRefused &r) {
+                outcome = r.text();
+            } catch (const std::exception &x) {
+                outcome = QString::fromUtf8(x.what());
+            }
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const bool waited = !done;
+        close->commit();
+        other.join();
+        QVERIFY(waited);
+        QCOMPARE(outcome, SlipBook::periodClosedText());
+        QVERIFY(sameTotals(t, totals(c)));
+        QVERIFY(book.load(number)->isApproved());
     }
 
     // Workstations saving new slips at the same moment get different numbers.
@@ -686,7 +885,7 @@ private slots:
         errors = together(db.config(), 2, [&](Connection &conn, int station) {
             SlipBook b(conn, SlipKind::back());
             for (const QString &n : numbers[station])
-                b.withdraw(n);
+                b.withdraw(*b.load(n));
         });
         QCOMPARE(errors, QStringList(2));
         QVERIFY(sameTotals(totals(c), {}));
@@ -718,11 +917,11 @@ private slots:
             const QStringList errors = together(db.config(), 2, [&](Connection &conn, int) {
                 SlipBook b(conn, SlipKind::back());
                 if (withdraw) {
-                    b.withdraw(number);
+                    b.withdraw(loaded);
                 } else {
                     Slip s = loaded;
                     auto check = b.check(s);
-                    b.save(s, check, false, true, s.makerCode, "0001");
+                    b.save(s, check, &loaded, true, s.makerCode, "0001");
                 }
             });
             QCOMPARE(errors.count(QString()), 1);

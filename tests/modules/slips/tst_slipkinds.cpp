@@ -44,17 +44,18 @@ QString saveNew(SlipBook &book, Slip s, bool approve, const QString &op = QStrin
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, true, approve, op, op);
+    book.save(s, check, nullptr, approve, op, op);
     return s.number;
 }
 
 void approveLoaded(SlipBook &book, const QString &number)
 {
-    Slip s = *book.load(number);
+    const Slip loaded = *book.load(number);
+    Slip s = loaded;
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
         throw std::runtime_error(check.refusal.toStdString());
-    book.save(s, check, false, true, s.makerCode, "0001");
+    book.save(s, check, &loaded, true, s.makerCode, "0001");
 }
 
 // The requisition-and-return entry of S01 returning from G1 to S02 drawing for G2.
@@ -161,8 +162,8 @@ private slots:
         const QString loaded = saveNew(book, mixedSlip("S02"), false);
         approveLoaded(book, loaded);
         QVERIFY(!sameTotals(before, totals(c), false));
-        book.withdraw(onSave);
-        book.withdraw(loaded);
+        book.withdraw(*book.load(onSave));
+        book.withdraw(*book.load(loaded));
         QVERIFY(sameTotals(before, totals(c)));
         QVERIFY(!book.load(loaded)->isApproved());
     }
@@ -241,7 +242,7 @@ private slots:
             const QString first = saveNew(book, s, true);
             approveLoaded(book, saveNew(book, mixedSlip("S02"), false));
             saveNew(book, mixedSlip(), true);
-            book.withdraw(first);
+            book.withdraw(*book.load(first));
             QStringList rows = contents(c, k);
             // Times of the day differ between the runs; the rest must not.
             for (QString &r : rows)
@@ -282,21 +283,22 @@ private slots:
         auto b = db.openAnother();
         SlipBook here(a, *kindNamed(kind)), there(*b, *kindNamed(kind));
         const QString number = saveNew(here, mixedSlip(), false);
-        Slip loaded = *here.load(number);
+        const Slip loaded = *here.load(number);
         approveLoaded(there, number);
         const Totals t = totals(a);
-        auto check = here.check(loaded);
+        Slip s = loaded;
+        auto check = here.check(s);
         QVERIFY_THROWS_EXCEPTION(SlipRefused,
-                                 here.save(loaded, check, false, true, loaded.makerCode, "0000"));
+                                 here.save(s, check, &loaded, true, loaded.makerCode, "0000"));
         // The deletion race: approved meanwhile, so never deleted.
         QVERIFY(!here.isDeletable(number));
-        QVERIFY_THROWS_EXCEPTION(SlipRefused, here.remove(number));
-        there.withdraw(number);
-        QVERIFY_THROWS_EXCEPTION(SlipRefused, here.withdraw(number));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, here.remove(loaded));
+        there.withdraw(*there.load(number));
+        QVERIFY_THROWS_EXCEPTION(SlipRefused, here.withdraw(loaded));
         QVERIFY(!a.inTransaction());
         QVERIFY(here.exists(number));
         QVERIFY(!sameTotals(t, totals(a), false)); // the other's withdrawal went through
-        here.remove(number);
+        here.remove(*here.load(number));
         QVERIFY(!here.exists(number));
     }
 
@@ -345,8 +347,8 @@ private slots:
         QCOMPARE(amount(c, "tbhj_matmonthweight", "f_tlzl", {"L2"}), 4.5);
         QCOMPARE(amount(c, "tbhj_staffmonthweight", "f_llzl", {"S02", "L2"}), 4.5);
         // Withdrawn one by one in their own windows, every total goes back to zero.
-        draw.withdraw(numbers[0]);
-        back.withdraw(numbers[1]);
+        draw.withdraw(*draw.load(numbers[0]));
+        back.withdraw(*back.load(numbers[1]));
         QVERIFY(sameTotals(totals(c), {}));
     }
 
