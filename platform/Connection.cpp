@@ -1,8 +1,10 @@
 #include "Connection.h"
 
 #include "Gbk.h"
+#include "OwnerOnly.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -14,7 +16,9 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <libpq-fe.h>
 #include <memory>
@@ -219,37 +223,57 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
         m_engine = Engine::Sqlite;
         const QString path = sqliteFilePath(config);
         const bool exists = QFileInfo::exists(path);
-        if (mode == OpenMode::Existing && !exists)
+        if (mode != OpenMode::CreateNew && !exists)
             throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
         if (mode == OpenMode::CreateNew && exists)
             throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
+        // The per-user data folder is the system's own: made when first needed, and it
+        // and the databases in it are for their owner only, also when an earlier build
+        // made them readable to all.
+        const QString folder = QFileInfo(path).absolutePath();
+        const bool ownFolder = QDir::cleanPath(folder) == QDir::cleanPath(dataFolder());
         if (mode == OpenMode::CreateNew) {
-            // The per-user data folder is the system's own and made when first needed;
-            // any other folder must exist already.
-            const QString folder = QFileInfo(path).absolutePath();
-            if (QDir::cleanPath(folder) == QDir::cleanPath(dataFolder())) {
-                if (!QDir().mkpath(folder))
+            // Any other folder must exist already.
+            if (ownFolder) {
+                if (!OwnerOnly::makeFolder(folder))
                     throw DbError(QStringLiteral("无法创建文件夹: %1").arg(folder));
             } else if (!QFileInfo(folder).isDir()) {
                 throw DbError(QStringLiteral("数据库路径不存在: %1").arg(folder));
             }
+            // Made empty and owner-only before the engine writes to it; its journals take
+            // its mode.
+            if (!OwnerOnly::createFile(path))
+                throw DbError(QStringLiteral("无法创建数据库文件: %1（%2）")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        } else if (ownFolder && mode == OpenMode::Existing) {
+            OwnerOnly::restrictFolder(folder);
+            OwnerOnly::restrictDatabase(path);
         }
         QString failure;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            db.setConnectOptions(mode == OpenMode::ReadOnly
+                                     ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;"
+                                                      "QSQLITE_OPEN_READONLY")
+                                     : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
             if (!db.open())
                 failure = errorText(db.lastError());
         }
         if (!failure.isNull()) {
             close();
+            if (mode == OpenMode::CreateNew)
+                QFile::remove(path);
             throw DbError(failure);
         }
+        if (mode == OpenMode::ReadOnly)
+            return;
         try {
             query(QStringLiteral("PRAGMA journal_mode=WAL"));
         } catch (...) {
             close();
+            if (mode == OpenMode::CreateNew)
+                QFile::remove(path);
             throw;
         }
     } else {

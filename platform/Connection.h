@@ -119,7 +119,10 @@ public:
     enum class OpenMode
     {
         Existing,
-        CreateNew
+        CreateNew,
+        // Embedded only: an existing file opened for reading, nothing ever written to it
+        // (not even the switch to WAL), so that a file can be judged as it is.
+        ReadOnly
     };
 
     Connection();

@@ -3,8 +3,12 @@
 #include "DatabaseBackup.h"
 #include "DatabaseCreator.h"
 
+#include "Version.h"
+
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -48,11 +52,28 @@ QString promptPassword(const QString &prompt)
     return text;
 }
 
-const QString description = QStringLiteral("创建、备份和恢复数据库：\n"
-                                           "  Server --create NAME [--size N]\n"
-                                           "  Server --backup NAME --to FILE\n"
-                                           "  Server --restore FILE --as NAME\n"
-                                           "都可加上 --server S --user U --path DIR。");
+const QString description = QStringLiteral("用法：创建、备份和恢复数据库\n"
+                                           "  %1 --create NAME [--size N]\n"
+                                           "  %1 --backup NAME --to FILE\n"
+                                           "  %1 --restore FILE --as NAME\n"
+                                           "都可加上 --server S --user U --path DIR。\n\n"
+                                           "选项：");
+const QString helpOption = QStringLiteral("显示本说明");
+const QString versionOption = QStringLiteral("显示版本");
+const QString unknownOption = QStringLiteral("不认识的选项：%1。");
+const QString missingValue = QStringLiteral("选项 %1 后面缺少取值。");
+const QString created = QStringLiteral("数据库已创建：%1");
+const QString createdOnServer = QStringLiteral("数据库“%2”已在服务器 %1 上创建。");
+const QString serverIgnores =
+    QStringLiteral("PostgreSQL 服务器自行管理数据文件，不使用 --path 和 --size。");
+const QString wrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
+const QString noPassword = QStringLiteral(
+    "服务器 %2 要求用户“%1”的密码：请在终端上运行并输入密码，或设置 PGPASSWORD。");
+const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
+const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
+const QString unreachable =
+    QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
+const QString loginFailed = QStringLiteral("无法登录服务器 %1：%2");
 const QString oneCommand = QStringLiteral("请指定 --create、--backup、--restore 中的一项。");
 const QString missingTo = QStringLiteral("--backup 需要 --to FILE 指定备份文件。");
 const QString missingAs = QStringLiteral("--restore 需要 --as NAME 指定新数据库名称。");
@@ -72,12 +93,73 @@ const QHash<QString, int> &windowOptions()
     return options;
 }
 
+// The usage in the name the program was called by, with every option and what it does.
+QString usageText(const QString &program, const QList<QCommandLineOption> &options)
+{
+    QStringList names;
+    for (const QCommandLineOption &o : options) {
+        QString name = QStringLiteral("--") + o.names().constLast();
+        if (o.names().size() > 1)
+            name = '-' + o.names().constFirst() + QStringLiteral(", ") + name;
+        if (!o.valueName().isEmpty())
+            name += QStringLiteral(" <") + o.valueName() + '>';
+        names << name;
+    }
+    qsizetype width = 0;
+    for (const QString &n : names)
+        width = std::max(width, n.size());
+    QString text = description.arg(program);
+    for (int i = 0; i < options.size(); ++i)
+        text += QStringLiteral("\n  ") + names.at(i).leftJustified(width + 2) +
+                options.at(i).description();
+    return text;
+}
+
 // The usage after the reason, on standard error; exit code 2.
-int usage(const QString &reason, const QCommandLineParser &parser)
+int usage(const QString &reason, const QString &text)
 {
     print(stderr, reason);
-    print(stderr, parser.helpText());
+    print(stderr, text);
     return 2;
+}
+
+// Why the parser refused the arguments, in a sentence.
+QString parseProblem(const QCommandLineParser &parser)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        QStringList names;
+        for (const QString &n : parser.unknownOptionNames())
+            names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+        return unknownOption.arg(names.join(QStringLiteral("、")));
+    }
+    static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
+    const auto m = quoted.match(parser.errorText());
+    return missingValue.arg(m.hasMatch() ? m.captured(1) : parser.errorText());
+}
+
+// Why the login failed, in a sentence of ours; what the server said when none fits.
+QString loginProblem(const ServerLogin &login, const QString &message)
+{
+    QString user = login.FUser;
+    if (user.isEmpty())
+        user = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+    const QString server = login.FServer.trimmed();
+    const auto says = [&](const char *text) {
+        return message.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (says("password authentication failed"))
+        return wrongPassword.arg(user, server);
+    if (says("no password supplied"))
+        return noPassword.arg(user, server);
+    if (says("role \"") && says("does not exist"))
+        return noSuchUser.arg(user, server);
+    if (says("no pg_hba.conf entry"))
+        return notAllowed.arg(user, server);
+    if (says("connection refused") || says("could not translate host name") ||
+        says("timeout expired") || says("could not connect") || says("No route to host") ||
+        says("Name or service not known"))
+        return unreachable.arg(server);
+    return loginFailed.arg(server, message);
 }
 
 // Progress in steps of ten percent.
@@ -110,12 +192,19 @@ bool wantsCommandLine(int argc, char **argv)
     return false;
 }
 
+QString calledName(const QString &argv0)
+{
+    const QString name = QFileInfo(argv0).fileName();
+    return name.isEmpty() ? QStringLiteral("Server") : name;
+}
+
 int run(const QStringList &arguments)
 {
     const QString dataFolder = Connection::dataFolder();
+    const QString program = calledName(arguments.value(0));
     QCommandLineParser parser;
-    parser.setApplicationDescription(description);
-    parser.addHelpOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, helpOption);
+    const QCommandLineOption version(QStringLiteral("version"), versionOption);
     const QCommandLineOption create(QStringLiteral("create"), QStringLiteral("创建数据库 NAME"),
                                     QStringLiteral("NAME"));
     const QCommandLineOption backup(
@@ -137,29 +226,40 @@ int run(const QStringList &arguments)
                                   QStringLiteral("U"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("数据库起始容量（MB）"),
                                   QStringLiteral("N"), QStringLiteral("100"));
-    parser.addOptions({create, backup, to, restore, as, server, path, user, size});
+    const QList<QCommandLineOption> options{create, backup, to,   restore, as,
+                                            server, path,   user, size,    help};
+    parser.addOptions(options);
+    parser.addOption(version);
+    const QString usageLines = usageText(program, options);
     if (!parser.parse(arguments))
-        return usage(parser.errorText(), parser);
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-        print(stdout, parser.helpText());
+        return usage(parseProblem(parser), usageLines);
+    if (parser.isSet(help)) {
+        print(stdout, usageLines);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, program + ' ' + QStringLiteral(QUENDAL_VERSION));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usage(extraArguments + parser.positionalArguments().join(' '), parser);
+        return usage(extraArguments + parser.positionalArguments().join(' '), usageLines);
     const int commands =
         int(parser.isSet(create)) + int(parser.isSet(backup)) + int(parser.isSet(restore));
     if (commands != 1)
-        return usage(oneCommand, parser);
+        return usage(oneCommand, usageLines);
     if (parser.isSet(backup) && parser.value(to).isEmpty())
-        return usage(missingTo, parser);
+        return usage(missingTo, usageLines);
     if (parser.isSet(restore) && parser.value(as).isEmpty())
-        return usage(missingAs, parser);
+        return usage(missingAs, usageLines);
     if (parser.isSet(to) && !parser.isSet(backup))
-        return usage(misplaced.arg(QStringLiteral("--to"), QStringLiteral("--backup")), parser);
+        return usage(misplaced.arg(QStringLiteral("--to"), QStringLiteral("--backup")),
+                     usageLines);
     if (parser.isSet(as) && !parser.isSet(restore))
-        return usage(misplaced.arg(QStringLiteral("--as"), QStringLiteral("--restore")), parser);
+        return usage(misplaced.arg(QStringLiteral("--as"), QStringLiteral("--restore")),
+                     usageLines);
     if (parser.isSet(size) && !parser.isSet(create))
-        return usage(misplaced.arg(QStringLiteral("--size"), QStringLiteral("--create")), parser);
+        return usage(misplaced.arg(QStringLiteral("--size"), QStringLiteral("--create")),
+                     usageLines);
 
     // On the command line a relative path means the working directory.
     QString folder = parser.value(path);
@@ -186,21 +286,32 @@ int run(const QStringList &arguments)
     if (!login.embedded() && qEnvironmentVariableIsEmpty("PGPASSWORD") && isatty(STDIN_FILENO))
         login.FPassword = promptPassword(passwordPrompt);
 
-    const auto addLine = [](const QString &line) { print(stdout, line); };
+    // The memo lines, less those that speak to a window.
+    const auto addLine = [](const QString &line) {
+        if (line != DatabaseCreator::doneLine() && line != DatabaseCreator::serverNoteLine() &&
+            line != DatabaseBackup::restoreDoneLine())
+            print(stdout, line);
+    };
     if (parser.isSet(create)) {
         DatabaseCreator creator(login);
         try {
             creator.connect();
         } catch (const DbError &e) {
-            print(stderr, e.message());
+            print(stderr, loginProblem(login, e.message()));
             return 1;
         }
+        if (!login.embedded() && (parser.isSet(path) || parser.isSet(size)))
+            print(stdout, serverIgnores);
         try {
             creator.create(database, folder, addLine);
         } catch (const DbError &e) {
             print(stderr, e.message());
             return 1;
         }
+        print(stdout, login.embedded()
+                          ? created.arg(QDir::toNativeSeparators(
+                                DatabaseCreator::databaseFile(folder, database)))
+                          : createdOnServer.arg(login.FServer.trimmed(), database));
         return 0;
     }
 
@@ -208,6 +319,11 @@ int run(const QStringList &arguments)
     worker.setProgress(printProgress());
     try {
         worker.connect();
+    } catch (const DbError &e) {
+        print(stderr, loginProblem(login, e.message()));
+        return 1;
+    }
+    try {
         if (parser.isSet(backup)) {
             const QString source =
                 login.embedded() ? DatabaseBackup::embeddedFile(database, folder) : database;
@@ -215,7 +331,7 @@ int run(const QStringList &arguments)
             worker.backup(source, file, false, addLine);
         } else {
             const QString file = QDir::current().absoluteFilePath(parser.value(restore));
-            worker.restore(file, database, folder, addLine);
+            print(stdout, worker.restore(file, database, folder, addLine));
         }
     } catch (const DbError &e) {
         print(stderr, e.message());

@@ -1,5 +1,7 @@
 #include "DatabaseBackup.h"
 
+#include "OwnerOnly.h"
+#include "PartFile.h"
 #include "Schema.h"
 #include "SqliteBackup.h"
 
@@ -11,8 +13,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+#include <csignal>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +27,8 @@ const QString backupFailed = QStringLiteral("备份失败！");
 const QString restoring = QStringLiteral("正在恢复数据库......");
 const QString checkingRestore = QStringLiteral("正在检查恢复的数据库......");
 const QString restoreDone = QStringLiteral("恢复完成，请关闭！");
+const QString restoredFile = QStringLiteral("恢复完成：%1（%2）");
+const QString restoredDatabase = QStringLiteral("恢复完成：服务器 %1 上的数据库“%2”");
 const QString restoreFailed = QStringLiteral("恢复失败！");
 const QString tableLine = QStringLiteral("数据表 %1");
 const QString targetExists = QStringLiteral("备份文件已存在：%1");
@@ -30,6 +36,23 @@ const QString sourceMissing = QStringLiteral("数据库文件不存在: %1");
 const QString fileMissing = QStringLiteral("备份文件不存在：%1");
 const QString databaseExists = QStringLiteral("数据库文件已存在: %1");
 const QString notBackup = QStringLiteral("“%1”不是本系统的备份文件，或文件已损坏，不能恢复。");
+const QString damagedDatabase = QStringLiteral(
+    "“%1”有 SQLite 数据库的文件头，但其中没有可以读取的数据库：文件已损坏，不能恢复。");
+const QString damagedContent =
+    QStringLiteral("“%1”已损坏：其中的数据库不完整，不能恢复。");
+const QString otherProgram =
+    QStringLiteral("“%1”是其他程序的数据库，其中没有本系统的数据表，不能恢复。");
+const QString someTablesMissing =
+    QStringLiteral("“%1”缺少本系统的数据表 %2，不能恢复。");
+const QString damagedDumpHeader = QStringLiteral(
+    "“%1”的文件头已损坏，无法作为 PostgreSQL 数据库的备份读取，不能恢复。");
+const QString damagedDump =
+    QStringLiteral("“%1”已损坏：pg_restore 无法读取其中的全部内容，不能恢复。");
+const QString cannotRestoreTo = QStringLiteral("无法恢复到“%1”：%2");
+const QString cannotWriteBackup = QStringLiteral("无法写入备份文件“%1”：%2");
+const QString diskFullIn = QStringLiteral("磁盘空间不足，无法在文件夹“%1”中写入文件。");
+const QString serverDiskFull =
+    QStringLiteral("服务器 %1 的磁盘空间不足，无法恢复数据库“%2”。");
 const QString postgresBackup =
     QStringLiteral("“%1”是 PostgreSQL 数据库的备份，只能恢复到 PostgreSQL 服务器。");
 const QString embeddedBackup =
@@ -44,7 +67,6 @@ const QString toolTooOld = QStringLiteral("%1 的版本 %2 低于服务器的版
 const QString dumpTooNew = QStringLiteral("“%1”由更新版本的 pg_dump 生成，"
                                           "请安装更新版本的 postgresql-client 软件包后再恢复。");
 const QString toolFailed = QStringLiteral("%1 执行失败：%2");
-const QString cannotRename = QStringLiteral("无法写入文件：%1");
 
 const QByteArray sqliteMagic("SQLite format 3", 16); // with its closing zero byte
 const QByteArray dumpMagic("PGDMP");
@@ -80,34 +102,43 @@ QStringList lackingTables(const QSet<QString> &present)
     return lacking;
 }
 
-void removeFile(const QString &file)
+// What a file to restore lacks, as a sentence: none of the system's tables is another
+// program's database; some missing are named.
+QString lackingSentence(const QString &file, const QStringList &lacking)
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(file + QLatin1String(suffix));
+    if (lacking.size() == int(Schema::tables().size()))
+        return otherProgram.arg(file);
+    return someTablesMissing.arg(file, lacking.join(QStringLiteral("、")));
+}
+
+// Whether a system error text says the disk has no room.
+bool saysDiskFull(const QString &text)
+{
+    return text.contains(QLatin1String("No space left on device")) ||
+           text.contains(QLatin1String("Disk quota exceeded")) ||
+           text.contains(QLatin1String("File too large")) ||
+           text.contains(QLatin1String("could not extend file"));
+}
+
+// Whether the head of a custom-format dump is one pg_dump could have written: version
+// 1.x, sizes of 4 or 8 bytes, the custom format. A newer pg_dump writes such a head with a
+// higher minor version; anything else is damage.
+bool plausibleDumpHead(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(11);
+    if (head.size() < 11 || !head.startsWith(dumpMagic))
+        return false;
+    const auto byte = [&](int i) { return int(quint8(head.at(i))); };
+    const bool sizeOk = (byte(8) == 4 || byte(8) == 8) && (byte(9) == 4 || byte(9) == 8);
+    return byte(5) == 1 && byte(6) <= 60 && byte(7) <= 9 && sizeOk && byte(10) == 1;
 }
 
 QString sizeText(qint64 bytes)
 {
     return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
-
-// A temporary file beside `file`, reserved under a name of its own.
-QString partFile(const QString &file)
-{
-    QTemporaryFile part(QFileInfo(file).absolutePath() + QStringLiteral("/.quendal-XXXXXX.part"));
-    part.setAutoRemove(false);
-    if (!part.open())
-        throw DbError(cannotRename.arg(file) + '\n' + part.errorString());
-    return part.fileName();
-}
-
-// Moves the checked copy to its place; `replace` allows an existing file there.
-void moveInto(const QString &part, const QString &file, bool replace)
-{
-    if (replace && QFileInfo::exists(file))
-        QFile::remove(file);
-    if (!QFile::rename(part, file))
-        throw DbError(cannotRename.arg(file));
 }
 
 // ---- SQLite through its own library -------------------------------------------------------
@@ -152,36 +183,42 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// Copies `from` into `to` page by page. The read transaction held on `from` for the whole
-// copy keeps it one consistent state while other connections go on writing.
-void copyPages(Sqlite &from, Sqlite &to, const std::function<void(int, int)> &progress)
+// What a check of an embedded database found.
+struct Checked
 {
-    from.rows("BEGIN");
-    from.rows("SELECT count(*) FROM sqlite_master");
-    CopySqlitePages(from.handle(), to.handle(), progress);
-    from.rows("COMMIT");
-    // The copy is one file of its own, whatever journal its source keeps.
-    to.rows("PRAGMA journal_mode=DELETE");
-}
+    bool sound = true;     // readable throughout
+    QString detail;        // the engine's words when it is not
+    QStringList lacking;   // the system's tables it lacks
+    bool ok() const { return sound && lacking.isEmpty(); }
+    // Why not, for a copy just made.
+    QString why() const
+    {
+        if (!sound)
+            return detail;
+        return missingTables.arg(lacking.join(QStringLiteral("、")));
+    }
+};
 
-// An empty text when the database is sound and holds the system's tables; else why not.
-QString checkEmbedded(const QString &file)
+Checked checkEmbedded(const QString &file)
 {
+    Checked c;
     try {
         Sqlite db(file, SQLITE_OPEN_READONLY);
         const QStringList integrity = db.rows("PRAGMA integrity_check");
-        if (integrity != QStringList{QStringLiteral("ok")})
-            return integrity.mid(0, 5).join('\n');
+        if (integrity != QStringList{QStringLiteral("ok")}) {
+            c.sound = false;
+            c.detail = integrity.mid(0, 5).join('\n');
+            return c;
+        }
         QSet<QString> present;
         for (const QString &t : db.rows("SELECT name FROM sqlite_master WHERE type = 'table'"))
             present.insert(t.toLower());
-        const QStringList lacking = lackingTables(present);
-        if (!lacking.isEmpty())
-            return missingTables.arg(lacking.join(QStringLiteral("、")));
+        c.lacking = lackingTables(present);
     } catch (const DbError &e) {
-        return e.message();
+        c.sound = false;
+        c.detail = e.message();
     }
-    return {};
+    return c;
 }
 
 // ---- PostgreSQL's client programs ---------------------------------------------------------
@@ -225,6 +262,13 @@ ToolResult runTool(const QString &program, const QStringList &arguments,
     ToolResult result;
     QProcess p;
     p.setProcessEnvironment(env);
+    // The child ends with this process, also when this one is killed.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     p.setReadChannel(QProcess::StandardError);
     p.start(program, arguments);
     if (!p.waitForStarted(-1)) {
@@ -263,17 +307,39 @@ int toolMajor(const QString &versionLine)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-// An empty text when pg_restore can read the whole dump and it holds the system's tables.
-QString checkDump(const QString &pgRestore, const QString &file, const QProcessEnvironment &env)
+// What a check of a dump found: pg_restore's words when it could not read it whole.
+struct DumpChecked
 {
+    bool readable = true;
+    bool headRead = true; // the head and its table of contents were read
+    QString detail;
+    QStringList lacking;
+    bool ok() const { return readable && lacking.isEmpty(); }
+    QString why() const
+    {
+        return readable ? missingTables.arg(lacking.join(QStringLiteral("、"))) : detail;
+    }
+};
+
+// Whether pg_restore can read the whole dump and it holds the system's tables.
+DumpChecked checkDump(const QString &pgRestore, const QString &file,
+                      const QProcessEnvironment &env)
+{
+    DumpChecked c;
     const ToolResult r = runTool(pgRestore, {QStringLiteral("--list"), file}, env);
-    if (r.exitCode != 0)
-        return r.messages.join('\n');
+    if (r.exitCode != 0) {
+        c.readable = c.headRead = false;
+        c.detail = r.messages.join('\n');
+        return c;
+    }
     // The list is read from the head of the file; the data only by a whole read.
     const ToolResult whole =
         runTool(pgRestore, {QStringLiteral("--file"), QStringLiteral("/dev/null"), file}, env);
-    if (whole.exitCode != 0)
-        return whole.messages.join('\n');
+    if (whole.exitCode != 0) {
+        c.readable = false;
+        c.detail = whole.messages.join('\n');
+        return c;
+    }
     QSet<QString> present;
     static const QRegularExpression entry(QStringLiteral(R"(\sTABLE\s+\S+\s+(\S+)\s)"));
     for (const QString &line : r.output.split('\n')) {
@@ -283,8 +349,8 @@ QString checkDump(const QString &pgRestore, const QString &file, const QProcessE
         if (m.hasMatch())
             present.insert(m.captured(1).toLower());
     }
-    const QStringList lacking = lackingTables(present);
-    return lacking.isEmpty() ? QString() : missingTables.arg(lacking.join(QStringLiteral("、")));
+    c.lacking = lackingTables(present);
+    return c;
 }
 
 } // namespace
@@ -379,17 +445,28 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
     if (m_login.embedded() && !QFileInfo(database).isFile())
         throw DbError(sourceMissing.arg(database));
     addLine(backingUp);
-    QString part;
     try {
-        part = partFile(file);
+        std::unique_ptr<PartFile> part;
+        try {
+            part = std::make_unique<PartFile>(file);
+        } catch (const DbError &e) {
+            throw DbError(cannotWriteBackup.arg(file, e.message()));
+        }
         if (m_login.embedded())
-            backupEmbedded(database, part, addLine);
+            backupEmbedded(database, part->path(), addLine);
         else
-            backupPostgres(database, part, addLine);
-        moveInto(part, file, replace);
+            backupPostgres(database, part->path(), addLine);
+        try {
+            part->commit(replace);
+        } catch (const DbError &e) {
+            throw DbError(cannotWriteBackup.arg(file, e.message()));
+        }
+    } catch (const SqliteCopyError &e) {
+        addLine(backupFailed);
+        if (e.onSource())
+            throw DbError(e.message());
+        throw DbError(cannotWriteBackup.arg(file, e.message()));
     } catch (const DbError &) {
-        if (!part.isEmpty())
-            removeFile(part);
         addLine(backupFailed);
         throw;
     }
@@ -421,12 +498,13 @@ void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
             throw DbError(notSystemDatabase.arg(
                 source, missingTables.arg(lacking.join(QStringLiteral("、")))));
         Sqlite to(part, SQLITE_OPEN_READWRITE);
-        copyPages(*from, to, [this](int done, int total) { report(done, total); });
+        CopySqlitePages(from->handle(), to.handle(),
+                        [this](int done, int total) { report(done, total); });
     }
     addLine(checkingCopy);
-    const QString why = checkEmbedded(part);
-    if (!why.isEmpty())
-        throw DbError(badCopy.arg(part) + '\n' + why);
+    const Checked checked = checkEmbedded(part);
+    if (!checked.ok())
+        throw DbError(badCopy.arg(part) + '\n' + checked.why());
 }
 
 void DatabaseBackup::backupPostgres(const QString &database, const QString &part,
@@ -454,16 +532,20 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
                     // Other verbose lines are progress too; errors say "error".
                     return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
                 });
-    if (r.exitCode != 0)
-        throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), r.messages.join('\n')));
+    if (r.exitCode != 0) {
+        const QString said = r.messages.join('\n');
+        if (saysDiskFull(said))
+            throw DbError(diskFullIn.arg(QDir::toNativeSeparators(QFileInfo(part).absolutePath())));
+        throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), said));
+    }
     addLine(checkingCopy);
-    const QString why = checkDump(pgRestore, part, env);
-    if (!why.isEmpty())
-        throw DbError(badCopy.arg(part) + '\n' + why);
+    const DumpChecked checked = checkDump(pgRestore, part, env);
+    if (!checked.ok())
+        throw DbError(badCopy.arg(part) + '\n' + checked.why());
 }
 
-void DatabaseBackup::restore(const QString &file, const QString &database, const QString &path,
-                             const AddLine &addLine)
+QString DatabaseBackup::restore(const QString &file, const QString &database,
+                                const QString &path, const AddLine &addLine)
 {
     const FileKind kind = fileKind(file);
     if (kind == FileKind::Missing)
@@ -474,6 +556,7 @@ void DatabaseBackup::restore(const QString &file, const QString &database, const
         throw DbError(postgresBackup.arg(file));
     if (!m_login.embedded() && kind == FileKind::Embedded)
         throw DbError(embeddedBackup.arg(file));
+    QString done;
     if (m_login.embedded()) {
         const QString target = DatabaseCreator::databaseFile(path, database);
         addLine(restoring);
@@ -486,6 +569,8 @@ void DatabaseBackup::restore(const QString &file, const QString &database, const
             addLine(restoreFailed);
             throw;
         }
+        done = restoredFile.arg(QDir::toNativeSeparators(target),
+                                sizeText(QFileInfo(target).size()));
     } else {
         DatabaseCreator::quotedIdentifier(database);
         addLine(restoring);
@@ -495,37 +580,60 @@ void DatabaseBackup::restore(const QString &file, const QString &database, const
             addLine(restoreFailed);
             throw;
         }
+        done = restoredDatabase.arg(m_login.FServer.trimmed(), database);
     }
     addLine(restoreDone);
+    return done;
+}
+
+const QString &DatabaseBackup::restoreDoneLine()
+{
+    return restoreDone;
 }
 
 void DatabaseBackup::restoreEmbedded(const QString &file, const QString &target,
                                      const AddLine &addLine)
 {
-    // The per-user data folder is made when first needed, as the creation does.
+    // The per-user data folder is made when first needed, as the creation does, for its
+    // owner only.
     const QString folder = QFileInfo(target).absolutePath();
     if (QDir::cleanPath(folder) == QDir::cleanPath(Connection::dataFolder()))
-        QDir().mkpath(folder);
-    const QString part = partFile(target);
+        OwnerOnly::makeFolder(folder);
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    std::unique_ptr<PartFile> part;
     try {
-        try {
-            Sqlite from(file, SQLITE_OPEN_READONLY);
-            Sqlite to(part, SQLITE_OPEN_READWRITE);
-            copyPages(from, to, [this](int done, int total) { report(done, total); });
-        } catch (const DbError &e) {
-            throw DbError(notBackup.arg(file) + '\n' + e.message());
-        }
-        addLine(checkingRestore);
-        const QString why = checkEmbedded(part);
-        if (!why.isEmpty())
-            throw DbError(notBackup.arg(file) + '\n' + why);
-        // Never over a database that appeared meanwhile: rename refuses an existing name.
-        if (QFileInfo::exists(target))
-            throw DbError(databaseExists.arg(target));
-        moveInto(part, target, false);
-    } catch (const DbError &) {
-        removeFile(part);
-        throw;
+        part = std::make_unique<PartFile>(target);
+    } catch (const DbError &e) {
+        throw DbError(cannotRestoreTo.arg(shownTarget, e.message()));
+    }
+    try {
+        Sqlite from(file, SQLITE_OPEN_READONLY);
+        Sqlite to(part->path(), SQLITE_OPEN_READWRITE);
+        CopySqlitePages(from.handle(), to.handle(),
+                        [this](int done, int total) { report(done, total); });
+    } catch (const SqliteCopyError &e) {
+        // What failed: the file read, or the disk and folder written.
+        if (!e.onSource())
+            throw DbError(cannotRestoreTo.arg(shownTarget, e.message()));
+        if (e.cause() == SqliteCopyError::Cause::NotDatabase)
+            throw DbError(damagedDatabase.arg(file));
+        throw DbError(notBackup.arg(file) + '\n' + e.engineText());
+    } catch (const DbError &e) {
+        throw DbError(notBackup.arg(file) + '\n' + e.message());
+    }
+    addLine(checkingRestore);
+    const Checked checked = checkEmbedded(part->path());
+    if (!checked.sound)
+        throw DbError(damagedContent.arg(file));
+    if (!checked.lacking.isEmpty())
+        throw DbError(lackingSentence(file, checked.lacking));
+    // Never over a database that appeared meanwhile: rename refuses an existing name.
+    if (QFileInfo::exists(target))
+        throw DbError(databaseExists.arg(target));
+    try {
+        part->commit(false);
+    } catch (const DbError &e) {
+        throw DbError(cannotRestoreTo.arg(shownTarget, e.message()));
     }
 }
 
@@ -534,12 +642,21 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
 {
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
-    const QString why = checkDump(pgRestore, file, env);
-    // A dump of a newer pg_dump than this pg_restore reads.
-    if (why.contains(QLatin1String("unsupported version")))
-        throw DbError(dumpTooNew.arg(file) + '\n' + why);
-    if (!why.isEmpty())
-        throw DbError(notBackup.arg(file) + '\n' + why);
+    const DumpChecked checked = checkDump(pgRestore, file, env);
+    if (!checked.headRead) {
+        // pg_restore reads every version up to its own: a head it refuses is either a
+        // newer pg_dump's or damaged.
+        if (checked.detail.contains(QLatin1String("unsupported version")) &&
+            plausibleDumpHead(file))
+            throw DbError(dumpTooNew.arg(file));
+        if (!plausibleDumpHead(file))
+            throw DbError(damagedDumpHeader.arg(file));
+        throw DbError(damagedDump.arg(file));
+    }
+    if (!checked.readable)
+        throw DbError(damagedDump.arg(file));
+    if (!checked.lacking.isEmpty())
+        throw DbError(lackingSentence(file, checked.lacking));
 
     // The creation refuses an existing name with the server's message; only a database
     // made here is ever dropped.
@@ -564,8 +681,12 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
                         }
                         return !line.contains(QLatin1String("error"), Qt::CaseInsensitive);
                     });
-        if (r.exitCode != 0)
-            throw DbError(toolFailed.arg(QStringLiteral("pg_restore"), r.messages.join('\n')));
+        if (r.exitCode != 0) {
+            const QString said = r.messages.join('\n');
+            if (saysDiskFull(said))
+                throw DbError(serverDiskFull.arg(m_login.FServer.trimmed(), database));
+            throw DbError(toolFailed.arg(QStringLiteral("pg_restore"), said));
+        }
         addLine(checkingRestore);
         Connection restored;
         restored.open(m_login.config(database));
@@ -576,8 +697,7 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
             present.insert(ds.asString(QStringLiteral("table_name")).toLower());
         const QStringList lacking = lackingTables(present);
         if (!lacking.isEmpty())
-            throw DbError(notBackup.arg(file) + '\n' +
-                          missingTables.arg(lacking.join(QStringLiteral("、"))));
+            throw DbError(lackingSentence(file, lacking));
     } catch (const DbError &) {
         try {
             m_server->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")

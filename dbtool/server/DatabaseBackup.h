@@ -46,9 +46,13 @@ public:
     qint64 backup(const QString &database, const QString &file, bool replace,
                   const AddLine &addLine);
     // Restores `file` as the new database `database` (in `path` on the embedded engine).
-    // An existing database is never touched.
-    void restore(const QString &file, const QString &database, const QString &path,
-                 const AddLine &addLine);
+    // An existing database is never touched. Answers the sentence that tells where the
+    // database now is. A failure says what failed: the file (and what is wrong with it),
+    // the disk or the target folder.
+    QString restore(const QString &file, const QString &database, const QString &path,
+                    const AddLine &addLine);
+    // The memo's last line after a restore, which the windows show.
+    static const QString &restoreDoneLine();
 
 private:
     void backupEmbedded(const QString &source, const QString &part, const AddLine &addLine);

@@ -10,6 +10,9 @@ namespace {
 
 // Where a PostgreSQL login without a database goes.
 const QString maintenanceDatabase = QStringLiteral("postgres");
+const QString serverNote =
+    QStringLiteral("PostgreSQL 服务器自行管理数据文件，数据库路径和起始容量不使用。");
+const QString createdLine = QStringLiteral("创建完成，请关闭！");
 
 } // namespace
 
@@ -33,6 +36,16 @@ std::unique_ptr<Connection> connectServer(const ServerLogin &login)
 }
 
 DatabaseCreator::DatabaseCreator(ServerLogin login) : m_login(std::move(login)) {}
+
+const QString &DatabaseCreator::doneLine()
+{
+    return createdLine;
+}
+
+const QString &DatabaseCreator::serverNoteLine()
+{
+    return serverNote;
+}
 
 DatabaseCreator::~DatabaseCreator() = default;
 
@@ -106,8 +119,7 @@ void DatabaseCreator::create(const QString &database, const QString &path, const
             m_conn = std::make_unique<Connection>();
             m_conn->open(c, Connection::OpenMode::CreateNew);
         } else {
-            addLine(
-                QStringLiteral("PostgreSQL 服务器自行管理数据文件，数据库路径和起始容量不使用。"));
+            addLine(serverNote);
             if (!m_server)
                 throw DbError(QStringLiteral("未连接到服务器"));
             m_server->execute(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(database));
@@ -118,7 +130,7 @@ void DatabaseCreator::create(const QString &database, const QString &path, const
         addLine(QStringLiteral("正在创建数据表......"));
         Schema::createTables(*m_conn);
         m_conn->close();
-        addLine(QStringLiteral("创建完成，请关闭！"));
+        addLine(createdLine);
     } catch (const DbError &) {
         if (m_conn)
             m_conn->close();

@@ -53,6 +53,11 @@ public:
     // refused with DbError, so that nothing typed becomes part of the statement.
     static QString quotedIdentifier(const QString &database);
 
+    // The memo's lines meant for the window: the last one after a creation, and the note
+    // that a server keeps its own files.
+    static const QString &doneLine();
+    static const QString &serverNoteLine();
+
     // Logs in for the creation; a failure raises DbError and changes nothing.
     void connect();
     // Creates the database and runs the table creation in it, reporting each step

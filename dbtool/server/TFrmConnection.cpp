@@ -3,6 +3,7 @@
 #include "DatabaseCreator.h"
 #include "FieldKeys.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "TFrmMain.h"
 
 #include <QGridLayout>
@@ -95,6 +96,15 @@ TFrmConnection::TFrmConnection(TFrmMain *main, QWidget *parent)
 
     connect(BtnOk, &QPushButton::clicked, this, &TFrmConnection::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFrmConnection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The first window of the tool opens in the middle of the screen.
+    if (!m_placed)
+        ScreenFit::centre(this);
+    m_placed = true;
 }
 
 void TFrmConnection::BtnOkClick()

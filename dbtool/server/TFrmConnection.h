@@ -14,9 +14,13 @@ class TFrmConnection : public QWidget
 public:
     explicit TFrmConnection(TFrmMain *main, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void BtnOkClick();
 
+    bool m_placed = false;
     TFrmMain *m_main;
     QLineEdit *EdtServerName;
     QLineEdit *EdtUserName;

@@ -85,9 +85,12 @@ void TFrmRestore::BtnOkClick()
     worker.setProgress([this](int done, int total) { showProgress(done, total); });
     beginWork();
     try {
-        worker.restore(QFileInfo(file).absoluteFilePath(), database, path,
-                       [this](const QString &line) { addLine(line); });
+        const QString done =
+            worker.restore(QFileInfo(file).absoluteFilePath(), database, path,
+                           [this](const QString &line) { addLine(line); });
         PrbProgress->setValue(100);
+        // As the backup does: the end is told where the new database is.
+        Messages::showMessage(done, this);
     } catch (const DbError &e) {
         // Nothing was made: the input may be corrected and tried again.
         BtnOk->setEnabled(true);

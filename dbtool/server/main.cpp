@@ -2,12 +2,9 @@
 #include "CommandLine.h"
 #include "TFrmConnection.h"
 #include "TFrmMain.h"
-#include "Version.h"
 
 #include <QCoreApplication>
 #include <QIcon>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 const QString appTitle = QStringLiteral("Tarvok珠宝加工管理软件服务器端");
@@ -15,12 +12,7 @@ const QString appTitle = QStringLiteral("Tarvok珠宝加工管理软件服务器
 
 int main(int argc, char **argv)
 {
-    // The version and the command-line form need no screen.
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::puts("Server " QUENDAL_VERSION);
-            return 0;
-        }
+    // The command-line form, the version and the usage among it, needs no screen.
     if (CommandLine::wantsCommandLine(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Server"));

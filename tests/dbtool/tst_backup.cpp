@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "DatabaseBackup.h"
 #include "FileDialogs.h"
+#include "FullDisk.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Schema.h"
@@ -22,7 +23,12 @@
 #include <QUuid>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +37,15 @@ const QString restoreDone = QStringLiteral("恢复完成，请关闭！");
 const QString restoreFailed = QStringLiteral("恢复失败！");
 const QString notBackup = QStringLiteral("不是本系统的备份文件");
 const QString clientPackage = QStringLiteral("postgresql-client");
+const QString restoredSentence = QStringLiteral("恢复完成：");
+
+int modeOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
 
 bool isPg(const QString &engine)
 {
@@ -248,10 +263,18 @@ private slots:
         // Only the backup is left in the folder, no temporary file.
         QCOMPARE(entries(dir.path()), QStringList{QFileInfo(file).fileName()});
 
+        // The backup is for its owner only.
+        QCOMPARE(modeOf(file), 0600);
+
         Restored restored{e, uniqueName(), dir.path()};
         lines.clear();
-        worker.restore(file, restored.name, dir.path(), [&](const QString &l) { lines << l; });
+        const QString done =
+            worker.restore(file, restored.name, dir.path(), [&](const QString &l) { lines << l; });
         QCOMPARE(lines.last(), restoreDone);
+        QVERIFY2(done.startsWith(restoredSentence) && done.contains(restored.name),
+                 qPrintable(done));
+        if (!isPg(e))
+            QCOMPARE(modeOf(DatabaseCreator::databaseFile(dir.path(), restored.name)), 0600);
         QCOMPARE(everyTable(restored.config()), before);
 
         // The restored database is a working one: a write checked against the widths.
@@ -359,7 +382,8 @@ private slots:
     void refusals_data()
     {
         TestDatabase::addEngineRows("kind", {"garbage", "truncated", "other program",
-                                             "other engine", "existing name", "missing file"});
+                                             "damaged header", "newer dump", "other engine",
+                                             "existing name", "missing file"});
     }
     void refusals()
     {
@@ -380,6 +404,27 @@ private slots:
             QFile::rename(makeBackup(e, dir.path()), file);
             QFile f(file);
             QVERIFY(f.resize(f.size() / 2));
+            expected = QStringLiteral("已损坏");
+        } else if (kind == "damaged header" || kind == "newer dump") {
+            // The dump's version bytes, or what follows the SQLite header.
+            QFile::rename(makeBackup(e, dir.path()), file);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (!isPg(e)) {
+                if (kind == "newer dump")
+                    QSKIP("a PostgreSQL dump only");
+                f.seek(16);
+                f.write(QByteArray(84, '\xa5'));
+                expected = QStringLiteral("有 SQLite 数据库的文件头，但其中没有可以读取的数据库");
+            } else if (kind == "damaged header") {
+                f.seek(5);
+                f.write("\xff\xff\xff");
+                expected = QStringLiteral("的文件头已损坏");
+            } else {
+                f.seek(6);
+                f.write("\x30");
+                expected = QStringLiteral("由更新版本的 pg_dump 生成");
+            }
         } else if (kind == "other program") {
             TestDatabase other(e, false);
             other.conn().execute("create table accounts (id integer, name varchar(20))");
@@ -396,6 +441,7 @@ private slots:
                 other.conn().close();
                 QVERIFY(QFile::copy(Connection::sqliteFilePath(other.config()), file));
             }
+            expected = QStringLiteral("是其他程序的数据库，其中没有本系统的数据表");
         } else if (kind == "other engine") {
             if (isPg(e)) {
                 file = makeBackup("sqlite", dir.path());
@@ -431,6 +477,14 @@ private slots:
             QFAIL("restored");
         } catch (const DbError &err) {
             QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+            // The file is named; neither the engine's English nor a list of every table.
+            if (kind != "existing name") {
+                QVERIFY2(err.message().contains(file), qPrintable(err.message()));
+                QVERIFY2(!err.message().contains("not a database") &&
+                             !err.message().contains("tbSysMsg") &&
+                             !err.message().contains("malformed"),
+                         qPrintable(err.message()));
+            }
         }
         if (!lines.isEmpty())
             QCOMPARE(lines.last(), restoreFailed);
@@ -539,7 +593,11 @@ private slots:
             QStringList{"--restore", file, "--as", restored.name, "--path", dir.path()} + login;
         r = runServer(restore);
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out.trimmed().split('\n').last(), restoreDone);
+        // The command line's own sentence, not the window's "请关闭".
+        QVERIFY2(r.out.trimmed().split('\n').last().startsWith(restoredSentence) &&
+                     r.out.contains(restored.name),
+                 qPrintable(r.out));
+        QVERIFY(!r.out.contains(restoreDone));
         QCOMPARE(everyTable(restored.config()), everyTable(db.config()));
 
         r = runServer(restore);
@@ -593,6 +651,182 @@ private slots:
         QVERIFY2(err.contains("--restore <FILE>") && err.contains("--backup <NAME>"),
                  qPrintable(err));
         QVERIFY(entries(dir.path()).isEmpty());
+    }
+
+    // The command line names itself by the name it was called by and speaks Chinese.
+    void calledName()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("quendal-server");
+        QVERIFY(QFile::link(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"),
+                            link));
+        QProcess p;
+        p.start(link, {"--bogus"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith(QStringLiteral("不认识的选项：--bogus。")), qPrintable(err));
+        QVERIFY2(err.contains("quendal-server --backup NAME --to FILE") &&
+                     !err.contains("Server --") && !err.contains("Usage") &&
+                     !err.contains("Unknown option") && !err.contains("Displays"),
+                 qPrintable(err));
+        p.start(link, {"--backup"});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError())
+                    .startsWith(QStringLiteral("选项 --backup 后面缺少取值。")));
+        p.start(link, {"--version"});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).startsWith("quendal-server "));
+    }
+
+    // A restore or backup that cannot write says what failed: the disk without room, the
+    // folder without rights; the good backup is not blamed, and nothing is left behind.
+    void writeFailures_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("fault");
+        for (const char *work : {"restore", "backup"})
+            for (const char *fault : {"full disk", "no rights"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(work, fault)))
+                    << work << fault;
+    }
+    void writeFailures()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString good = makeBackup("sqlite", dir.path());
+        ::chmod(QFile::encodeName(good).constData(), 0644);
+        const QString folder = dir.filePath("target");
+        QDir().mkpath(folder);
+        const QString target = work == "restore"
+                                   ? DatabaseCreator::databaseFile(folder, QStringLiteral("R"))
+                                   : folder + QStringLiteral("/copy.db");
+        QString message;
+        if (fault == "full disk") {
+            FullDisk full(folder);
+            DatabaseBackup worker(loginFor("sqlite"));
+            worker.connect();
+            try {
+                if (work == "restore")
+                    worker.restore(good, QStringLiteral("R"), folder, [](const QString &) {});
+                else
+                    worker.backup(good, target, false, [](const QString &) {});
+                QFAIL("written");
+            } catch (const DbError &err) {
+                message = err.message();
+            }
+            QVERIFY2(message.contains(QStringLiteral("磁盘空间不足")), qPrintable(message));
+        } else {
+            // A folder this user may not write into: as root the tool runs as nobody.
+            ::chmod(QFile::encodeName(folder).constData(), 0555);
+            QProcess p;
+            if (::geteuid() == 0) {
+                const passwd *nobody = ::getpwnam("nobody");
+                QVERIFY(nobody);
+                const uid_t uid = nobody->pw_uid;
+                const gid_t gid = nobody->pw_gid;
+                p.setChildProcessModifier([uid, gid] {
+                    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                        ::_exit(99);
+                });
+            }
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_DATA_HOME", dir.filePath("data"));
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(dir.path());
+            p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"),
+                    work == "restore"
+                        ? QStringList{"--restore", good, "--as", "R", "--path", folder}
+                        : QStringList{"--backup", good, "--to", target});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 1);
+            message = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(message.contains(QStringLiteral("没有在文件夹“%1”中写入文件的权限").arg(folder)),
+                     qPrintable(message));
+        }
+        QVERIFY2(message.contains(target), qPrintable(message));
+        QVERIFY2(!message.contains(notBackup) && !message.contains("disk is full"),
+                 qPrintable(message));
+        QCOMPARE(entries(folder), QStringList());
+    }
+
+    // A backup killed halfway: its pg_dump ends with it, and the part file it leaves is
+    // removed by the next backup into the same folder.
+    void killedBackup_data() { TestDatabase::addEngineRows(); }
+    void killedBackup()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        const QString folder = dir.filePath("copies");
+        QDir().mkpath(folder);
+        if (isPg(e)) {
+            // A pg_dump that tells its process number and waits.
+            const QString bin = dir.filePath("bin");
+            QDir().mkpath(bin);
+            for (const char *name : {"pg_dump", "pg_restore"}) {
+                QFile f(bin + '/' + name);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray("#!/bin/sh\n"
+                                   "if [ \"$1\" = --version ]; then echo '") +
+                        name +
+                        " (PostgreSQL) 99.0'; exit 0; fi\n"
+                        "echo $$ > \"$QUENDAL_FAKE_PID\"\nexec sleep 120\n");
+                f.close();
+                f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            const QString pidFile = dir.filePath("pid");
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PATH", bin + ':' + env.value("PATH"));
+            env.insert("QUENDAL_FAKE_PID", pidFile);
+            p.setProcessEnvironment(env);
+            p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"),
+                    QStringList{"--backup", sourceOf(e, db), "--to", folder + "/half.dump"} +
+                        loginArguments(e));
+            QVERIFY(QTest::qWaitFor([&] { return QFileInfo(pidFile).size() > 0; }, 60000));
+            QFile f(pidFile);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const pid_t child = pid_t(f.readAll().trimmed().toInt());
+            QVERIFY(child > 0);
+            p.kill();
+            QVERIFY(p.waitForFinished(30000));
+            // Gone, or a zombie nobody has reaped yet.
+            const auto ended = [child] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+                if (!stat.open(QIODevice::ReadOnly))
+                    return true;
+                const QByteArray line = stat.readAll();
+                const int close = int(line.lastIndexOf(')'));
+                return close < 0 || line.mid(close + 2, 1) == "Z";
+            };
+            const bool childEnded = QTest::qWaitFor(ended, 15000);
+            if (!childEnded)
+                ::kill(child, SIGKILL);
+            QVERIFY2(childEnded, "pg_dump ran on after the tool was killed");
+        } else {
+            // What a killed embedded backup leaves.
+            QFile f(folder + "/.quendal-Ab12Cd.part");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, '\0'));
+        }
+        QStringList left = entries(folder);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.at(0).startsWith(".quendal-") && left.at(0).endsWith(".part"),
+                 qPrintable(left.at(0)));
+        {
+            QFile f(folder + '/' + left.at(0));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+        }
+        const QString next = folder + "/next" + suffixFor(e);
+        const RunResult r =
+            runServer(QStringList{"--backup", sourceOf(e, db), "--to", next} + loginArguments(e));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(entries(folder), QStringList{QFileInfo(next).fileName()});
     }
 
     // Both windows driven through their controls from the main window's menu and toolbar.
@@ -674,13 +908,19 @@ private slots:
 
         messages.clear();
         main.findChild<QAction *>("MnuRestore")->trigger();
-        QCOMPARE(messages.texts(), QStringList());
+        // As after the backup: a message says where the restored database is.
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY2(messages.lastText().startsWith(restoredSentence) &&
+                     messages.lastText().contains(restored.name),
+                 qPrintable(messages.lastText()));
         QCOMPARE(memo.last(), restoreDone);
         QVERIFY(progressFull);
         QVERIFY(!okAfter);
         QCOMPARE(everyTable(restored.config()), everyTable(db.config()));
 
         // The same name again: the error box, the window ready for another name.
+        messages.clear();
         main.findChild<QAction *>("TbRestore")->trigger();
         QCOMPARE(messages.messages.size(), 1);
         QCOMPARE(messages.messages.at(0).kind, QStringLiteral("error"));

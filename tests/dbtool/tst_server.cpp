@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,14 @@ struct NewForm
     QPlainTextEdit *memo;
     QToolButton *tree;
 };
+
+int modeOf(const QString &path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
 
 QString serverProgram()
 {
@@ -278,6 +287,12 @@ private slots:
         TFrmMain main;
         TFrmConnection form(&main);
         form.show();
+        // In the middle of the screen (give or take its frame), not at its corner.
+        const QPoint off = form.frameGeometry().center() -
+                           QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 8, qPrintable(QStringLiteral("%1,%2")
+                                                            .arg(off.x())
+                                                            .arg(off.y())));
         auto *server = form.findChild<QLineEdit *>("EdtServerName");
         auto *user = form.findChild<QLineEdit *>("EdtUserName");
         auto *password = form.findChild<QLineEdit *>("EdtPassword");
@@ -402,6 +417,9 @@ private slots:
         QCOMPARE(hook.texts(), QStringList());
         QCOMPARE(f.lines().last(), done);
         QVERIFY(QFileInfo::exists(folder + '/' + name + ".db"));
+        // The folder made and the database in it are for their owner only.
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(folder + '/' + name + ".db"), 0600);
         for (const QString &given : {name, folder + '/' + name, folder + '/' + name + ".db"}) {
             Connection c;
             c.open({".", given, "sa", {}});
@@ -537,6 +555,30 @@ private slots:
         QCOMPARE(picker.windowTitle(), QStringLiteral("选择路径"));
     }
 
+    // A refused login is told in a sentence that names the user and the server.
+    void commandLineLogin_data() { TestDatabase::addEngineRows(); }
+    void commandLineLogin()
+    {
+        QUENDAL_ENGINE(e);
+        if (e != QLatin1String("postgresql"))
+            QSKIP("the embedded engine has no login");
+        const ServerLogin l = loginFor(e);
+        const QString name = uniqueName();
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", "wrong password");
+        env.remove("PGPASSFILE");
+        p.setProcessEnvironment(env);
+        p.start(serverProgram(), {"--create", name, "--server", l.FServer, "--user", l.FUser});
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        QCOMPARE(err, QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。").arg(l.FUser, l.FServer));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+        QVERIFY(!TestDatabase::postgresHas(name));
+    }
+
     void commandLine_data() { TestDatabase::addEngineRows(); }
     void commandLine()
     {
@@ -571,9 +613,17 @@ private slots:
         QVERIFY(QDir(dir.path()).isEmpty());
 
         QCOMPARE(run(args, &out, &err), 0);
-        QStringList expected{creating, tables, done};
-        if (e == QLatin1String("postgresql"))
-            expected.insert(1, pgNote);
+        // Sentences of the command line's own, never the window's.
+        QStringList expected{creating, tables};
+        if (e == QLatin1String("postgresql")) {
+            expected.prepend(QStringLiteral(
+                "PostgreSQL 服务器自行管理数据文件，不使用 --path 和 --size。"));
+            expected << QStringLiteral("数据库“%1”已在服务器 %2 上创建。")
+                            .arg(name, loginFor(e).FServer);
+        } else {
+            expected << QStringLiteral("数据库已创建：%1").arg(dir.filePath(name + ".db"));
+            QCOMPARE(modeOf(dir.filePath(name + ".db")), 0600);
+        }
         QCOMPARE(out.trimmed().split('\n'), expected);
         verifyNewDatabase(createdConfig(e, dir.path(), name));
 
@@ -583,6 +633,7 @@ private slots:
         QCOMPARE(run(args, &out, &err), 1);
         QCOMPARE(out.trimmed().split('\n').last(), failed);
         QVERIFY(!err.trimmed().isEmpty());
+        QVERIFY(!out.contains(done) && !out.contains(pgNote));
         if (e == QLatin1String("sqlite")) {
             QCOMPARE(fileDigest(file), digest);
             QCOMPARE(QFileInfo(file).lastModified(), modified);

@@ -1,6 +1,7 @@
 #include "PrintWayStore.h"
 
 #include "Connection.h"
+#include "OwnerOnly.h"
 #include "ReportError.h"
 
 #include <QDateTime>
@@ -255,30 +256,34 @@ void PrintWayStore::withConnection(const std::function<void(Connection &)> &work
 void PrintWayStore::open()
 {
     if (QFileInfo::exists(m_path)) {
+        // Judged as it is, read-only: a file found unusable is kept for its owner exactly
+        // as it was.
+        bool empty = false;
         try {
-            withConnection([&](Connection &conn) {
-                // A 0-byte file, or a database without any table, gets its tables.
-                bool empty = false;
-                QString problem = checkLayoutTables(conn, QStringLiteral("main"), &empty);
-                if (empty) {
-                    createTables(conn);
-                    return;
-                }
-                if (problem.isEmpty()) {
-                    const QString check =
-                        conn.scalar(QStringLiteral("pragma quick_check")).toString();
-                    if (check != QLatin1String("ok"))
-                        problem = check;
-                }
-                if (!problem.isEmpty())
-                    throw LayoutFileError(m_path, problem);
-            });
+            Connection conn;
+            openFile(conn, m_path, Connection::OpenMode::ReadOnly);
+            QString problem = checkLayoutTables(conn, QStringLiteral("main"), &empty);
+            if (!empty && problem.isEmpty()) {
+                const QString check = conn.scalar(QStringLiteral("pragma quick_check")).toString();
+                if (check != QLatin1String("ok"))
+                    problem = check;
+            }
+            if (!empty && !problem.isEmpty())
+                throw LayoutFileError(m_path, problem);
         } catch (const DbError &e) {
             throw LayoutFileError(m_path, e.message());
         }
+        // A 0-byte file, or a database without any table, gets its tables.
+        if (empty) {
+            try {
+                withConnection([](Connection &conn) { createTables(conn); });
+            } catch (const DbError &e) {
+                throw LayoutFileError(m_path, e.message());
+            }
+        }
         return;
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    OwnerOnly::makeFolder(QFileInfo(m_path).absolutePath());
     try {
         Connection conn;
         openFile(conn, m_path, Connection::OpenMode::CreateNew);

@@ -678,8 +678,8 @@ void TestPrintWay::damagedFilesAreRefused()
         QCOMPARE(e.file(), path);
     }
     QVERIFY2(message.contains(path) && message.contains(reason), qPrintable(message));
-    if (!QStringList{"view", "table", "column"}.contains(damage))
-        QCOMPARE(readAll(path), before); // nothing was written into what is no database
+    // Judged without a byte written: what is set aside is the user's file as it was.
+    QCOMPARE(readAll(path), before);
 }
 
 // A file of 0 bytes (or a database without any table) gets the six tables.
