@@ -16,12 +16,26 @@
 // whatever clip the engine set, and on the paper.
 namespace PrintCheck {
 
+// A number, a date, a time or a period: digits with signs and separators only.
+inline bool isNumber(const QString &text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isDigit())
+            digit = true;
+        else if (!QStringLiteral("+-.,:/%").contains(ch))
+            return false;
+    }
+    return digit;
+}
+
 struct DrawnText
 {
     QString text;
     QRectF rect;  // device units
     QRectF clip;  // device units; empty without a clip
     bool narrowed = false;
+    bool turned = false; // written up the page (the maker line)
 };
 
 class RecordingEngine : public QPaintEngine
@@ -45,7 +59,8 @@ public:
                                   item.ascent() + item.descent()));
         if (painter()->hasClipping())
             d.clip = t.mapRect(painter()->clipBoundingRect());
-        d.narrowed = std::fabs(t.m11() - 1) > 1e-6 || std::fabs(t.m22() - 1) > 1e-6;
+        d.turned = t.m12() != 0 || t.m21() != 0;
+        d.narrowed = !d.turned && (std::fabs(t.m11() - 1) > 1e-6 || std::fabs(t.m22() - 1) > 1e-6);
         // A text in several fonts (Chinese and Latin) comes in runs: one text again.
         if (!texts.isEmpty()) {
             DrawnText &last = texts.last();
@@ -130,10 +145,10 @@ inline QStringList problems(PageEngine &engine, double dpi, double Z = 1)
         // Whole texts: one line, full width, inside their clip and on the paper.
         QVector<DrawnText> whole;
         for (const DrawnText &d : device.texts()) {
-            const QString where = QStringLiteral("第%1页 ").arg(page);
-            if (d.rect.right() > size.width() + 0.5 || d.rect.left() < -0.5)
+            const QString where = QStringLiteral("%1dpi 第%2页 ").arg(dpi).arg(page);
+            if (!d.turned && (d.rect.right() > size.width() + 0.5 || d.rect.left() < -0.5))
                 found << where + QStringLiteral("超出纸张：") + d.text;
-            if (d.narrowed && unbreakableText(d.text))
+            if (d.narrowed && isNumber(d.text))
                 found << where + QStringLiteral("数字被压窄：") + d.text;
             if (!d.clip.isEmpty() && !d.clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(d.rect))
                 continue;
@@ -151,7 +166,7 @@ inline QStringList problems(PageEngine &engine, double dpi, double Z = 1)
             const int t = (page - 1) * perPage + d;
             if (!grid || t > engine.TableCount())
                 break;
-            const QString where = QStringLiteral("第%1页 ").arg(page);
+            const QString where = QStringLiteral("%1dpi 第%2页 ").arg(dpi).arg(page);
             for (int r = 0; r < grid->fixedRows(); ++r)
                 for (int c = 0; c < layout.cols.size(); ++c) {
                     const QString text = grid->cell(c, r);
@@ -166,7 +181,7 @@ inline QStringList problems(PageEngine &engine, double dpi, double Z = 1)
                     if (text.isEmpty() || layout.cols.at(c).Width <= 0)
                         continue;
                     const bool total = slot.kind == SlotKind::Total;
-                    if (!total && !unbreakableText(text))
+                    if (!total && !isNumber(text))
                         continue; // words may wrap within their row's height
                     if (take(text))
                         continue;

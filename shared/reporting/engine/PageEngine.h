@@ -81,7 +81,7 @@ QString generalNumber(double v);
 bool unbreakableText(const QString &text);
 
 // The smallest type the fit of a built-in layout goes down to, in points.
-inline constexpr int MinFitFontSize = 6;
+inline constexpr int MinFitFontSize = 5;
 // The side margins a built-in layout gives up before its type is made smaller, in mm.
 inline constexpr double MinFitSideMargin = 10;
 

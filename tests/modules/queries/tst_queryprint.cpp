@@ -3,7 +3,9 @@
 #include "Print.h"
 #include "PrintCheck.h"
 #include "QueryFixture.h"
+#include "KvStringGrid.h"
 #include "TBacklinesForm.h"
+#include "TMonthrollForm.h"
 #include "TDrawlinesForm.h"
 #include "TStaffsettleForm.h"
 #include "TStocklinesForm.h"
@@ -12,6 +14,7 @@
 #include "TotalsWindow.h"
 
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -76,9 +79,31 @@ std::unique_ptr<QueryWindow> openWindow(const QString &engine, const QString &na
     return w;
 }
 
+// What a preview shows in the built-in layout, read back at printer and screen resolution.
+QStringList previewProblems(const std::function<void()> &preview)
+{
+    QStringList problems;
+    bool shown = false;
+    ModalHook modal([&](QDialog *d) {
+        if (auto *report = qobject_cast<TFrmPrint *>(d)) {
+            shown = true;
+            if (report->wayIndex() != 0)
+                problems << QStringLiteral("不是默认方案");
+            problems << PrintCheck::problems(report->engine(), 600)
+                     << PrintCheck::problems(report->engine(), 96);
+        }
+        d->reject();
+        return int(QDialog::Rejected);
+    });
+    preview();
+    if (!shown)
+        problems << QStringLiteral("没有打印预览");
+    return problems;
+}
+
 } // namespace
 
-// What every query window previews with its built-in layout, read back from the page engine
+// What every query window and the month end preview with their built-in layout, read back from the page engine
 // as printed on paper and as shown on the screen: no number broken across lines or narrowed,
 // no caption cut, the totals row whole.
 class TstQueryprint : public QObject
@@ -97,35 +122,40 @@ private slots:
         QStringList windows = LineWindows + TotalsFixture::windowNames();
         windows << "Staffsettle" << "Worklogview";
         QCOMPARE(windows.size(), 16);
+        windows << "Monthroll";
         TestDatabase::addEngineRows("window", windows);
     }
     void builtInLayoutPrintsWhole()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, window);
+        if (window == "Monthroll")
+            return monthEnd(e);
         const auto w = openWindow(e, window);
         QVERIFY2(w->messages.messages.isEmpty(), qPrintable(w->messages.texts().join('|')));
         QVERIFY2(w->dataRows() > 0, qPrintable(window));
 
-        QStringList problems;
-        int orientation = -1;
-        w->onDialog = [&](QDialog *d) {
-            if (auto *report = qobject_cast<TFrmPrint *>(d)) {
-                if (report->wayIndex() != 0)
-                    problems << QStringLiteral("不是默认方案");
-                orientation = report->reportLayout().settings.Orientation;
-                problems << PrintCheck::problems(report->engine(), 600)
-                         << PrintCheck::problems(report->engine(), 96);
-            }
-            d->reject();
-            return int(QDialog::Rejected);
-        };
-        w->form->TbPreview->trigger();
-        QVERIFY(orientation >= 0);
+        const QStringList problems = previewProblems([&] { w->form->TbPreview->trigger(); });
         QVERIFY2(problems.isEmpty(), qPrintable(PrintCheck::summary(problems)));
     }
 
 private:
+    // The month end's settlement, with a weight and a bonus typed.
+    void monthEnd(const QString &engine)
+    {
+        MonthFixture::Month fixture(engine);
+        MessageHook messages;
+        TMonthrollForm w(fixture.c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QVERIFY(w.Grid->RowCount() > 2);
+        w.Grid->setCells(TMonthrollForm::ColWeighed, 1, "19.70");
+        w.Grid->setCells(TMonthrollForm::ColBonus, 1, "-105.00");
+        const QStringList problems = previewProblems([&] { w.BtnPreview->click(); });
+        QVERIFY2(problems.isEmpty(), qPrintable(PrintCheck::summary(problems)));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    }
+
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
