@@ -38,6 +38,18 @@ QString generalNumber(double v)
     return text;
 }
 
+bool unbreakableText(const QString &text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isDigit())
+            digit = true;
+        else if (!QStringLiteral("+-.,:/%").contains(ch))
+            return false;
+    }
+    return digit;
+}
+
 namespace {
 
 const QString CarryText = QStringLiteral("承前页");
@@ -76,6 +88,16 @@ int decimalsOf(const QString &text)
     for (qsizetype i = point + 1; i < text.size() && text.at(i).isDigit(); ++i)
         ++n;
     return n;
+}
+
+// Text widths in millimetres: fonts measured at 10 pixels a millimetre.
+constexpr double MeasurePerMm = 10;
+// Room left in a fitted column for a device whose hinted type runs a little wider.
+constexpr double FitSlack = 1.06;
+
+QFont measureFont(const ReportFont &font)
+{
+    return font.toQFont(qMax(1, int(std::lround(font.Size / 72.0 * 25.4 * MeasurePerMm))));
 }
 
 // Restores the current page when a print job ends, however it ends.
@@ -263,14 +285,15 @@ void PageEngine::measureRows() const
           << FontToStr(s.FootFont) << ' ' << s.PaperWidth << ' ' << s.PaperHeight << ' '
           << s.Orientation << ' ' << s.LeftMargin << ' ' << s.RightMargin << ' ' << s.TopMargin
           << ' ' << s.ButtomMargin << ' ' << s.LineNumber << ' ' << s.PageGridNum << ' '
-          << s.PageGridSpace << ' ' << s.ColPrecition << ' ' << s.LastShowTotal << ' ';
+          << s.PageGridSpace << ' ' << s.ColPrecition << ' ' << s.LastShowTotal << ' '
+          << s.PrintZero << ' ' << s.PrintSection << ' ';
         for (const HeadRec &h : m_layout->heads)
             k << h.TopSpace << ',';
         k << ' ';
         for (const HeadRec &h : m_layout->feet)
             k << h.TopSpace << ',';
         for (const TableColRec &c : cols)
-            k << ' ' << c.Width << ':' << c.Precision;
+            k << ' ' << c.Width << ':' << c.Precision << ':' << c.Numeric;
     }
     if (key == m_spanKey)
         return;
@@ -307,16 +330,20 @@ void PageEngine::measureRows() const
     m_spans.fill(1, m_grid->rowCount());
     // A column repeats its texts (codes, names, dates): each distinct text is measured once.
     std::vector<QHash<QString, int>> measured(size_t(cols.size()));
-    for (int r = m_grid->fixedRows(); r <= lastDataRow(); ++r) {
+    // The data rows, and the total row after them: both take the height their texts need.
+    const int totalRow = s.LastShowTotal ? m_grid->rowCount() - 1 : -1;
+    for (int r = m_grid->fixedRows(); r <= lastDataRow() || r == totalRow; ++r) {
         int lines = 1;
         Slot data;
+        data.kind = r == totalRow ? SlotKind::Total : SlotKind::Data;
         data.row = r;
         for (int c = 0; c < cols.size(); ++c) {
             if (cols.at(c).Width == 0 || bytesPerLine[c] <= 0)
                 continue;
-            const QString text = slotText(data, c);
-            // At most two bytes a character, and no glyph wider than two letters "a".
-            if (text.size() * 4 <= bytesPerLine[c])
+            const QString text = printedText(data, c);
+            // At most two bytes a character, and no glyph wider than two letters "a"; a
+            // number keeps to one line.
+            if (text.size() * 4 <= bytesPerLine[c] || unbreakableText(text))
                 continue;
             QHash<QString, int> &known = measured[size_t(c)];
             auto it = known.constFind(text);
@@ -375,7 +402,8 @@ QVector<Slot> PageEngine::fillTables(int want, int *count) const
             used += span;
             ++row;
         }
-        const int closing = (e ? 1 : 0) + (z && !blankTotal ? 1 : 0);
+        const int totalSpan = m_spans.value(m_grid->rowCount() - 1, 1);
+        const int closing = (e ? 1 : 0) + (z && !blankTotal ? totalSpan : 0);
         if (row > L && used + closing <= S) {
             // The last table: the end subtotal, the total row, then empty ruled lines.
             if (e) {
@@ -383,8 +411,9 @@ QVector<Slot> PageEngine::fillTables(int want, int *count) const
                 ++used;
             }
             if (z && used < S) {
-                plan << Slot{SlotKind::Total, m_grid->rowCount() - 1};
-                ++used;
+                const int span = qMin(totalSpan, S - used);
+                plan << Slot{SlotKind::Total, m_grid->rowCount() - 1, 0, -1, span};
+                used += span;
             }
             for (; s.NullLine && used < S; ++used)
                 plan << Slot{SlotKind::Empty};
@@ -468,6 +497,123 @@ QString PageEngine::numberText(const QString &text) const
     if (s.PrintSection)
         return withSeparators(fixedNumber(v, decimalsOf(text)));
     return text;
+}
+
+QString PageEngine::printedText(const Slot &slot, int col) const
+{
+    const QString text = slotText(slot, col);
+    const bool words =
+        slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
+        ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
+         col == m_layout->settings.PageSumTextCol - 1);
+    return m_layout->cols.value(col).Numeric && !words ? numberText(text) : text;
+}
+
+double PageEngine::naturalWidth(int col) const
+{
+    if (!m_grid || col < 0 || col >= m_layout->cols.size())
+        return 0;
+    const ReportSettings &s = m_layout->settings;
+    double widest = 0;
+    const QFontMetricsF head(measureFont(s.HeadFont));
+    for (int r = 0; r < m_grid->fixedRows(); ++r)
+        widest = qMax(widest, head.horizontalAdvance(m_grid->cell(col, r)));
+    // Of the body's texts only the longest (by bytes, a Chinese character two) are measured:
+    // of two texts one byte apart the shorter may still be the wider one.
+    QHash<QString, int> longest;
+    int most = 0;
+    const auto consider = [&](const QString &text) {
+        if (text.isEmpty())
+            return;
+        int bytes = 0;
+        for (const QChar ch : text)
+            bytes += ch.unicode() < 0x80 ? 1 : 2;
+        if (bytes + 1 < most)
+            return;
+        if (bytes > most) {
+            most = bytes;
+            longest.removeIf([most](const auto &it) { return it.value() + 1 < most; });
+        }
+        longest.insert(text, bytes);
+    };
+    const int totalRow = s.LastShowTotal ? m_grid->rowCount() - 1 : -1;
+    for (int r = m_grid->fixedRows(); r <= lastDataRow() || r == totalRow; ++r) {
+        Slot slot;
+        slot.kind = r == totalRow ? SlotKind::Total : SlotKind::Data;
+        slot.row = r;
+        consider(printedText(slot, col));
+    }
+    if (s.PageSum && col == s.PageSumTextCol - 1)
+        consider(s.PageSumText);
+    if (s.PageContinue && col == s.PageContinueCol - 1)
+        consider(CarryText);
+    const QFontMetricsF body(measureFont(s.FootFont));
+    for (auto it = longest.cbegin(); it != longest.cend(); ++it)
+        widest = qMax(widest, body.horizontalAdvance(it.key()));
+    return widest * FitSlack / MeasurePerMm + 2 * CellMargin;
+}
+
+void fitToPaper(ReportLayout &layout, const ReportGrid &grid, ReportEdition edition)
+{
+    ReportSettings &s = layout.settings;
+    QVector<double> given;
+    double sum = 0;
+    for (const TableColRec &c : layout.cols) {
+        given << qMax(0.0, c.Width);
+        sum += given.last();
+    }
+    if (!(sum > 0) || grid.rowCount() == 0)
+        return;
+    PageEngine engine(layout, edition); // reads the layout as it changes
+    engine.setGrid(&grid);
+    QVector<double> need(given.size());
+    const auto measure = [&] {
+        for (int i = 0; i < given.size(); ++i)
+            need[i] = given.at(i) > 0 ? engine.naturalWidth(i) : 0;
+    };
+    // A column whose share is narrower than its texts takes their width; the others share
+    // what is left in their proportions. Answers whether the texts fit the paper as turned.
+    const auto fits = [&](int orientation) {
+        s.Orientation = orientation;
+        const double room = engine.geometry(25.4, 25.4, 1).PWid;
+        if (std::accumulate(need.cbegin(), need.cend(), 0.0) > room + 1e-6)
+            return false;
+        QVector<bool> pinned(given.size(), false);
+        double left = room, shares = sum;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int i = 0; i < given.size(); ++i)
+                if (given.at(i) > 0 && !pinned.at(i) && given.at(i) * left / shares < need.at(i)) {
+                    pinned[i] = true;
+                    left -= need.at(i);
+                    shares -= given.at(i);
+                    changed = true;
+                }
+        }
+        for (int i = 0; i < given.size(); ++i)
+            layout.cols[i].Width = given.at(i) <= 0 ? 0
+                                   : pinned.at(i) ? need.at(i)
+                                                  : given.at(i) * left / shares;
+        return true;
+    };
+    measure();
+    if (fits(0) || fits(1))
+        return;
+    s.LeftMargin = qMin(s.LeftMargin, MinFitSideMargin);
+    s.RightMargin = qMin(s.RightMargin, MinFitSideMargin);
+    if (fits(1))
+        return;
+    const int head = s.HeadFont.Size, foot = s.FootFont.Size;
+    for (int size = qMax(head, foot) - 1; size >= MinFitFontSize; --size) {
+        s.HeadFont.Size = qMin(head, size);
+        s.FootFont.Size = qMin(foot, size);
+        measure();
+        if (fits(1))
+            return;
+    }
+    // Too many columns even so: each as wide as its texts, in proportion.
+    for (int i = 0; i < given.size(); ++i)
+        layout.cols[i].Width = need.at(i);
 }
 
 QString PageEngine::ReplacePageTags(const QString &text, int page, int table) const
@@ -579,6 +725,18 @@ void PageEngine::DrawCellText(QPainter &painter, const QRectF &rect, int clip, i
             x = rect.left() + (rect.width() - tw) / 2;
         const double y = th > rect.height() ? rect.top() : rect.top() + (rect.height() - th) / 2;
         painter.drawText(QPointF(x, y + fm.ascent()), text);
+        return;
+    }
+    if (unbreakableText(text)) {
+        // A number is never broken across lines: narrowed to the cell instead.
+        const double y = th > rect.height() ? rect.top() : rect.top() + (rect.height() - th) / 2;
+        painter.save();
+        if (clip == 1)
+            painter.setClipRect(rect, Qt::IntersectClip);
+        painter.translate(rect.left(), y + fm.ascent());
+        painter.scale(rect.width() / tw, 1);
+        painter.drawText(QPointF(0, 0), text);
+        painter.restore();
         return;
     }
     const double a = fm.horizontalAdvance(QLatin1Char('a'));
@@ -812,15 +970,10 @@ double PageEngine::Draw(QPainter &painter, int d, double TH, double top, double 
         for (int c = 0; c < cols.size(); ++c) {
             const double w = widths.at(c);
             if (w != 0) {
-                const QString text = slotText(slot, c);
-                if (!text.isEmpty()) {
-                    const bool words =
-                        (slot.kind == SlotKind::Carry || slot.kind == SlotKind::Forward ||
-                         ((slot.kind == SlotKind::Subtotal || slot.kind == SlotKind::EndSubtotal) &&
-                          c == s.PageSumTextCol - 1));
-                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign, text,
-                                 cols.at(c).Numeric && !words);
-                }
+                const QString text = printedText(slot, c);
+                if (!text.isEmpty())
+                    DrawCellText(painter, padded(QRectF(x, y, w, h)), 1, cols.at(c).ColAlign,
+                                 text);
             }
             x += w;
         }

@@ -76,6 +76,25 @@ struct PrintJob
 // The shortest general text of a number: at most 15 significant digits, no trailing zeros.
 QString generalNumber(double v);
 
+// Whether a text is a number, a date, a time or a period: digits with signs and separators
+// only. Such a text is never broken across lines; a cell too narrow for it narrows it.
+bool unbreakableText(const QString &text);
+
+// The smallest type the fit of a built-in layout goes down to, in points.
+inline constexpr int MinFitFontSize = 5;
+// The side margins a built-in layout gives up before its type is made smaller, in mm.
+inline constexpr double MinFitSideMargin = 10;
+
+// Fits a built-in layout to its paper so that every caption and every printed text of the
+// grid stands whole on one line: the shown columns keep their share of the printable width
+// (their Width values) where it is wide enough and are widened to their texts where it is
+// not. Portrait when that fits, else landscape; when even landscape is too narrow, the side
+// margins narrow to MinFitSideMargin and then the type gets smaller, down to
+// MinFitFontSize. Starts from the layout's own fonts and margins. Saved layouts are printed
+// as the user made them and are not fitted.
+void fitToPaper(ReportLayout &layout, const ReportGrid &grid,
+                ReportEdition edition = ReportEdition::Full);
+
 class PageEngine
 {
 public:
@@ -155,9 +174,15 @@ public:
     void printPages(QPagedPaintDevice &device, int first, int last, int kind, int scale,
                     int copies = 1);
 
-    // The slots data row `row` takes: 1, or more when a text wraps into more lines than one
-    // slot holds. Measured in millimetres, so the preview and paper agree.
+    // The slots data row `row` (or the total row) takes: 1, or more when a text wraps into
+    // more lines than one slot holds. Measured in millimetres, so the preview and paper agree.
     int rowSpan(int row) const;
+
+    // The text a cell of a slot prints: slotText with the number rules of a numeric column.
+    QString printedText(const Slot &slot, int col) const;
+    // The narrowest width, in millimetres, in which column `col` shows its captions and
+    // every text the report prints in it on one line, cell margins included.
+    double naturalWidth(int col) const;
 
 private:
     // Rows of more than one slot break the closed form of the slot plan; tables are then

@@ -497,6 +497,8 @@ void TFrmPrint::loadWay(int index)
         m_layout.applyBuiltIn(m_grid.captions(), m_grid.shownColumns());
         if (m_edition == ReportEdition::Second)
             m_layout.settings.setSecondEditionValues();
+        if (m_hasGrid)
+            fitToPaper(m_layout, m_grid, m_edition);
         m_engine.CurPage = 1;
     } else {
         m_store.load(ModuleName, CmbWay->itemText(index), m_layout);
@@ -542,13 +544,25 @@ void TFrmPrint::configApplied(bool paperChanged)
     PntBx->update();
 }
 
+void TFrmPrint::fitBuiltIn()
+{
+    // The caller may have set the columns' widths after Initialize: the built-in layout is
+    // fitted to the paper with them. A saved layout prints as it was made.
+    if (!m_hasGrid || CmbWay->currentIndex() > 0)
+        return;
+    fitToPaper(m_layout, m_grid, m_edition);
+    layoutChanged();
+}
+
 int TFrmPrint::ShowModal()
 {
+    fitBuiltIn();
     return Modal::exec(*this);
 }
 
 void TFrmPrint::OnlyPrint()
 {
+    fitBuiltIn();
     TFrmOnlyPrint dialog(this, this);
     Modal::exec(dialog);
 }

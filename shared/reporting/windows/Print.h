@@ -55,8 +55,11 @@ public:
     // Selects and loads the module's default layout, if it has one.
     void LoadDefaultWay();
     QVector<TableColRec> &cols() { return m_layout.cols; }
+    // Both fit the built-in layout to the paper first (fitToPaper), with the columns' widths
+    // as the caller left them.
     int ShowModal();
     void OnlyPrint();
+    void fitBuiltIn();
 
     // For the dialogs and the layout editor.
     ReportEdition edition() const { return m_edition; }

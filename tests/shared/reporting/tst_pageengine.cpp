@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "KvStringGrid.h"
 #include "PageEngine.h"
+#include "PrintCheck.h"
 #include "Printers.h"
 #include "ReportError.h"
 
@@ -89,6 +90,23 @@ QString describe(const QVector<Slot> &plan)
     return parts.join(' ');
 }
 
+// A report of `columns` columns as a settlement prints: codes, names and numbers under
+// six-character captions, three data rows and a totals row.
+ReportGrid wideGrid(int columns)
+{
+    const QStringList captions{"材料类型编码", "退料重量", "计划损耗率", "合格重量",
+                               "实称在手重量"};
+    QVector<QStringList> rows(5);
+    for (int c = 0; c < columns; ++c) {
+        rows[0] << captions.at(c % captions.size());
+        rows[1] << (c == 0 ? "202612" : "48.00");
+        rows[2] << (c == 0 ? "202612" : "-10.00");
+        rows[3] << (c == 0 ? "202612" : "12345.67");
+        rows[4] << (c == 0 ? "合计" : "-123456.78");
+    }
+    return ReportGrid(rows, 1);
+}
+
 QString pdfTool(const QString &tool, const QStringList &args)
 {
     QProcess p;
@@ -118,6 +136,9 @@ private slots:
     void wrapKeepsEveryCharacterWhole_data();
     void wrapKeepsEveryCharacterWhole();
     void pageTags();
+    void builtInLayoutFitsThePaper_data();
+    void builtInLayoutFitsThePaper();
+    void numbersAndTotalsNeverWrap();
     void noGridPagesFollowTheHeadSource();
     void gridCopy();
     void drawsOnAnyDeviceAtAnyZoom();
@@ -408,6 +429,73 @@ void TestPageEngine::wrapKeepsEveryCharacterWhole()
     QCOMPARE(PageEngine::wrapLines(text, bytes), lines);
     if (bytes > 0)
         QCOMPARE(PageEngine::wrapLines(text, bytes).join(QString()), text);
+}
+
+// The built-in layout goes landscape when portrait is too narrow, and takes smaller type
+// when landscape is too: every number, caption and total then prints whole, on paper and on
+// the screen alike.
+void TestPageEngine::builtInLayoutFitsThePaper_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("5 columns: portrait") << 5 << 0 << false;
+    QTest::newRow("10 columns: landscape") << 10 << 1 << false;
+    QTest::newRow("19 columns: landscape, smaller type") << 19 << 1 << true;
+}
+
+void TestPageEngine::builtInLayoutFitsThePaper()
+{
+    QFETCH(int, columns);
+    QFETCH(int, orientation);
+    QFETCH(bool, smaller);
+    const ReportGrid grid = wideGrid(columns);
+    ReportLayout layout;
+    layout.settings.LastShowTotal = true;
+    layout.makeColumns(grid.captions(), grid.shownColumns());
+    layout.applyBuiltIn(grid.captions(), grid.shownColumns());
+    layout.settings.setSecondEditionValues();
+    for (int c = 1; c < columns; ++c)
+        layout.cols[c].ColAlign = AlignRight;
+    layout.cols[0].Width = 3; // a window's widths: narrow code, wide numbers
+    PageEngine engine(layout, ReportEdition::Second);
+    engine.setGrid(&grid);
+    QStringList before = PrintCheck::problems(engine, 600);
+    fitToPaper(layout, grid, ReportEdition::Second);
+    QCOMPARE(layout.settings.Orientation, orientation);
+    QCOMPARE(layout.settings.FootFont.Size < 10, smaller);
+    QVERIFY(layout.settings.FootFont.Size >= MinFitFontSize);
+    const QStringList problems =
+        PrintCheck::problems(engine, 600) + PrintCheck::problems(engine, 96);
+    QVERIFY2(problems.isEmpty(), qPrintable(PrintCheck::summary(problems)));
+    // Fitting what fits changes nothing.
+    const ReportLayout fitted = layout;
+    fitToPaper(layout, grid, ReportEdition::Second);
+    QCOMPARE(layout.settings.Orientation, fitted.settings.Orientation);
+    QCOMPARE(layout.settings.FootFont, fitted.settings.FootFont);
+    if (columns > 5)
+        QVERIFY(!before.isEmpty()); // the case is one the fit mends
+}
+
+// A layout the user made is printed as it is, however narrow: a number is narrowed to its
+// cell instead of broken, and a totals row whose words wrap takes the height they need.
+void TestPageEngine::numbersAndTotalsNeverWrap()
+{
+    ReportGrid grid = wideGrid(19);
+    grid.setCell(1, 4, QStringLiteral("合计金额共计"));
+    ReportLayout layout;
+    layout.settings.LastShowTotal = true;
+    layout.makeColumns(grid.captions(), grid.shownColumns());
+    PageEngine engine(layout, ReportEdition::Second);
+    engine.setGrid(&grid);
+    QStringList broken;
+    for (const QString &p : PrintCheck::problems(engine, 600) + PrintCheck::problems(engine, 96))
+        if (p.contains("数字被折行"))
+            broken << p;
+    QVERIFY2(broken.isEmpty(), qPrintable(PrintCheck::summary(broken)));
+    QVERIFY(engine.rowSpan(4) > 1);
+    QCOMPARE(engine.planTable(1).last().kind, SlotKind::Total);
+    QCOMPARE(engine.planTable(1).last().span, engine.rowSpan(4));
 }
 
 void TestPageEngine::pageTags()
