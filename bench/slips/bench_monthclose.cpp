@@ -161,6 +161,10 @@ int main(int argc, char **argv)
             carry = timer.nsecsElapsed() / 1e6;
         }
 
+        // A period closes on its last day at the earliest: the clock stands there.
+        Connection::setClockShiftDays(0);
+        Connection::setClockShiftDays(int(c.serverNow().date().daysTo(
+            QDate::fromString(MonthClose::lastDay(period), QStringLiteral("yyyyMMdd")))));
         QVector<SettlementRow> weighed = month.rows();
         for (SettlementRow &r : weighed)
             r.weighed = r.books() - 0.25;
