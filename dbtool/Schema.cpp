@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace Schema {
@@ -229,18 +230,19 @@ QString columnDefinition(const Column &c, Engine engine)
     return def;
 }
 
-// The columns a table of the database has, in lower case; empty when there is no such table.
-QSet<QString> presentColumns(Connection &conn, const QString &table)
+// The columns of every table of the database, both in lower case.
+QHash<QString, QSet<QString>> presentColumns(Connection &conn)
 {
-    QSet<QString> out;
+    QHash<QString, QSet<QString>> out;
     Dataset ds = conn.engine() == Engine::Postgres
-                     ? conn.query(QStringLiteral("select column_name from information_schema.columns "
-                                                 "where table_schema = current_schema() and "
-                                                 "table_name = ?"),
-                                  {table.toLower()})
-                     : conn.query(QStringLiteral("select name from pragma_table_info(?)"), {table});
+                     ? conn.query(QStringLiteral("select table_name, column_name from "
+                                                 "information_schema.columns where "
+                                                 "table_schema = current_schema()"))
+                     : conn.query(QStringLiteral("select m.name, p.name from sqlite_master m, "
+                                                 "pragma_table_info(m.name) p where "
+                                                 "m.type = 'table'"));
     for (; !ds.eof(); ds.next())
-        out.insert(ds.value(0).toString().toLower());
+        out[ds.value(0).toString().toLower()].insert(ds.value(1).toString().toLower());
     return out;
 }
 
@@ -297,8 +299,9 @@ QStringList upgrade(Connection &conn)
 {
     QStringList added;
     Transaction tran(conn);
+    const QHash<QString, QSet<QString>> columns = presentColumns(conn);
     for (const Table &t : tables()) {
-        const QSet<QString> present = presentColumns(conn, t.name);
+        const QSet<QString> present = columns.value(t.name.toLower());
         if (present.isEmpty())
             continue;
         for (const Column &c : t.columns) {

@@ -704,6 +704,8 @@ void MonthClose::reopen(const QString &operatorCode)
     for (const TotalsTableInfo &t : totalsTables())
         if (isMonthTable(t))
             m_conn.execute(QStringLiteral("delete from %1 where f_zq = ?").arg(t.name), {current});
+    // A weigh-in the current period kept from a reopen of its own ends with the period.
+    m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {current});
 
     // The booked loss taken back through the totals' own path; the day rows the booking
     // made, zero again, go with it.

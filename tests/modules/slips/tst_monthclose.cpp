@@ -343,6 +343,33 @@ private slots:
         QCOMPARE(settlement(c, period), settled);
     }
 
+    // Two periods closed, then reopened in turn: the weigh-in the later one kept ends with
+    // it, and the earlier proposes its own.
+    void reopenTwice_data() { TestDatabase::addEngineRows(); }
+    void reopenTwice()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        month.close(period, month.rows(), Admin);
+        {
+            ClockOn clock(c, QDate::fromString(MonthClose::lastDay(next), "yyyyMMdd"));
+            month.close(next, month.rows(), Admin);
+        }
+        month.reopen(Admin);
+        QVERIFY(count(c, "select count(*) from tbhj_yggzmxb where f_zq = ?", {next}) > 0);
+        month.reopen(Admin);
+        QCOMPARE(month.currentPeriod(), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzmxb where f_zq <> ?", {period}), 0);
+        const QVector<SettlementRow> rows = month.rows();
+        QVERIFY(!rows.isEmpty());
+        for (const SettlementRow &r : rows)
+            QVERIFY(r.fromSettlement);
+    }
+
     // A period closes on its last day at the earliest, by the date the slips are saved with:
     // before, the close is refused and the period's slips go on being saved.
     void closeTooEarly_data()
