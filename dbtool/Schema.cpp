@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace Schema {
 
 namespace {
@@ -21,9 +24,9 @@ Column integer(const char *name, const char *def = "")
 {
     return {QString::fromLatin1(name), Type::Int, 0, QString::fromLatin1(def), false};
 }
-Column flt(const char *name)
+Column flt(const char *name, const char *def = "")
 {
-    return {QString::fromLatin1(name), Type::Float, 0, {}, false};
+    return {QString::fromLatin1(name), Type::Float, 0, QString::fromLatin1(def), false};
 }
 Column dt(const char *name)
 {
@@ -155,9 +158,14 @@ QVector<Table> buildTables()
                {vc("f_zq", 6), vc("f_ygbm", 15), flt("f_gzje"), flt("f_zmzsz"), flt("f_sjzsz"),
                 flt("f_sjsh"), flt("f_jhsh"), flt("f_ch"), flt("f_jfje"), flt("f_sjgz")},
                "tbhj_yggzhjb_key", {"f_zq", "f_ygbm"});
+    // The weigh-in of the close per type (weighed weight, bonus or penalty) and what the
+    // close booked: f_jzjl 1 when the weigh-in is recorded, plus 2 when the close added the
+    // staff weight day row of the last day, plus 4 when it added the month row. Columns a
+    // later build added, with defaults, so that upgrade() can add them to older databases.
     t << table("tbhj_yggzmxb",
                {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_tlzl"), flt("f_hgzl"),
-                flt("f_gzdj"), flt("f_gzje"), flt("f_jhshl"), flt("f_jhsh")},
+                flt("f_gzdj"), flt("f_gzje"), flt("f_jhshl"), flt("f_jhsh"), flt("f_sjzsz", "0"),
+                flt("f_jfje", "0"), integer("f_jzjl", "0")},
                "tbhj_yggzmxb_key", {"f_zq", "f_ygbm", "f_lxbm"});
     return t;
 }
@@ -212,15 +220,39 @@ void attach(Connection &conn)
     conn.setColumnWidths(columnWidths());
 }
 
+namespace {
+
+QString columnDefinition(const Column &c, Engine engine)
+{
+    QString def = c.name + ' ' + columnType(c, SqlDialect(engine)) + QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty())
+        def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    return def;
+}
+
+// The columns of every table of the database, both in lower case.
+QHash<QString, QSet<QString>> presentColumns(Connection &conn)
+{
+    QHash<QString, QSet<QString>> out;
+    Dataset ds = conn.engine() == Engine::Postgres
+                     ? conn.query(QStringLiteral("select table_name, column_name from "
+                                                 "information_schema.columns where "
+                                                 "table_schema = current_schema()"))
+                     : conn.query(QStringLiteral("select m.name, p.name from sqlite_master m, "
+                                                 "pragma_table_info(m.name) p where "
+                                                 "m.type = 'table'"));
+    for (; !ds.eof(); ds.next())
+        out[ds.value(0).toString().toLower()].insert(ds.value(1).toString().toLower());
+    return out;
+}
+
+} // namespace
+
 QString createStatement(const Table &table, Engine engine)
 {
     QStringList parts;
-    for (const Column &c : table.columns) {
-        QString def = c.name + ' ' + columnType(c, SqlDialect(engine)) + QStringLiteral(" NOT NULL");
-        if (!c.defaultValue.isEmpty())
-            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
-        parts << def;
-    }
+    for (const Column &c : table.columns)
+        parts << columnDefinition(c, engine);
     if (!table.keyName.isEmpty())
         parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)")
                      .arg(table.keyName, table.keyColumns.join(", "));
@@ -261,6 +293,29 @@ void createTables(Connection &conn)
         }
     }
     tran.commit();
+}
+
+QStringList upgrade(Connection &conn)
+{
+    QStringList added;
+    Transaction tran(conn);
+    const QHash<QString, QSet<QString>> columns = presentColumns(conn);
+    for (const Table &t : tables()) {
+        const QSet<QString> present = columns.value(t.name.toLower());
+        if (present.isEmpty())
+            continue;
+        for (const Column &c : t.columns) {
+            if (present.contains(c.name.toLower()))
+                continue;
+            if (c.defaultValue.isEmpty())
+                throw DbError(QStringLiteral("数据库的表%1缺少列%2，无法升级！").arg(t.name, c.name));
+            conn.execute(QStringLiteral("alter table %1 add column %2")
+                             .arg(t.name, columnDefinition(c, conn.engine())));
+            added << t.name + QLatin1Char('.') + c.name;
+        }
+    }
+    tran.commit();
+    return added;
 }
 
 } // namespace Schema

@@ -60,4 +60,9 @@ QString indexStatement(const Table &table);
 // failure nothing is left behind and DbError is raised.
 void createTables(Connection &conn);
 
+// Brings a database made by an earlier build up to this one, in one transaction: adds to
+// each existing table the columns the schema has gained since, with their defaults. Answers
+// them as "table.column"; nothing when the database is current. Raises DbError on failure.
+QStringList upgrade(Connection &conn);
+
 } // namespace Schema

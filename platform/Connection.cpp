@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -1150,6 +1151,20 @@ void Connection::rollbackTrans()
     }
 }
 
+namespace {
+std::atomic<int> clockShift{0};
+} // namespace
+
+void Connection::setClockShiftDays(int days)
+{
+    clockShift = days;
+}
+
+int Connection::clockShiftDays()
+{
+    return clockShift;
+}
+
 QDateTime Connection::serverNow()
 {
     if (m_engine == Engine::Postgres) {
@@ -1157,14 +1172,14 @@ QDateTime Connection::serverNow()
         QDateTime t = v.toDateTime();
         if (!t.isValid())
             throw DbError(QStringLiteral("无法读取服务器时间"));
-        return t;
+        return t.addDays(clockShift);
     }
     const QString text =
         scalar(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%S','now','localtime')")).toString();
     const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
         throw DbError(QStringLiteral("无法读取服务器时间"));
-    return t;
+    return t.addDays(clockShift);
 }
 
 void Connection::lockUntilCommit(const QString &name)

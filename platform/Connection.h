@@ -186,6 +186,11 @@ public:
 
     // The clock of record: the database server's local time, to the second.
     QDateTime serverNow();
+    // For tests: moves the clock of record of every connection in the process by whole
+    // days, so that a test can stand on a given day of a period on either engine; 0 (the
+    // default) is the server's own clock.
+    static void setClockShiftDays(int days);
+    static int clockShiftDays();
 
     // The bound value of "column like ?" for a typed text. "%" and "_" typed stay
     // wildcards, as the windows have always treated them; a backslash stays an ordinary

@@ -436,6 +436,8 @@ void TFrmMain::ConnectServer()
     try {
         MainConnection->open(config);
         Schema::attach(*MainConnection);
+        // A database made or restored by an earlier build gets the columns added since.
+        Schema::upgrade(*MainConnection);
         if (!SysParamsValid(*MainConnection)) {
             TFrmSystemConfig dlg(this);
             Modal::exec(dlg);

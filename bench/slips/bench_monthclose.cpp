@@ -16,6 +16,7 @@
 #include "TestDb.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -166,6 +167,10 @@ void measure(const QString &engine, int scale)
     Connection &c = db.conn();
     MonthClose month(c);
     const QString period = month.currentPeriod();
+    // A period closes on its last day at the earliest: the clock stands there.
+    Connection::setClockShiftDays(0);
+    Connection::setClockShiftDays(int(c.serverNow().date().daysTo(
+        QDate::fromString(MonthClose::lastDay(period), QStringLiteral("yyyyMMdd")))));
     const QString next = MonthClose::nextPeriod(period);
     seed(c, period);
     int rows = 0;

@@ -163,7 +163,8 @@ private slots:
         Connection &c = db.conn();
         const QStringList designed = {"tbsysmsg.f_csz=''", "tbzyda.f_zymc=''", "tbzyda.f_zykl=''",
                                       "tbzyda.f_zylx=0",   "tbqx.f_qxmc=''",   "tbqx.f_mj=1",
-                                      "tbnote_tlcb.f_hg=0"};
+                                      "tbnote_tlcb.f_hg=0", "tbhj_yggzmxb.f_sjzsz=0",
+                                      "tbhj_yggzmxb.f_jfje=0", "tbhj_yggzmxb.f_jzjl=0"};
         QStringList defaults;
         int nullable = 0, columns = 0;
         for (const auto &t : Schema::tables()) {
@@ -220,6 +221,39 @@ private slots:
             DbError, c.execute("insert into tbda_cl(f_clbm,f_clmc,f_zjf,f_lxbm,f_clcd,f_bz) "
                                "values (?,?,?,?,?,?)",
                                {"AB1", "n", "", "", 0.0, ""}));
+    }
+
+    // A database of an earlier build, whose settlement details lack the columns added since:
+    // upgrading adds them with their defaults and keeps the rows; a current database, or
+    // one upgraded already, gets nothing.
+    void upgradeAddsLaterColumns_data() { TestDatabase::addEngineRows(); }
+    void upgradeAddsLaterColumns()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        QCOMPARE(Schema::upgrade(c), QStringList());
+        const Schema::Table &now = *Schema::findTable("tbhj_yggzmxb");
+        Schema::Table earlier = now;
+        earlier.columns.resize(9);
+        c.execute("drop table tbhj_yggzmxb");
+        c.execute(Schema::createStatement(earlier, c.engine()));
+        c.execute("insert into tbhj_yggzmxb (f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,"
+                  "f_jhshl,f_jhsh) values ('202611','S01','L1',20,20,8,24,0.02,0.4)");
+
+        QCOMPARE(Schema::upgrade(c),
+                 (QStringList{"tbhj_yggzmxb.f_sjzsz", "tbhj_yggzmxb.f_jfje", "tbhj_yggzmxb.f_jzjl"}));
+        QStringList expected;
+        for (const Schema::Column &col : now.columns)
+            expected << col.name.toLower();
+        QCOMPARE(columnNames(c, "tbhj_yggzmxb"), expected);
+        Dataset ds = c.query("select f_gzje, f_sjzsz, f_jfje, f_jzjl from tbhj_yggzmxb");
+        QVERIFY(!ds.eof());
+        QCOMPARE(ds.asFloat("f_gzje"), 24.0);
+        QCOMPARE(ds.asFloat("f_sjzsz"), 0.0);
+        QCOMPARE(ds.asFloat("f_jfje"), 0.0);
+        QCOMPARE(ds.asInteger("f_jzjl"), 0);
+        QCOMPARE(Schema::upgrade(c), QStringList());
     }
 
     void failedCreationLeavesNothing_data() { TestDatabase::addEngineRows(); }

@@ -7,7 +7,8 @@ const QueryTable &TStaffsettleForm::table()
         t.className = QStringLiteral("TStaffsettleForm");
         t.title = QStringLiteral("员工工资结算查询");
         // The details per type, each with its staff member's totals (counted once per staff
-        // member in the totals row). Material types may be listed twice: one name each.
+        // member in the totals row). Material types may be listed twice: one name each. A
+        // reopened period keeps its details' weigh-in without totals: not a settlement.
         t.fromText = QStringLiteral(
             " from (select M.f_zq as 帐期, M.f_ygbm as 员工编码, coalesce(Z.f_zymc, '') as "
             "员工名称,"
@@ -17,7 +18,7 @@ const QueryTable &TStaffsettleForm::table()
             " H.f_zmzsz as 帐面在手重量, H.f_sjzsz as 实称在手重量, H.f_sjsh as 实际损耗,"
             " H.f_jhsh as 员工计划损耗, H.f_ch as 超计划损耗, H.f_jfje as 奖罚金额,"
             " H.f_gzje as 员工应发工资, H.f_sjgz as 实发工资"
-            " from tbhj_yggzmxb M left outer join tbhj_yggzhjb H"
+            " from tbhj_yggzmxb M inner join tbhj_yggzhjb H"
             " on H.f_zq = M.f_zq and H.f_ygbm = M.f_ygbm"
             " left outer join tbzyda Z on Z.f_zybm = M.f_ygbm"
             " left outer join (select f_lxbm, max(f_lxmc) as f_lxmc from tbda_cllx group by "

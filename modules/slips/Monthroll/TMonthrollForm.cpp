@@ -8,6 +8,7 @@
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,6 +43,13 @@ QString TMonthrollForm::confirmCloseText(const QString &period, const QString &n
 {
     return QStringLiteral("是否结转帐期%1？结转后当前帐期改为%2，帐期%1的单据不能再保存、审核或删除。")
         .arg(period, next);
+}
+
+QString TMonthrollForm::lastDayText(const QString &next)
+{
+    const QDate first = QDate::fromString(next + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    return QStringLiteral("今天是本帐期的最后一天：结转后，今天不能再保存单据，要到%1（帐期%2）才能保存。")
+        .arg(first.toString(QStringLiteral("yyyy-MM-dd")), next);
 }
 
 QString TMonthrollForm::confirmReopenText(const QString &period)
@@ -339,6 +347,7 @@ void TMonthrollForm::BtnCloseClick()
 {
     if (!m_month.mayClose(m_operatorCode))
         throw MonthRefused(MonthClose::notAdministratorText());
+    m_month.refuseEarlyClose(m_period);
     const MonthCheck check = m_month.check();
     showDifferences(check);
     if (!check.passed())
@@ -347,9 +356,13 @@ void TMonthrollForm::BtnCloseClick()
     if (!typedRows(rows))
         return;
     const QString next = MonthClose::nextPeriod(m_period);
-    if (Messages::messageBox(confirmCloseText(m_period, next), title(), Messages::MbYesNo,
-                             Messages::IconQuestion, this) != Messages::IdYes)
+    QString confirm = confirmCloseText(m_period, next);
+    if (m_month.onLastDay(m_period))
+        confirm += QLatin1Char('\n') + lastDayText(next);
+    if (Messages::messageBox(confirm, title(), Messages::MbYesNo, Messages::IconQuestion, this) !=
+        Messages::IdYes)
         return;
+    // A backup that fails stops here: nothing is closed without its copy.
     QString backup;
     if (Connection::isEmbedded(m_conn.config().ServerName))
         backup = m_month.backup();

@@ -64,6 +64,8 @@ public:
     // Texts of the window.
     static QString title();
     static QString confirmCloseText(const QString &period, const QString &next);
+    // Added to the confirmation on the period's last day.
+    static QString lastDayText(const QString &next);
     static QString confirmReopenText(const QString &period);
     static QString serverBackupText();
     static QString backupText(const QString &file);

@@ -5,6 +5,7 @@
 #include "SlipBook.h"
 #include "SlipKind.h"
 #include "SlipLocks.h"
+#include "OwnerOnly.h"
 #include "SqliteBackup.h"
 #include "StaffAccount.h"
 #include "StaffPayRules.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,25 @@ const QString ParamPeriod = QStringLiteral("JB_DQNY");
 QString foldKey(const QStringList &values)
 {
     return values.join(QLatin1Char('/')).toLower();
+}
+
+// What a close records of each settlement row (f_jzjl of the details): the weigh-in is kept,
+// and which staff weight rows the loss booking added.
+enum Booked
+{
+    WeighInKept = 1,
+    DayRowAdded = 2,
+    MonthRowAdded = 4
+};
+
+// The records that carry `flag`, as a list for "in (...)".
+QString recordsWith(int flag)
+{
+    QStringList out;
+    for (int v = 0; v < 8; ++v)
+        if ((v & WeighInKept) && (v & flag))
+            out << QString::number(v);
+    return out.join(QLatin1Char(','));
 }
 
 bool isOpening(const QString &column)
@@ -264,6 +285,19 @@ QString MonthClose::nextOpeningsChangedText(const QString &period)
     return QStringLiteral("帐期%1的期初已经变动，与结转时不符，不能反结转！").arg(period);
 }
 
+QString MonthClose::tooEarlyText(const QString &period)
+{
+    const QDate last = QDate::fromString(lastDay(period), QStringLiteral("yyyyMMdd"));
+    return QStringLiteral("当前系统日期还没有到帐期%1的最后一天（%2），不能结转！结转后，"
+                          "单据要等系统日期到了新帐期才能保存。")
+        .arg(period, last.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString MonthClose::backupFolderText(const QString &path)
+{
+    return QStringLiteral("无法建立备份文件夹 %1").arg(path);
+}
+
 QString MonthClose::dayRowsText()
 {
     return QStringLiteral("日合计");
@@ -323,6 +357,17 @@ QString MonthClose::lastDay(const QString &period)
 bool MonthClose::mayClose(const QString &operatorCode)
 {
     return StaffType(m_conn, operatorCode) == 0;
+}
+
+void MonthClose::refuseEarlyClose(const QString &period)
+{
+    if (GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd")) < lastDay(period))
+        throw MonthRefused(tooEarlyText(period));
+}
+
+bool MonthClose::onLastDay(const QString &period)
+{
+    return GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd")) == lastDay(period);
 }
 
 double MonthClose::bonusRate()
@@ -452,7 +497,28 @@ void MonthClose::checkIn(const QString &period, MonthCheck &out)
 
 QVector<SettlementRow> MonthClose::rows()
 {
-    return rowsOf(currentPeriod());
+    const QString period = currentPeriod();
+    QVector<SettlementRow> out = rowsOf(period);
+    // The current period's settlement rows are those its reopened close kept: their weigh-in
+    // stands in for the books' proposal.
+    QHash<QString, int> index;
+    for (int i = 0; i < out.size(); ++i)
+        index.insert(foldKey({out.at(i).staff, out.at(i).type}), i);
+    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_sjzsz, f_jfje from "
+                                                  "tbhj_yggzmxb where f_zq = ? and f_jzjl <> 0"),
+                                   {period});
+         !ds.eof(); ds.next()) {
+        const int i = index.value(foldKey({ds.asString(QStringLiteral("f_ygbm")),
+                                           ds.asString(QStringLiteral("f_lxbm"))}),
+                                  -1);
+        if (i < 0)
+            continue;
+        SettlementRow &r = out[i];
+        r.weighed = ds.asFloat(QStringLiteral("f_sjzsz"));
+        r.bonus = ds.asFloat(QStringLiteral("f_jfje"));
+        r.fromSettlement = true;
+    }
+    return out;
 }
 
 QVector<SettlementRow> MonthClose::rowsOf(const QString &period)
@@ -562,6 +628,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     SlipLocks::lockPeriodExclusive(m_conn);
     if (currentPeriod() != period || period.size() != 6)
         throw MonthRefused(periodMovedText());
+    refuseEarlyClose(period);
     MonthCheck check;
     checkIn(period, check);
     if (!check.passed())
@@ -580,17 +647,43 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
             throw MonthRefused(amountText(r.staff, r.type));
     }
 
-    // The actual loss into the staff weight totals, dated the last day of the period.
-    TotalsChanges loss;
+    // The actual loss into the staff weight totals, dated the last day of the period. What
+    // the booking adds (the day row of the last day, the month row) is recorded with the
+    // settlement, so that reopening removes those rows and no others.
     const QString date = lastDay(period);
-    for (const SettlementRow &r : rows)
-        if (r.actualLoss() != 0)
+    auto keysOf = [this](const QString &sql, const QVariantList &values) {
+        QSet<QString> out;
+        for (Dataset ds = m_conn.query(sql, values); !ds.eof(); ds.next())
+            out.insert(foldKey({ds.asString(QStringLiteral("f_ygbm")),
+                                ds.asString(QStringLiteral("f_lxbm"))}));
+        return out;
+    };
+    const QSet<QString> monthRows = keysOf(
+        QStringLiteral("select f_ygbm, f_lxbm from tbhj_staffmonthweight where f_zq = ?"), {period});
+    const QSet<QString> dayRows =
+        keysOf(QStringLiteral("select f_ygbm, f_lxbm from tbhj_staffdayweight where f_zq = ? and "
+                              "f_zdrq = ?"),
+               {period, date});
+    TotalsChanges loss;
+    QVector<int> booked;
+    booked.reserve(rows.size());
+    for (const SettlementRow &r : rows) {
+        int record = WeighInKept;
+        if (r.actualLoss() != 0) {
             loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, r.actualLoss());
+            const QString key = foldKey({r.staff, r.type});
+            if (!dayRows.contains(key))
+                record |= DayRowAdded;
+            if (!monthRows.contains(key))
+                record |= MonthRowAdded;
+        }
+        booked.append(record);
+    }
     QString error;
     if (loss.applyInPeriod(m_conn, period, &error, TotalsSending::Batched) != 1)
         throw DbError(error);
 
-    writeSettlement(period, rows);
+    writeSettlement(period, rows, booked);
     const QString next = nextPeriod(period);
     carry(period, next);
     setCurrentPeriod(next);
@@ -599,7 +692,8 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     tran.commit();
 }
 
-void MonthClose::writeSettlement(const QString &period, const QVector<SettlementRow> &rows)
+void MonthClose::writeSettlement(const QString &period, const QVector<SettlementRow> &rows,
+                                 const QVector<int> &booked)
 {
     m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {period});
     m_conn.execute(QStringLiteral("delete from tbhj_yggzhjb where f_zq = ?"), {period});
@@ -624,13 +718,15 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
         tuples.clear();
         values.clear();
     };
-    const QString detailColumns =
-        QStringLiteral("f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,f_jhshl,f_jhsh");
-    const QString tuple9 = QLatin1Char('(') + Connection::placeholders(9) + QLatin1Char(')');
-    for (const SettlementRow &r : rows) {
-        details << tuple9;
+    const QString detailColumns = QStringLiteral(
+        "f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl");
+    const QString tuple12 = QLatin1Char('(') + Connection::placeholders(12) + QLatin1Char(')');
+    for (int i = 0; i < rows.size(); ++i) {
+        const SettlementRow &r = rows.at(i);
+        details << tuple12;
         detailValues << period << r.staff << r.type << r.returned << r.basis << r.pieceRate()
-                     << r.wages << r.plannedRate() << r.planned;
+                     << r.wages << r.plannedRate() << r.planned << r.weighed << r.bonus
+                     << booked.value(i, WeighInKept);
         if (details.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
         Sums &s = staff[r.staff.toLower()];
@@ -754,6 +850,8 @@ void MonthClose::reopen(const QString &operatorCode)
     for (const TotalsTableInfo &t : totalsTables())
         if (isMonthTable(t))
             m_conn.execute(QStringLiteral("delete from %1 where f_zq = ?").arg(t.name), {current});
+    // A weigh-in the current period kept from a reopen of its own ends with the period.
+    m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {current});
 
     // The booked loss taken back through the totals' own path; the day rows the booking
     // made, zero again, go with it.
@@ -770,12 +868,29 @@ void MonthClose::reopen(const QString &operatorCode)
     QString error;
     if (loss.applyInPeriod(m_conn, closed, &error, TotalsSending::Batched) != 1)
         throw DbError(error);
+    // The rows the booking added, zero again, go; rows that were there before the close stay,
+    // all-zero ones included. A settlement of an earlier build recorded nothing: nothing goes.
+    const QString added = QStringLiteral(
+        " and exists (select 1 from tbhj_yggzmxb M where M.f_zq = %1.f_zq and "
+        "M.f_ygbm = %1.f_ygbm and M.f_lxbm = %1.f_lxbm and M.f_jzjl in (%2))");
     m_conn.execute(QStringLiteral("delete from tbhj_staffdayweight where f_zq = ? and f_zdrq = ? "
-                                  "and f_llzl = 0 and f_tlzl = 0 and f_shzl = 0"),
+                                  "and f_llzl = 0 and f_tlzl = 0 and f_shzl = 0") +
+                       added.arg(QStringLiteral("tbhj_staffdayweight"),
+                                 recordsWith(DayRowAdded)),
                    {closed, date});
+    m_conn.execute(QStringLiteral("delete from tbhj_staffmonthweight where f_zq = ? and "
+                                  "f_qczl = 0 and f_llzl = 0 and f_tlzl = 0 and f_shzl = 0") +
+                       added.arg(QStringLiteral("tbhj_staffmonthweight"),
+                                 recordsWith(MonthRowAdded)),
+                   {closed});
 
-    m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {closed});
+    // The settlement goes; each row's weigh-in stays for the next close to propose, out of
+    // the settlement query's sight (it has no totals row), booking nothing any more.
     m_conn.execute(QStringLiteral("delete from tbhj_yggzhjb where f_zq = ?"), {closed});
+    m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ? and f_jzjl = 0"),
+                   {closed});
+    m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = ? where f_zq = ?"),
+                   {int(WeighInKept), closed});
     setCurrentPeriod(closed);
     WriteWorkLog(m_conn, operatorCode, moduleText(),
                  QStringLiteral("反结转帐期%1，当前帐期改为%1").arg(closed));
@@ -791,11 +906,16 @@ QString MonthClose::backup()
     const QFileInfo file(Connection::sqliteFilePath(m_conn.config()));
     QDir folder = file.absoluteDir();
     const QString name = QStringLiteral("备份");
-    if (!folder.exists(name) && !folder.mkdir(name))
-        throw DbError(QStringLiteral("无法建立备份文件夹 %1").arg(folder.filePath(name)));
-    const QString target =
-        folder.filePath(name + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('_') +
-                        currentPeriod() + QStringLiteral(".db"));
+    // A plain file of that name takes the folder's place: no copy can go there.
+    if (!QFileInfo(folder.filePath(name)).isDir() && !OwnerOnly::makeFolder(folder.filePath(name)))
+        throw DbError(backupFolderText(folder.filePath(name)));
+    // Each copy under a name of its own: a second close of the period (after a reopen)
+    // keeps the first one's copy.
+    const QString stem = folder.filePath(name + QLatin1Char('/') + file.completeBaseName() +
+                                         QLatin1Char('_') + currentPeriod());
+    QString target = stem + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = stem + QStringLiteral("_%1.db").arg(n);
     BackupSqliteFile(file.absoluteFilePath(), target);
     return target;
 }

@@ -57,6 +57,8 @@ struct SettlementRow
     double wages = 0;        // wages payable of the qualified returned lines
     double rateQuantity = 0; // the quantity of those lines that have a piece rate
     double bonus = 0;        // typed; proposed as -(abovePlan()) x the rate per gram
+    // Weighed and bonus as the close of this period stored them, the close having been
+    // reopened since: the bonus counts as typed.
     bool fromSettlement = false;
 
     double books() const { return opening + drawn - returned - lossBooked; }
@@ -87,13 +89,22 @@ public:
 
     // One row per staff member and material type with a staff weight month row, wages or a
     // planned loss in the current period, weighed as the books say, the bonus or penalty
-    // proposed. Sorted by staff and type.
+    // proposed; a row the reopened close of the period settled is weighed as it was then,
+    // with its bonus (fromSettlement). Sorted by staff and type.
     QVector<SettlementRow> rows();
     // The bonus or penalty per gram of loss below plan (system parameter, 0 when unset).
     double bonusRate();
 
     // Whether the operator may close and reopen (staff type 0).
     bool mayClose(const QString &operatorCode);
+
+    // A period closes on its last day at the earliest, by the system date the slips are
+    // dated with: closed before, no slip could be saved until the calendar reached the new
+    // period. MonthRefused (tooEarlyText) before the last day.
+    void refuseEarlyClose(const QString &period);
+    // Whether the system date is the period's last day: the close may go on, but slips are
+    // saved again only from the first day of the new period.
+    bool onLastDay(const QString &period);
 
     // Closes `period`, which must still be the current one, in one transaction: the checks
     // again, each row's actual loss booked (the weighed weight and bonus of `typed` by staff
@@ -105,13 +116,16 @@ public:
                const QString &operatorCode);
 
     // Reopens the last closed period when the current one has no slips, no movement and
-    // exactly the carried openings: removes the openings, the booked loss and the
-    // settlement, and makes the closed period current again. MonthRefused says why not.
+    // exactly the carried openings: removes the openings, the booked loss (with the staff
+    // weight rows the close added for it, and no others) and the settlement, keeping only
+    // each row's weighed weight and bonus for the next close to propose, and makes the
+    // closed period current again. MonthRefused says why not.
     void reopen(const QString &operatorCode);
 
     // The embedded engine: copies the database with SQLite's online backup into the folder
-    // "备份" beside it, named after the database and the current period; answers the file.
-    // PostgreSQL: copies nothing and answers an empty text.
+    // "备份" beside it, named after the database and the current period, never over an
+    // earlier copy (the next one of a period is "<db>_<period>_2.db", and so on); answers
+    // the file. PostgreSQL: copies nothing and answers an empty text.
     QString backup();
 
     // The statements that carry the closing balances of a period into the next one's
@@ -131,6 +145,8 @@ public:
     static QString nextHasSlipsText(const QString &period);
     static QString nextHasMovementText(const QString &period);
     static QString nextOpeningsChangedText(const QString &period);
+    static QString tooEarlyText(const QString &period);
+    static QString backupFolderText(const QString &path);
     static QString dayRowsText();
     static QString slipsText();
     // The rate parameter's name.
@@ -139,7 +155,9 @@ public:
 private:
     void checkIn(const QString &period, MonthCheck &out);
     QVector<SettlementRow> rowsOf(const QString &period);
-    void writeSettlement(const QString &period, const QVector<SettlementRow> &rows);
+    // `booked` per row: what the close recorded of it (f_jzjl).
+    void writeSettlement(const QString &period, const QVector<SettlementRow> &rows,
+                         const QVector<int> &booked);
     void carry(const QString &period, const QString &next);
     void setCurrentPeriod(const QString &period);
 

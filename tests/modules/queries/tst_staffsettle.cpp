@@ -51,6 +51,7 @@ private slots:
         TestDatabase db(e);
         Connection &c = db.conn();
         MonthFixture::seedRates(c);
+        MonthFixture::ClockOn clock(c, MonthFixture::periodEnd(c));
         MonthFixture::fillMonth(c);
         MonthClose month(c);
         const QString period = month.currentPeriod();

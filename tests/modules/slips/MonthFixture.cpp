@@ -64,7 +64,33 @@ void fillMonth(Connection &c)
     draw.remove(*draw.load(withdrawn));
 }
 
-Month::Month(const QString &engine, bool filled) : db(engine), c(db.conn())
+ClockOn::ClockOn(Connection &c, const QDate &day) : m_before(Connection::clockShiftDays())
+{
+    Connection::setClockShiftDays(0);
+    Connection::setClockShiftDays(int(c.serverNow().date().daysTo(day)));
+}
+
+ClockOn::~ClockOn()
+{
+    Connection::setClockShiftDays(m_before);
+}
+
+QDate periodEnd(Connection &c)
+{
+    const QString period = c.scalar("select f_csz from tbSysMsg where f_csmc = 'JB_DQNY'").toString();
+    return QDate::fromString(period + "01", "yyyyMMdd").addMonths(1).addDays(-1);
+}
+
+void fillSplitType(Connection &c)
+{
+    c.execute("insert into tbzyda (f_zybm, f_zymc, f_zykl, f_zylx) values ('S03', '赵六', '', 2)");
+    SlipBook back(c, SlipKind::back());
+    Slip s = slip({{"M1", "G1", 1}, {"M2", "G1", 1}}, 6, "S03");
+    saveNew(back, s, true);
+}
+
+Month::Month(const QString &engine, bool filled)
+    : db(engine), c(db.conn()), clock(c, periodEnd(c))
 {
     seedRates(c);
     if (filled)

@@ -7,6 +7,7 @@
 #include "MonthFixture.h"
 #include "TestDb.h"
 
+#include <QSet>
 #include <QtTest>
 #include <atomic>
 #include <mutex>
@@ -62,6 +63,59 @@ QStringList snapshot(Connection &c)
         }
     }
     return out;
+}
+
+// Every row of every table but the work log and the settlement details (whose weigh-in a
+// reopen keeps), exactly.
+QStringList everyTable(Connection &c)
+{
+    QStringList out;
+    for (const Schema::Table &t : Schema::tables()) {
+        if (t.name == "Tb_WorkLog" || t.name == "tbhj_yggzmxb")
+            continue;
+        QStringList columns;
+        for (const Schema::Column &col : t.columns)
+            columns << col.name;
+        for (Dataset ds = c.query("select * from " + t.name + " order by " + columns.join(','));
+             !ds.eof(); ds.next()) {
+            QStringList v{t.name};
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                v << (ds.value(i).typeId() == QMetaType::Double
+                          ? QString::number(ds.value(i).toDouble(), 'g', 17)
+                          : ds.value(i).toString());
+            out << v.join('|');
+        }
+    }
+    return out;
+}
+
+// The settlement of a period: totals and details as the query reads them.
+QStringList settlement(Connection &c, const QString &period)
+{
+    QStringList out;
+    for (const char *sql :
+         {"select f_ygbm, f_gzje, f_zmzsz, f_sjzsz, f_sjsh, f_jhsh, f_ch, f_jfje, f_sjgz from "
+          "tbhj_yggzhjb where f_zq = ? order by f_ygbm",
+          "select f_ygbm, f_lxbm, f_tlzl, f_hgzl, f_gzdj, f_gzje, f_jhshl, f_jhsh, f_sjzsz, f_jfje "
+          "from tbhj_yggzmxb where f_zq = ? order by f_ygbm, f_lxbm"}) {
+        for (Dataset ds = c.query(sql, {period}); !ds.eof(); ds.next()) {
+            QStringList v;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                v << ds.value(i).toString();
+            out << v.join('|');
+        }
+    }
+    return out;
+}
+
+// How many slips of a kind a database file holds.
+int slipsIn(const ServerConfig &config, const QString &file)
+{
+    ServerConfig copy = config;
+    copy.DatabaseName = file;
+    Connection other;
+    other.open(copy);
+    return other.scalar("select count(*) from tbnote_llzb").toInt();
 }
 
 // Closing balance per key of a month table in a period, and the openings of the next.
@@ -167,7 +221,7 @@ private slots:
         QVERIFY(qAbs(s02.planned - 0.16) < 1e-12);
         QVERIFY(qAbs(s02.bonus - 0.8) < 1e-9); // proposed: 0.16 below plan x 5
 
-        const QStringList before = snapshot(c);
+        const QStringList before = everyTable(c);
         month.close(period, rows, Admin);
         const QString next = MonthClose::nextPeriod(period);
         QCOMPARE(month.currentPeriod(), next);
@@ -215,12 +269,134 @@ private slots:
         // The next period starts clean: its own check passes.
         QVERIFY(month.check().passed());
         month.reopen(Admin);
-        QCOMPARE(snapshot(c), before);
+        QCOMPARE(everyTable(c), before);
         QVERIFY(month.check().passed());
         // Closed again after reopening: the settlement replaces nothing left behind.
         month.close(period, rows, Admin);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzmxb where f_zq = ?", {period}),
                  int(rows.size()));
+    }
+
+    // Reopening gives back every table as it was before the close, the kept weigh-in apart: a
+    // zero staff weight row of the last day that was there before stays, and the rows a gain
+    // on a type without staff weight month row made go again. The weigh-in comes back as
+    // the rows' proposal, and a close on it settles as the first did.
+    void reopenGivesBackExactly_data() { TestDatabase::addEngineRows(); }
+    void reopenGivesBackExactly()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        fillSplitType(c);
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString last = MonthClose::lastDay(period);
+        QCOMPARE(count(c, "select count(*) from tbhj_staffdayweight where f_zq = ? and f_zdrq = ? "
+                          "and f_ygbm = 'S02' and f_lxbm = 'L1' and f_llzl = 0 and f_tlzl = 0 "
+                          "and f_shzl = 0",
+                       {period, last}),
+                 1);
+        QCOMPARE(count(c, "select count(*) from tbhj_staffmonthweight where f_ygbm = 'S03' and "
+                          "f_lxbm = 'L1'"),
+                 0);
+
+        QVector<SettlementRow> rows = month.rows();
+        bool split = false;
+        for (SettlementRow &r : rows) {
+            QVERIFY(!r.fromSettlement);
+            if (r.staff == "S03" && r.type == "L1") {
+                QVERIFY(r.planned > 0);
+                QCOMPARE(r.books(), 0.0);
+                r.weighed = 0.5; // found under L1: a gain
+                r.bonus = 1.25;
+                split = true;
+            } else if (r.staff == "S01" && r.type == "L1") {
+                r.weighed = 19.7;
+                r.bonus = 0.5;
+            }
+        }
+        QVERIFY(split);
+        const QStringList before = everyTable(c);
+        month.close(period, rows, Admin);
+        QCOMPARE(value(c, "select f_shzl from tbhj_staffmonthweight where f_zq = ? and "
+                          "f_ygbm = 'S03' and f_lxbm = 'L1'",
+                       {period}),
+                 -0.5);
+        const QStringList settled = settlement(c, period);
+        QVERIFY(!settled.isEmpty());
+
+        month.reopen(Admin);
+        QCOMPARE(everyTable(c), before);
+        QVERIFY(month.check().passed());
+        // Without totals rows the kept details are no settlement.
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+
+        const QVector<SettlementRow> again = month.rows();
+        QCOMPARE(again.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(again[i].staff, rows[i].staff);
+            QCOMPARE(again[i].type, rows[i].type);
+            QVERIFY(again[i].fromSettlement);
+            QCOMPARE(again[i].weighed, rows[i].weighed);
+            QCOMPARE(again[i].bonus, rows[i].bonus);
+        }
+        month.close(period, again, Admin);
+        QCOMPARE(settlement(c, period), settled);
+    }
+
+    // Two periods closed, then reopened in turn: the weigh-in the later one kept ends with
+    // it, and the earlier proposes its own.
+    void reopenTwice_data() { TestDatabase::addEngineRows(); }
+    void reopenTwice()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        month.close(period, month.rows(), Admin);
+        {
+            ClockOn clock(c, QDate::fromString(MonthClose::lastDay(next), "yyyyMMdd"));
+            month.close(next, month.rows(), Admin);
+        }
+        month.reopen(Admin);
+        QVERIFY(count(c, "select count(*) from tbhj_yggzmxb where f_zq = ?", {next}) > 0);
+        month.reopen(Admin);
+        QCOMPARE(month.currentPeriod(), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzmxb where f_zq <> ?", {period}), 0);
+        const QVector<SettlementRow> rows = month.rows();
+        QVERIFY(!rows.isEmpty());
+        for (const SettlementRow &r : rows)
+            QVERIFY(r.fromSettlement);
+    }
+
+    // A period closes on its last day at the earliest, by the date the slips are saved with:
+    // before, the close is refused and the period's slips go on being saved.
+    void closeTooEarly_data()
+    {
+        TestDatabase::addEngineRows("day", {"first day", "day before the last"});
+    }
+    void closeTooEarly()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, day);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QDate last = periodEnd(c);
+        QVERIFY(month.onLastDay(period));
+        ClockOn clock(c, day == "first day" ? QDate(last.year(), last.month(), 1) : last.addDays(-1));
+        QVERIFY(!month.onLastDay(period));
+        const QStringList before = snapshot(c);
+        expectRefused([&] { month.close(period, month.rows(), Admin); },
+                      MonthClose::tooEarlyText(period));
+        QCOMPARE(snapshot(c), before);
+        QVERIFY(MonthClose::tooEarlyText(period).contains(last.toString("yyyy-MM-dd")));
+        SlipBook back(c, SlipKind::back());
+        saveNew(back, slip({{"M1", "G1", 1}}, 1), true);
+        QCOMPARE(month.currentPeriod(), period);
     }
 
     // What stands in the way of a close: it says what and writes nothing.
@@ -475,9 +651,50 @@ private slots:
         copy.DatabaseName = file;
         Connection other;
         other.open(copy);
-        QCOMPARE(other.scalar("select count(*) from tbnote_llzb").toInt(),
-                 count(c, "select count(*) from tbnote_llzb"));
-        QCOMPARE(month.backup(), file); // a second copy replaces the first
+        const int slips = count(c, "select count(*) from tbnote_llzb");
+        QCOMPARE(other.scalar("select count(*) from tbnote_llzb").toInt(), slips);
+        other.close();
+
+        // A second and a third copy of the period get names of their own; the first stays
+        // as it was made.
+        SlipBook draw(c, SlipKind::draw());
+        saveNew(draw, slip({{"M1", "G1", 1}}, 1), true);
+        const QString second = month.backup();
+        const QString third = month.backup();
+        QCOMPARE(QSet<QString>({file, second, third}).size(), 3);
+        for (const QString &f : {second, third}) {
+            QCOMPARE(QFileInfo(f).absolutePath(), QFileInfo(file).absolutePath());
+            QVERIFY(QFileInfo(f).fileName().contains(month.currentPeriod()));
+        }
+        QCOMPARE(slipsIn(c.config(), file), slips);
+        QCOMPARE(slipsIn(c.config(), second), slips + 1);
+    }
+
+    // A plain file named "备份" where the folder goes: the copy cannot be made, and the
+    // message names the path.
+    void backupImpossible_data() { TestDatabase::addEngineRows(); }
+    void backupImpossible()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e, false);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        if (e != "sqlite") {
+            QVERIFY(month.backup().isEmpty());
+            return;
+        }
+        const QString folder =
+            QFileInfo(Connection::sqliteFilePath(c.config())).absolutePath() + "/备份";
+        QFile plain(folder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        try {
+            month.backup();
+            QFAIL("backed up");
+        } catch (const DbError &err) {
+            QCOMPARE(err.message(), MonthClose::backupFolderText(folder));
+        }
+        QVERIFY(QFileInfo(folder).isFile());
     }
 
     // Eight workstations approve and withdraw slips of every kind while the close runs (on

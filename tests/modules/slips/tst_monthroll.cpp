@@ -84,7 +84,9 @@ private slots:
         hook.clear();
         hook.defaultAnswer = Messages::IdYes;
         w->BtnClose->click();
-        QCOMPARE(hook.messages.first().text, TMonthrollForm::confirmCloseText(period, next));
+        // On the last day the question says that saving waits for the new period.
+        QCOMPARE(hook.messages.first().text, TMonthrollForm::confirmCloseText(period, next) + '\n' +
+                                                 TMonthrollForm::lastDayText(next));
         QVERIFY2(hook.lastText().startsWith(TMonthrollForm::closedText(next)),
                  qPrintable(hook.lastText()));
         QCOMPARE(hook.lastText().contains("备份"), e == "sqlite");
@@ -101,8 +103,69 @@ private slots:
         QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(period));
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+        // The weigh-in of the reopened close is proposed again.
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("19.70"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColActual, row), QStringLiteral("0.30"));
         w->BtnExit->click();
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // The copy before the close cannot be made (a plain file named "备份" where its folder
+    // goes): the window says so and closes nothing. On PostgreSQL, answering No to the
+    // server backup question stops the same way.
+    void backupFails_data() { TestDatabase::addEngineRows(); }
+    void backupFails()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        const QString folder =
+            e == "sqlite" ? QFileInfo(Connection::sqliteFilePath(c.config())).absolutePath() + "/备份"
+                          : QString();
+        if (!folder.isEmpty()) {
+            QFile plain(folder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        MessageHook hook;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        hook.clear();
+        // Yes to the close; on PostgreSQL No to the question whether the server is backed up.
+        hook.answers.enqueue(Messages::IdYes);
+        hook.defaultAnswer = e == "sqlite" ? Messages::IdYes : Messages::IdNo;
+        w.BtnClose->click();
+        if (!folder.isEmpty()) {
+            QCOMPARE(hook.lastText(), MonthClose::backupFolderText(folder));
+            QVERIFY(QFileInfo(folder).isFile());
+        } else {
+            QCOMPARE(hook.lastText(), TMonthrollForm::serverBackupText());
+        }
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
+        QCOMPARE(count(c, "select count(*) from tbhj_staffmonthweight where f_zq <> ?", {period}), 0);
+    }
+
+    // Before the period's last day 结转 is refused at once: no question, nothing closed.
+    void tooEarly_data() { TestDatabase::addEngineRows(); }
+    void tooEarly()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        ClockOn clock(c, periodEnd(c).addDays(-1));
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        hook.clear();
+        w.BtnClose->click();
+        QCOMPARE(hook.messages.size(), 1);
+        QCOMPARE(hook.lastText(), MonthClose::tooEarlyText(period));
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
     }
 
     // Answering No closes nothing; an operator, a hand-edited total and a bad weight are
