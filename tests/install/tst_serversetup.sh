@@ -84,7 +84,7 @@ grep -q "$(cat "$secret")" <<<"$first$second" && fail "the password was printed"
 password=$(cat "$secret")
 grep -c . "$work/cmdlines.1" >/dev/null || fail "no command line was watched"
 grep -aqF "$password" "$work/cmdlines.1" "$work/cmdlines.2" &&
-    fail "the password was in a command line: $(grep -ahF "$password" "$work"/cmdlines.*)"
+    fail "the password was in a command line: $(grep -ahF "$password" "$work"/cmdlines.* | tr "\\0" " ")"
 
 # Another system user from 127.0.0.1, as a workstation would.
 # The password goes through the environment (/proc/PID/environ is its owner's only).
