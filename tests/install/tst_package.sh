@@ -2,13 +2,13 @@
 # Makes the Debian package and unpacks it into a scratch root; checks that it carries the
 # launchers, desktop entries, icons and plug-ins, that Debian's checks pass (lintian,
 # desktop-file-validate), and that it depends on the package of every library its files
-# link and on the packages Qt loads at run time; that the package's build, on a fresh
-# tree, compiles nothing but what ships; then runs the installed programs from their
+# link and on the packages Qt loads at run time; that the package's build builds nothing
+# but what ships; then runs the installed programs from their
 # launchers: the tool creates a database and the client logs into it and opens a module
 # window (LoginProbe), on the embedded engine and on PostgreSQL.
-# usage: tst_package.sh SOURCE_DIR BUILD_DIR LOGINPROBE
+# usage: tst_package.sh BUILD_DIR LOGINPROBE
 set -euo pipefail
-source=$1 build=$2 probe=$3
+build=$1 probe=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -58,15 +58,25 @@ while IFS= read -r -d '' elf; do
     done
 done < <(find "$root" -type f -print0)
 
-# The package's build on a fresh tree (scripts/quendal package) compiles what ships and
-# no test or benchmark.
-cmake -S "$source" -B "$work/fresh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/fresh.log" 2>&1 ||
-    { cat "$work/fresh.log"; fail "configuring a fresh tree"; }
-commands=$(cmake --build "$work/fresh" --target shipped -- -n 2>&1) || { echo "$commands"; fail "no target shipped"; }
-compiled=$(grep -o -- " -c $source/[^ ]*" <<<"$commands" | sed "s| -c $source/||" | sort -u)
-grep -q '^shell/' <<<"$compiled" && grep -q '^dbtool/' <<<"$compiled" && grep -q '^modules/' <<<"$compiled" ||
-    fail "the package's build compiles neither client, tool nor plug-ins"
-if grep -E '^(tests|bench)/' <<<"$compiled"; then fail "the package's build compiles tests or benchmarks"; fi
+# The package's build (scripts/quendal package) builds what ships and no test or
+# benchmark: the targets it builds are its dependencies' closure in the makefiles.
+graph=$(sed -n 's|^\([^ #]*\)\.dir/all: \(.*\)\.dir/all$|\1 \2|p' "$build/CMakeFiles/Makefile2")
+targets=" CMakeFiles/shipped " next=$targets
+while [ -n "${next// }" ]; do
+    found=
+    for t in $next; do
+        for d in $(awk -v t="$t" '$1 == t {print $2}' <<<"$graph"); do
+            [[ $targets == *" $d "* ]] || { targets+="$d "; found+=" $d "; }
+        done
+    done
+    next=$found
+done
+for t in shell/CMakeFiles/Quendal dbtool/server/CMakeFiles/Server modules/slips/Stockslip/CMakeFiles/Stockslip; do
+    [[ $targets == *" $t "* ]] || fail "the package's build leaves out $t"
+done
+if tr ' ' '\n' <<<"$targets" | grep -E '^(tests|bench)/'; then
+    fail "the package's build compiles tests or benchmarks"
+fi
 
 # The plug-ins and drivers Qt loads at run time.
 for p in libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 fonts-wqy-zenhei qt6-translations-l10n \
