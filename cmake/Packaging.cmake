@@ -22,6 +22,32 @@ install(FILES shell/pictures/Quendal.svg DESTINATION share/icons/hicolor/scalabl
 install(FILES dbtool/server/pictures/Server.svg DESTINATION share/icons/hicolor/scalable/apps
         RENAME quendal-server.svg)
 
+# The documents Debian asks of a package: copyright, changelog and the manual pages,
+# compressed without a time stamp.
+set(QUENDAL_MAINTAINER "Zorrel <quendal@zorrel.example>" CACHE STRING
+    "The package's maintainer, \"Name <address>\"")
+set(docs ${CMAKE_BINARY_DIR}/packaging)
+configure_file(packaging/copyright ${docs}/copyright @ONLY)
+configure_file(packaging/changelog ${docs}/changelog @ONLY)
+set(VERSION ${PROJECT_VERSION})
+configure_file(packaging/quendal.1 ${docs}/quendal.1 @ONLY)
+configure_file(packaging/quendal-server.1 ${docs}/quendal-server.1 @ONLY)
+set(compressed)
+foreach(doc changelog quendal.1 quendal-server.1)
+    add_custom_command(OUTPUT ${docs}/${doc}.gz
+                       COMMAND gzip -9nkf ${docs}/${doc}
+                       DEPENDS ${docs}/${doc} VERBATIM)
+    list(APPEND compressed ${docs}/${doc}.gz)
+endforeach()
+add_custom_target(quendal_docs ALL DEPENDS ${compressed})
+install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION share/doc/quendal)
+install(FILES ${docs}/quendal.1.gz ${docs}/quendal-server.1.gz DESTINATION share/man/man1)
+
+# What the package ships, and nothing else: `cmake --build BUILD --target shipped`
+# builds it without the tests and benchmarks (scripts/quendal package).
+get_property(plugins GLOBAL PROPERTY QUENDAL_PLUGINS)
+add_custom_target(shipped DEPENDS Quendal Server ${plugins} quendal_docs)
+
 # The Debian package (scripts/quendal package). The users' settings and databases live in
 # their home folders, so removing the package leaves them.
 set(CPACK_GENERATOR DEB)
@@ -34,7 +60,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "珠宝生产加工管理系统：客户�
 set(CPACK_PACKAGE_DESCRIPTION
     "材料入库、加工、员工领料与退料，日月合计、应发工资与计划损耗。多台工作站共用一个 PostgreSQL 数据库，或单机使用嵌入式数据库。")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zorrel <quendal@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${QUENDAL_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
@@ -43,11 +69,11 @@ execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch
 if(arch)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${arch})
 endif()
-# The Qt libraries and plug-ins (platform, SQL drivers, SVG pictures), the CJK font, Qt's
-# Chinese translations, libsodium, libxlsxwriter, libpq and PostgreSQL's client programs.
+# The libraries the programs and plug-ins link, as dpkg-shlibdeps finds them; then what
+# is loaded at run time: Qt's platform, SQL and SVG plug-ins, the CJK font, Qt's Chinese
+# translations and PostgreSQL's client programs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
-libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libqt6sql6-psql, libqt6printsupport6 (>= 6.4), \
-libqt6svg6, fonts-wqy-zenhei, qt6-translations-l10n, libsodium23, libxlsxwriter4, libpq5, \
+    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6svg6, fonts-wqy-zenhei, qt6-translations-l10n, \
 postgresql-client")
 include(CPack)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package and unpacks it into a scratch root; checks that it carries the
-# launchers, desktop entries, icons and plug-ins and depends on the packages Qt loads at
-# run time; then runs the installed programs from their launchers: the
-# tool creates a database and the client logs into it and opens a module window
-# (LoginProbe), on the embedded engine and on PostgreSQL.
+# launchers, desktop entries, icons and plug-ins, that Debian's checks pass (lintian,
+# desktop-file-validate), and that it depends on the package of every library its files
+# link and on the packages Qt loads at run time; that the package's build builds nothing
+# but what ships; then runs the installed programs from their
+# launchers: the tool creates a database and the client logs into it and opens a module
+# window (LoginProbe), on the embedded engine and on PostgreSQL.
 # usage: tst_package.sh BUILD_DIR LOGINPROBE
 set -euo pipefail
 build=$1 probe=$2
@@ -15,7 +17,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 
     { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(echo "$work"/package/quendal_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
-depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g')
+depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g')
 dpkg -x "$deb" "$work/root"
 root=$work/root
 
@@ -36,8 +38,45 @@ for d in quendal quendal-server; do
     grep -qx "Icon=$d" "$entry" || fail "$d.desktop names another icon"
     grep -q '^Name=.*[^ -~]' "$entry" || fail "$d.desktop has no Chinese name"
     grep -q '^Comment=.*[^ -~]' "$entry" || fail "$d.desktop has no Chinese comment"
-    if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
+    desktop-file-validate "$entry" || fail "$d.desktop does not validate"
 done
+
+# Debian's own checks: no error or warning, and the hardening of every binary.
+tags=$(lintian --pedantic --no-tag-display-limit "$deb" 2>&1) || true
+if grep -E '^[EW]: |hardening-' <<<"$tags"; then fail "lintian finds faults in the package"; fi
+
+# Every library a program or plug-in links comes from a package it depends on.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+while IFS= read -r -d '' elf; do
+    readelf -h "$elf" >/dev/null 2>&1 || continue
+    for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        owners=$(dpkg -S "*/$multiarch/$lib" 2>/dev/null | awk -F': ' '!/^diversion/ {print $1}' |
+                 tr ',' '\n' | sed 's/:.*//; s/[[:space:]]//g' | sort -u)
+        [ -n "$owners" ] || fail "${elf#"$root"} links $lib, which no package provides"
+        grep -qxFf <(printf '%s\n' "$owners") <<<"$depends" ||
+            fail "${elf#"$root"} links $lib, but the package does not depend on $owners"
+    done
+done < <(find "$root" -type f -print0)
+
+# The package's build (scripts/quendal package) builds what ships and no test or
+# benchmark: the targets it builds are its dependencies' closure in the makefiles.
+graph=$(sed -n 's|^\([^ #]*\)\.dir/all: \(.*\)\.dir/all$|\1 \2|p' "$build/CMakeFiles/Makefile2")
+targets=" CMakeFiles/shipped " next=$targets
+while [ -n "${next// }" ]; do
+    found=
+    for t in $next; do
+        for d in $(awk -v t="$t" '$1 == t {print $2}' <<<"$graph"); do
+            [[ $targets == *" $d "* ]] || { targets+="$d "; found+=" $d "; }
+        done
+    done
+    next=$found
+done
+for t in shell/CMakeFiles/Quendal dbtool/server/CMakeFiles/Server modules/slips/Stockslip/CMakeFiles/Stockslip; do
+    [[ $targets == *" $t "* ]] || fail "the package's build leaves out $t"
+done
+if tr ' ' '\n' <<<"$targets" | grep -E '^(tests|bench)/'; then
+    fail "the package's build compiles tests or benchmarks"
+fi
 
 # The plug-ins and drivers Qt loads at run time.
 for p in libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 fonts-wqy-zenhei qt6-translations-l10n \

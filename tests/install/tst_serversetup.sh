@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a scratch PostgreSQL cluster as the workshop's shared server with
 # `scripts/quendal server`, twice, and checks that the second run changes nothing (files,
-# the role's password, no restart); that the password file is the administrator's only;
-# that another system user logs in from 127.0.0.1 with the printed role and password, over
-# TLS, and a wrong password is refused; and that the client, given the printed settings
-# and TLS required, logs into the database the tool made (LoginProbe).
+# the role's password, no restart); that the password file is the administrator's only
+# and the password was in no process's command line while the script ran; that another
+# system user logs in from 127.0.0.1 with the printed role and password, over TLS, and a
+# wrong password is refused; that the role reaches its database only, and the
+# workstations only over TLS; and that the client, given the printed settings and TLS
+# required, logs into the database the tool made (LoginProbe).
 # usage: tst_serversetup.sh SCRIPT SERVER_BIN CLIENT_BIN LOGINPROBE
 set -euo pipefail
 script=$1 server_bin=$2 client_bin=$3 probe=$4
@@ -40,9 +42,35 @@ state() {
         "$work/secret/"*
 }
 
-first=$(bash "$script" server "$address") || fail "first run: $first"
+# Every command line seen while the script runs, read from /proc as any user could.
+watch() {
+    perl -e '
+        my $done = 0;
+        $SIG{TERM} = sub { $done = 1 };
+        open(my $out, ">", $ARGV[0]) or die;
+        my %seen;
+        until ($done) {
+            opendir(my $d, "/proc") or die;
+            for my $p (grep { /^\d+$/ } readdir $d) {
+                open(my $f, "<", "/proc/$p/cmdline") or next;
+                local $/;
+                my $c = <$f>;
+                print $out "$c\n" if defined $c && length $c && !$seen{$c}++;
+            }
+            closedir $d;
+        }
+        close $out;' "$work/cmdlines.$1" &
+    watcher=$!
+}
+unwatch() { kill -TERM "$watcher"; wait "$watcher" || true; }
+
+watch 1
+first=$(bash "$script" server "$address") || { unwatch; fail "first run: $first"; }
+unwatch
 before=$(state)
-second=$(bash "$script" server "$address") || fail "second run: $second"
+watch 2
+second=$(bash "$script" server "$address") || { unwatch; fail "second run: $second"; }
+unwatch
 [ "$(state)" = "$before" ] || fail "the second run changed the server"
 grep -q "创建" <<<"$second" && fail "the second run made something again: $second"
 
@@ -54,10 +82,14 @@ secret=$(setting 数据库密码 | sed 's/^见 \([^（]*\)（.*/\1/')
 [ "$(stat -c '%a %U' "$secret")" = "600 root" ] || fail "the password file is readable by others"
 grep -q "$(cat "$secret")" <<<"$first$second" && fail "the password was printed"
 password=$(cat "$secret")
+grep -c . "$work/cmdlines.1" >/dev/null || fail "no command line was watched"
+grep -aqF "$password" "$work/cmdlines.1" "$work/cmdlines.2" &&
+    fail "the password was in a command line: $(grep -ahF "$password" "$work"/cmdlines.* | tr "\\0" " ")"
 
 # Another system user from 127.0.0.1, as a workstation would.
-login() { runuser -u nobody -- env PGPASSWORD="$1" psql -X -q -At \
-    "host=127.0.0.1 port=$port dbname=$database user=$role sslmode=$2" -c "$3"; }
+# The password goes through the environment (/proc/PID/environ is its owner's only).
+login() { PGPASSWORD=$1 runuser -u nobody -- psql -X -q -At \
+    "host=${host:-127.0.0.1} port=$port dbname=${dbname:-$database} user=$role sslmode=$2" -c "$3"; }
 [ "$(login "$password" prefer 'SELECT count(*) > 0 FROM tbsysmsg')" = t ] ||
     fail "the role cannot read the tool's tables"
 [ "$(login "$password" prefer 'SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()')" = t ] ||
@@ -66,6 +98,30 @@ grep -q "TLS）：是" <<<"$second" || fail "TLS not reported: $second"
 login "wrong$password" prefer 'SELECT 1' 2>/dev/null && fail "a wrong password was accepted"
 [ "$(admin "SELECT rolsuper OR rolcreatedb OR rolcreaterole FROM pg_authid WHERE rolname = 'workshop'")" = f ] ||
     fail "the role keeps rights beyond its database"
+
+# Its database only, also from loopback.
+for other in template1 postgres; do
+    dbname=$other login "$password" prefer 'SELECT 1' 2>/dev/null && fail "the role reached $other"
+done
+# The workstations' lines (anything but loopback) take TLS only: the role's block refuses
+# whatever its lines before the refusal do not let through, and those lines are loopback,
+# or TLS to its database.
+rules="SELECT line_number, type, database, address, auth_method FROM pg_hba_file_rules
+       WHERE user_name && ARRAY['workshop', 'all']"
+refusal=$(admin "SELECT min(line_number) FROM ($rules) r WHERE type = 'host' AND address = 'all'
+                 AND auth_method = 'reject' AND database = '{all}'")
+[ -n "$refusal" ] || fail "pg_hba.conf lets the role in elsewhere: $(admin "$rules")"
+[ "$(admin "SELECT count(*) FROM ($rules) r WHERE line_number < $refusal AND auth_method <> 'reject'
+            AND (database <> '{Workshop}' OR (type <> 'hostssl' AND address NOT IN ('127.0.0.1', '::1')))")" = 0 ] ||
+    fail "pg_hba.conf lets the role in without TLS or elsewhere: $(admin "$rules")"
+[ "$(admin "SELECT min(line_number) FILTER (WHERE auth_method = 'reject') =
+                   min(line_number) FROM ($rules) r WHERE type = 'local'")" = t ] ||
+    fail "pg_hba.conf lets the role in through the local socket: $(admin "$rules")"
+# From a workstation's address (when the connection comes from it), no TLS is refused.
+if [ "$(host=$address login "$password" prefer 'SELECT host(inet_client_addr())')" = "$address" ]; then
+    host=$address login "$password" disable 'SELECT 1' 2>/dev/null &&
+        fail "a workstation connected without TLS"
+fi
 
 # The client with the printed settings, from the named address, TLS required.
 export HOME=$work/home
