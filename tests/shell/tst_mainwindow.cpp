@@ -45,7 +45,8 @@ class TstMainWindow : public QObject
             if (a->menu())
                 out << entries(a->menu(), prefix + a->text() + " ▸ ");
             else
-                out << prefix + a->text() + (a->isVisible() ? "" : " (hidden)");
+                out << prefix + a->text() + (a->isVisible() ? "" : " (hidden)") +
+                           (a->isEnabled() ? "" : " (disabled)");
         }
         return out;
     }
@@ -78,13 +79,15 @@ private slots:
                  QStringList({"结束我的操作...", "开始我的操作...", "服务器设置", "断开服务器",
                               "连接服务器", "修改口令", "操作日志", "退出"}));
         QCOMPARE(items.at(1),
-                 QStringList({"材料入库管理 ▸ 材料入库单录入", "材料入库管理 ▸ 材料入库单据查询",
+                 QStringList({"材料入库管理 ▸ 材料入库单录入",
+                              "材料入库管理 ▸ 材料入库单据查询 (disabled)",
                               "材料入库管理 ▸ 材料入库明细查询", "材料加工管理 ▸ 材料加工单录入",
-                              "材料加工管理 ▸ 材料加工单据查询", "材料加工管理 ▸ 材料加工明细查询",
-                              "员工领料管理 ▸ 员工领料单录入", "员工领料管理 ▸ 员工领料单据查询",
+                              "材料加工管理 ▸ 材料加工单据查询 (disabled)",
+                              "材料加工管理 ▸ 材料加工明细查询", "员工领料管理 ▸ 员工领料单录入",
+                              "员工领料管理 ▸ 员工领料单据查询 (disabled)",
                               "员工领料管理 ▸ 员工领料明细查询", "员工退料管理 ▸ 员工退料单录入",
-                              "员工退料管理 ▸ 员工退料单据查询", "员工退料管理 ▸ 员工退料明细查询",
-                              "员工领退单录入"}));
+                              "员工退料管理 ▸ 员工退料单据查询 (disabled)",
+                              "员工退料管理 ▸ 员工退料明细查询", "员工领退单录入"}));
         QCOMPARE(items.at(2),
                  QStringList({"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询",
                               "材料月重量合计查询", "员工日数量合计查询", "员工日重量合计查询",
@@ -93,8 +96,9 @@ private slots:
         QCOMPARE(items.at(3), QStringList({"材料类型档案", "材料档案", "工序档案", "工资对照表",
                                            "系统初始化 ▸ 库房初始化", "系统初始化 ▸ 员工初始化"}));
         QCOMPARE(items.at(4), QStringList({"层叠排列窗口", "平铺排列窗口", "排列最小化窗口"}));
-        QCOMPARE(items.at(5), QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden)",
-                                           "结转下月", "权限档案 (hidden)"}));
+        QCOMPARE(items.at(5),
+                 QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden) (disabled)",
+                              "结转下月", "权限档案 (hidden)"}));
         QCOMPARE(items.at(6), QStringList({"帮助主题", "关于..."}));
 
         QCOMPARE(frm.ToolBar1->windowTitle(), QStringLiteral("工具条"));
