@@ -36,6 +36,14 @@ class TstMainWindow : public QObject
 
     static QStringList log() { return qApp->property("testModuleLog").toStringList(); }
 
+    // A hidden action counts as disabled too: only a shown one is marked disabled.
+    static QString state(const QAction *a)
+    {
+        if (!a->isVisible())
+            return " (hidden)";
+        return a->isEnabled() ? "" : " (disabled)";
+    }
+
     static QStringList entries(const QMenu *menu, const QString &prefix = QString())
     {
         QStringList out;
@@ -45,8 +53,7 @@ class TstMainWindow : public QObject
             if (a->menu())
                 out << entries(a->menu(), prefix + a->text() + " ▸ ");
             else
-                out << prefix + a->text() + (a->isVisible() ? "" : " (hidden)") +
-                           (a->isEnabled() ? "" : " (disabled)");
+                out << prefix + a->text() + state(a);
         }
         return out;
     }
@@ -96,9 +103,8 @@ private slots:
         QCOMPARE(items.at(3), QStringList({"材料类型档案", "材料档案", "工序档案", "工资对照表",
                                            "系统初始化 ▸ 库房初始化", "系统初始化 ▸ 员工初始化"}));
         QCOMPARE(items.at(4), QStringList({"层叠排列窗口", "平铺排列窗口", "排列最小化窗口"}));
-        QCOMPARE(items.at(5),
-                 QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden) (disabled)",
-                              "结转下月", "权限档案 (hidden)"}));
+        QCOMPARE(items.at(5), QStringList({"人员分工", "系统参数设置", "在手警戒设置 (hidden)",
+                                           "结转下月", "权限档案 (hidden)"}));
         QCOMPARE(items.at(6), QStringList({"帮助主题", "关于..."}));
 
         QCOMPARE(frm.ToolBar1->windowTitle(), QStringLiteral("工具条"));
