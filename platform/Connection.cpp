@@ -3,6 +3,7 @@
 #include "Gbk.h"
 #include "OwnerOnly.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -34,6 +36,16 @@ void refuseNul(const QVariantList &values)
     for (const QVariant &v : values)
         if (v.metaType().id() == QMetaType::QString && v.toString().contains(QChar(0)))
             throw WidthError(QStringLiteral("输入的文字中含有空字符(NUL)，不能保存！"));
+}
+
+// A value of a libpq connection string, quoted. Qt's driver reads ";" as the separator of
+// its options, so none may stay inside a value.
+QString conninfoValue(QString value)
+{
+    value.replace(QLatin1Char(';'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
 QString errorText(const QSqlError &e)
@@ -212,6 +224,14 @@ QString Connection::sqliteFilePath(const ServerConfig &config)
     return dataFolder() + '/' + name + suffix;
 }
 
+QString Connection::applicationName()
+{
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = QStringLiteral("Quendal");
+    return program + QLatin1Char('@') + QSysInfo::machineHostName();
+}
+
 void Connection::open(const ServerConfig &config, OpenMode mode)
 {
     close();
@@ -301,9 +321,13 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             if (!config.LoginPass.isEmpty())
                 db.setPassword(config.LoginPass);
             // TLS whenever the server offers it; with RequireTls no connection without it.
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;sslmode=") +
-                                 (config.RequireTls ? QStringLiteral("require")
-                                                    : QStringLiteral("prefer")));
+            // The session names the program and the workstation, so that the server's
+            // pg_stat_activity tells the workstations apart.
+            db.setConnectOptions(
+                QStringLiteral("connect_timeout=10;sslmode=") +
+                (config.RequireTls ? QStringLiteral("require") : QStringLiteral("prefer")) +
+                QStringLiteral(";application_name=") +
+                conninfoValue(Connection::applicationName()));
             if (!db.open())
                 failure = errorText(db.lastError());
         }

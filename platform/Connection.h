@@ -145,6 +145,9 @@ public:
     // The per-user data folder where embedded databases live unless a path is given.
     static QString dataFolder();
     static bool isEmbedded(const QString &serverName);
+    // How a PostgreSQL session names itself to the server: the program and the
+    // workstation, "Quendal@host".
+    static QString applicationName();
 
     // A statement that changes data; answers the number of rows it touched.
     int execute(const QString &sql, const QVariantList &values = {});

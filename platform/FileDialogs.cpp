@@ -1,11 +1,14 @@
 #include "FileDialogs.h"
 
+#include "DateText.h"
 #include "Modal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QStandardPaths>
 
 namespace {
@@ -15,6 +18,24 @@ QObject *hook()
 {
     return qApp ? qApp->property(hookProperty).value<QObject *>() : nullptr;
 }
+
+// The file list's "date modified" column in the system's own date form: Qt's file model
+// writes it in the workstation's locale ("14 Dec 2026" under C).
+class SystemDates : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == DateColumn)
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel()))
+                return DateText::dateTime(files->lastModified(mapToSource(index)));
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int DateColumn = 3; // QFileSystemModel: name, size, type, date
+};
 
 QString ask(const QString &kind, const QString &filter, const QString &proposed = QString())
 {
@@ -31,6 +52,13 @@ QString ask(const QString &kind, const QString &filter, const QString &proposed 
 
 namespace FileDialogs {
 
+void setUp(QFileDialog &dialog)
+{
+    // Qt's own dialog: a native one would take none of the system's forms.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new SystemDates(&dialog));
+}
+
 QString startFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -45,6 +73,7 @@ QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *p
         file = ask(QStringLiteral("save"), filter, proposed);
     } else {
         QFileDialog dialog(parent, QString(), startFolder(), filter);
+        setUp(dialog);
         if (!proposed.isEmpty()) {
             dialog.setDirectory(QFileInfo(proposed).absolutePath());
             dialog.selectFile(QFileInfo(proposed).fileName());
@@ -65,6 +94,7 @@ QString getOpenFileName(const QString &filter, QWidget *parent)
     if (hook())
         return ask(QStringLiteral("open"), filter);
     QFileDialog dialog(parent, QString(), startFolder(), filter);
+    setUp(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (Modal::exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

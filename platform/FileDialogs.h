@@ -6,6 +6,7 @@
 #include <QVector>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // The open and save file dialogs of the system. Every file dialog goes through here, so that
@@ -21,6 +22,9 @@ QString getSaveFileName(const QString &filter, const QString &suffix, QWidget *p
 QString getOpenFileName(const QString &filter, QWidget *parent = nullptr);
 // Where both dialogs start: the user's documents folder (the home folder without one).
 QString startFolder();
+// Sets up a file or folder dialog of the system: Qt's own dialog, its list showing dates
+// in the system's form whatever the workstation's locale.
+void setUp(QFileDialog &dialog);
 
 } // namespace FileDialogs
 

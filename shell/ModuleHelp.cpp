@@ -22,6 +22,7 @@ QString moduleHelpPage(const QString &formClass)
               "TStaffdaycountForm", "TStaffdayweightForm", "TStaffmonthcountForm",
               "TStaffmonthweightForm", "TStaffpayForm", "TStafflossplanForm"})
             h.insert(QString::fromLatin1(c).toUpper(), totals);
+        h.insert(QStringLiteral("TSTAFFSETTLEFORM"), QStringLiteral("queries.html#settle"));
         h.insert(QStringLiteral("TWORKLOGVIEWFORM"), QStringLiteral("queries.html#log"));
         h.insert(QStringLiteral("TMATTYPEBOOKFORM"), QStringLiteral("records.html#mattype"));
         h.insert(QStringLiteral("TMATBOOKFORM"), QStringLiteral("records.html#mat"));

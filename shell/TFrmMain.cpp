@@ -1,5 +1,6 @@
 #include "TFrmMain.h"
 
+#include "Application.h"
 #include "HelpWindow.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -33,6 +34,8 @@ using GetFormOneProc = QWidget *(*)(const char *, Connection *, QApplication *, 
 using SetOldApplicationProc = QApplication *(*)();
 
 const QString disconnectedText = QStringLiteral("服务器的连接被断开，请重新连接。");
+const QString connectedText =
+    QStringLiteral("已经连接到数据库“%1”。如要连接其他数据库，请先断开服务器。");
 
 // Status panels: width and the text they carry at design time.
 struct Panel
@@ -148,6 +151,12 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     f1->setContext(Qt::ApplicationShortcut);
     connect(f1, &QShortcut::activated, this, &TFrmMain::ShowWindowHelp);
 
+    // A month closed or reopened in a module window shows at once in the status bar.
+    Application::onPeriodChanged(this, [this](const QString &period) {
+        if (MainConnectionOpen())
+            setPanelText(3, QStringLiteral("帐务日期:") + period);
+    });
+
     FrmLoginSystem = new TFrmLoginSystem(this);
     connect(FrmLoginSystem, &TFrmLoginSystem::loggedIn, this,
             [this](const QString &code, const QString &name) {
@@ -213,9 +222,11 @@ void TFrmMain::buildMenu()
         }
         return static_cast<QAction *>(nullptr);
     };
+    // An entry without a command: shown disabled, so that it never seems to do something.
     auto none = [](QMenu *menu, const QString &text, const QString &name) {
         QAction *a = menu->addAction(text);
         a->setObjectName(name);
+        a->setEnabled(false);
         return a;
     };
 
@@ -426,7 +437,7 @@ void TFrmMain::showEvent(QShowEvent *event)
 
 void TFrmMain::ConnectServer()
 {
-    const ServerConfig config = ReadServerConfig(QStringLiteral("Quendal"));
+    const ServerConfig config = ReadServerConfig(QString::fromLatin1(DefaultDatabase));
     // What the last attempt used; the password stays out of it.
     ConnectString = QStringLiteral("User ID=%1;Initial Catalog=%2;Data Source=%3;")
                         .arg(config.LoginName, config.DatabaseName, config.ServerName);
@@ -528,7 +539,9 @@ void TFrmMain::MnuDisConnectionClick()
 
 void TFrmMain::MnuConectionClick()
 {
-    if (!MainConnectionOpen())
+    if (MainConnectionOpen())
+        Messages::showMessage(connectedText.arg(MainConnection->config().DatabaseName), this);
+    else
         ConnectServer();
     const bool open = MainConnectionOpen();
     action(QStringLiteral("MnuConection"))->setEnabled(!open);

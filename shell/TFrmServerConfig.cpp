@@ -55,8 +55,12 @@ TFrmServerConfig::TFrmServerConfig(QWidget *parent) : QDialog(parent)
     connect(BtnOk, &QPushButton::clicked, this, &TFrmServerConfig::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The window proposes its own defaults, "Brisdalm" for the database.
-    const ServerConfig c = ReadServerConfig(QStringLiteral("Brisdalm"));
+    // What is stored is shown as stored. A value not stored shows what the client uses:
+    // the open connection's own, or unconnected what the next connection would take (the
+    // database "Quendal"), so that 确定 never points the next connection elsewhere.
+    const ServerConfig c = MainConnectionOpen()
+                               ? ReadServerConfig(MainConnection->config())
+                               : ReadServerConfig(QString::fromLatin1(DefaultDatabase));
     EdtServerName->setText(c.ServerName);
     EdtDatabaseName->setText(c.DatabaseName);
     EdtLoginName->setText(c.LoginName);

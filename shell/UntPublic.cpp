@@ -9,6 +9,7 @@ QString OperatorCode;
 QVector<TDllRec> DllList;
 
 const char *const ServerConfigKey = "Software\\Zorrel\\Quendal\\ServerConfig";
+const char *const DefaultDatabase = "Quendal";
 
 namespace {
 
@@ -21,16 +22,25 @@ Connection &mainConnection()
 
 } // namespace
 
-ServerConfig ReadServerConfig(const QString &defaultDatabase)
+ServerConfig ReadServerConfig(const ServerConfig &defaults)
 {
     const Registry reg(QString::fromLatin1(ServerConfigKey));
     ServerConfig c;
-    c.ServerName = reg.readString(QStringLiteral("ServerName"), QStringLiteral("."));
-    c.DatabaseName = reg.readString(QStringLiteral("DatabaseName"), defaultDatabase);
-    c.LoginName = reg.readString(QStringLiteral("LoginName"), QStringLiteral("sa"));
-    c.LoginPass = reg.readString(QStringLiteral("LoginPass"), QString());
-    c.RequireTls = reg.readInteger(QStringLiteral("RequireTls"), 0) != 0;
+    c.ServerName = reg.readString(QStringLiteral("ServerName"), defaults.ServerName);
+    c.DatabaseName = reg.readString(QStringLiteral("DatabaseName"), defaults.DatabaseName);
+    c.LoginName = reg.readString(QStringLiteral("LoginName"), defaults.LoginName);
+    c.LoginPass = reg.readString(QStringLiteral("LoginPass"), defaults.LoginPass);
+    c.RequireTls = reg.readInteger(QStringLiteral("RequireTls"), defaults.RequireTls ? 1 : 0) != 0;
     return c;
+}
+
+ServerConfig ReadServerConfig(const QString &defaultDatabase)
+{
+    ServerConfig defaults;
+    defaults.ServerName = QStringLiteral(".");
+    defaults.DatabaseName = defaultDatabase;
+    defaults.LoginName = QStringLiteral("sa");
+    return ReadServerConfig(defaults);
 }
 
 bool MainConnectionOpen()

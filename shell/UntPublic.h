@@ -26,7 +26,12 @@ extern QVector<TDllRec> DllList; // loaded plug-ins in load order
 // Registry key of the server settings.
 extern const char *const ServerConfigKey;
 
+// The database a client connects to while no settings are stored.
+extern const char *const DefaultDatabase;
+
 // The four server settings, missing values taking the given defaults.
+ServerConfig ReadServerConfig(const ServerConfig &defaults);
+// The same with the defaults of a connection: server ".", login "sa", no password.
 ServerConfig ReadServerConfig(const QString &defaultDatabase);
 
 // Whether the connection exists and is open.

@@ -1,5 +1,7 @@
 #include "TFrmPath.h"
 
+#include "FileDialogs.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,8 +9,8 @@ TFrmPath::TFrmPath(QWidget *parent, const QString &start) : QFileDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmPath"));
     setWindowTitle(QStringLiteral("选择路径"));
-    // Qt's own dialog, so that the captions are ours on every desktop.
-    setOption(QFileDialog::DontUseNativeDialog);
+    // Qt's own dialog, so that the captions and the dates are ours on every desktop.
+    FileDialogs::setUp(*this);
     setOption(QFileDialog::ShowDirsOnly);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "ScreenFit.h"
+
 #include <QAction>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -31,8 +33,12 @@ THelpWindow *THelpWindow::of(QWidget *owner)
 THelpWindow *THelpWindow::showPage(const QString &page, QWidget *owner)
 {
     THelpWindow *w = of(owner);
-    if (!w)
+    if (!w) {
         w = new THelpWindow(owner);
+        // A new window opens in the middle of the screen, as the dialogs do; a window
+        // asked for again stays where the user put it.
+        ScreenFit::centre(w);
+    }
     w->setPage(page);
     w->show();
     w->raise();

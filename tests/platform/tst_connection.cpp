@@ -453,6 +453,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c.query("select 1"));
     }
 
+    // A PostgreSQL session names the program and the workstation, so that the server's
+    // list of sessions tells the workstations apart.
+    void sessionNamesWorkstation_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("program");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("client") << QStringLiteral("Quendal");
+            row("tool") << QStringLiteral("Server");
+            row("quoted") << QStringLiteral("a b'c\\d");
+        });
+    }
+    void sessionNamesWorkstation()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, program);
+        if (e == QLatin1String("sqlite"))
+            QSKIP("the embedded engine has no server to name the session to");
+        const QString before = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(program);
+        TestDatabase db(e, false);
+        Connection c;
+        c.open(db.config());
+        QCoreApplication::setApplicationName(before);
+        const QString expected = program + '@' + QSysInfo::machineHostName();
+        QCOMPARE(c.scalar("select application_name from pg_stat_activity where pid = "
+                          "pg_backend_pid()")
+                     .toString(),
+                 expected.left(63));
+    }
+
     // TLS whenever the server offers it; with RequireTls no connection without it. The
     // embedded engine has no network and opens as always.
     void tlsWhenOffered_data()

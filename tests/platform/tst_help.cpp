@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -111,6 +112,9 @@ private slots:
             QWidget owner;
             w = THelpWindow::showPage(QStringLiteral("slips.html#keys"), &owner);
             QCOMPARE(w->currentPage(), QStringLiteral("slips.html#keys"));
+            // It opens in the middle of the screen, as the dialogs do.
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCOMPARE(w->frameGeometry().center(), w->screen()->availableGeometry().center());
             QVERIFY(!w->TbBack->isEnabled());
             QCOMPARE(THelpWindow::showPage(QStringLiteral("backup.html"), &owner), w.data());
             QCOMPARE(owner.findChildren<THelpWindow *>().size(), 1);

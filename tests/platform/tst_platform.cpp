@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QtTest>
 #include <cmath>
 #include <cstdlib>
@@ -375,6 +377,86 @@ private slots:
         save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
              : FileDialogs::getOpenFileName("HTML (*.htm)");
         QCOMPARE(hook.requests.value(0).folder, documents);
+    }
+
+    // A period announced reaches every listener, the same period again too, and a listener
+    // goes with its context.
+    void periodAnnouncements()
+    {
+        QStringList heard, other;
+        auto context = std::make_unique<QObject>();
+        QObject keeper;
+        Application::onPeriodChanged(context.get(), [&](const QString &p) { heard << p; });
+        Application::onPeriodChanged(&keeper, [&](const QString &p) { other << p; });
+        Application::announcePeriod("202701");
+        Application::announcePeriod("202701");
+        context.reset();
+        Application::announcePeriod("202612");
+        QCOMPARE(heard, (QStringList{"202701", "202701"}));
+        QCOMPARE(other, (QStringList{"202701", "202701", "202612"}));
+    }
+
+    // The windows show dates in Chinese whatever the workstation's locale; numbers keep
+    // the system's own form.
+    void chineseLocale()
+    {
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 14), QStringLiteral("MMMM")),
+                 QStringLiteral("十二月"));
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral("."));
+        QCOMPARE(::formatNumber(1234567.5, 2), QStringLiteral("1234567.50"));
+        bool ok = true;
+        ::parseNumber("1,234.5", &ok);
+        QVERIFY(!ok);
+        QCOMPARE(::parseNumber("1234.5", &ok), 1234.5);
+        QDoubleSpinBox box;
+        box.setRange(0, 1e7);
+        box.setDecimals(2);
+        box.setValue(1234567.5);
+        QCOMPARE(box.text(), QStringLiteral("1234567.50"));
+    }
+
+    // The file list shows dates in the system's own form, not the workstation's locale's.
+    void fileDialogsShowSystemDates_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("save") << true;
+        QTest::newRow("open") << false;
+    }
+    void fileDialogsShowSystemDates()
+    {
+        QFETCH(bool, save);
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(documents.mkpath("."));
+        QFile file(documents.filePath("dated.htm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QDateTime when(QDate(2026, 12, 14), QTime(9, 5));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+        QString shown;
+        ModalHook modal([&](QDialog *d) {
+            auto *view = d->findChild<QTreeView *>("treeView");
+            if (!view)
+                return int(QDialog::Rejected);
+            QAbstractItemModel *model = view->model();
+            auto row = [&] {
+                for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                    if (model->index(r, 0, view->rootIndex()).data().toString() == "dated.htm")
+                        return r;
+                return -1;
+            };
+            QDeadlineTimer deadline(10000);
+            while (row() < 0 && !deadline.hasExpired())
+                QTest::qWait(20);
+            if (row() >= 0)
+                shown = model->index(row(), 3, view->rootIndex()).data().toString();
+            return int(QDialog::Rejected);
+        });
+        save ? FileDialogs::getSaveFileName("HTML (*.htm)", "htm")
+             : FileDialogs::getOpenFileName("HTML (*.htm)");
+        QFile::remove(file.fileName());
+        QCOMPARE(modal.shown, 1);
+        QCOMPARE(shown, QStringLiteral("2026-12-14 09:05"));
     }
 
     void standardDialogsSpeakChinese()

@@ -36,6 +36,14 @@ class TstMainWindow : public QObject
 
     static QStringList log() { return qApp->property("testModuleLog").toStringList(); }
 
+    // A hidden action counts as disabled too: only a shown one is marked disabled.
+    static QString state(const QAction *a)
+    {
+        if (!a->isVisible())
+            return " (hidden)";
+        return a->isEnabled() ? "" : " (disabled)";
+    }
+
     static QStringList entries(const QMenu *menu, const QString &prefix = QString())
     {
         QStringList out;
@@ -45,7 +53,7 @@ class TstMainWindow : public QObject
             if (a->menu())
                 out << entries(a->menu(), prefix + a->text() + " ▸ ");
             else
-                out << prefix + a->text() + (a->isVisible() ? "" : " (hidden)");
+                out << prefix + a->text() + state(a);
         }
         return out;
     }
@@ -78,13 +86,15 @@ private slots:
                  QStringList({"结束我的操作...", "开始我的操作...", "服务器设置", "断开服务器",
                               "连接服务器", "修改口令", "操作日志", "退出"}));
         QCOMPARE(items.at(1),
-                 QStringList({"材料入库管理 ▸ 材料入库单录入", "材料入库管理 ▸ 材料入库单据查询",
+                 QStringList({"材料入库管理 ▸ 材料入库单录入",
+                              "材料入库管理 ▸ 材料入库单据查询 (disabled)",
                               "材料入库管理 ▸ 材料入库明细查询", "材料加工管理 ▸ 材料加工单录入",
-                              "材料加工管理 ▸ 材料加工单据查询", "材料加工管理 ▸ 材料加工明细查询",
-                              "员工领料管理 ▸ 员工领料单录入", "员工领料管理 ▸ 员工领料单据查询",
+                              "材料加工管理 ▸ 材料加工单据查询 (disabled)",
+                              "材料加工管理 ▸ 材料加工明细查询", "员工领料管理 ▸ 员工领料单录入",
+                              "员工领料管理 ▸ 员工领料单据查询 (disabled)",
                               "员工领料管理 ▸ 员工领料明细查询", "员工退料管理 ▸ 员工退料单录入",
-                              "员工退料管理 ▸ 员工退料单据查询", "员工退料管理 ▸ 员工退料明细查询",
-                              "员工领退单录入"}));
+                              "员工退料管理 ▸ 员工退料单据查询 (disabled)",
+                              "员工退料管理 ▸ 员工退料明细查询", "员工领退单录入"}));
         QCOMPARE(items.at(2),
                  QStringList({"材料日数量合计查询", "材料日重量合计查询", "材料月数量合计查询",
                               "材料月重量合计查询", "员工日数量合计查询", "员工日重量合计查询",

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTextBrowser>
 
 #include <map>
@@ -75,6 +76,7 @@ private slots:
             auto row = [&](const char *file, const char *page) { newRow(file) << file << page; };
             row("Backslip.dll", "slips.html#keys");       // slip window
             row("Backlines.dll", "queries.html#lines");   // query window
+            row("Staffsettle.dll", "queries.html#settle"); // the month end's settlement
             row("Stepbook.dll", "records.html#step");     // records window without F1
             row("Wagegrid.dll", "records.html#wage");     // wage table
             row("Matbook.dll", "");                       // F1 shows its key notice
@@ -124,6 +126,40 @@ private slots:
                      qPrintable(sub->widget()->windowTitle()));
         }
         QCOMPARE(c.messages.texts(), QStringList());
+    }
+
+    // A month closed or reopened in its window shows at once in the status bar.
+    void monthEndShowsInStatusBar_data() { TestDatabase::addEngineRows(); }
+    void monthEndShowsInStatusBar()
+    {
+        QUENDAL_ENGINE(e);
+        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/dll/Monthroll.so"))
+            QSKIP("plug-in not built");
+        TestDatabase db(e);
+        completeParams(db.conn());
+        for (const char *name : {"JB_QYNY", "JB_DQNY"})
+            db.conn().execute("update tbsysmsg set f_csz = ? where f_csmc = ?", {"202001", name});
+        writeServerConfig(db.config());
+        MessageHook messages;
+        TFrmMain frm;
+        showMain(frm);
+        loginAs(frm, "0000", "");
+        QCOMPARE(frm.panelText(3), QStringLiteral("帐务日期:202001"));
+        frm.action("MnuMonthroll")->trigger();
+        QWidget *form = frm.findModuleWindow("TMonthrollForm");
+        QVERIFY(form);
+        messages.clear();
+        messages.defaultAnswer = Messages::IdYes;
+        form->findChild<QPushButton *>("BtnClose")->click();
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("结转完成")),
+                 qPrintable(messages.texts().join('|')));
+        QCOMPARE(ReadSysParam(db.conn(), "JB_DQNY"), QStringLiteral("202002"));
+        QCOMPARE(frm.panelText(3), QStringLiteral("帐务日期:202002"));
+        messages.clear();
+        form->findChild<QPushButton *>("BtnReopen")->click();
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("反结转完成")),
+                 qPrintable(messages.texts().join('|')));
+        QCOMPARE(frm.panelText(3), QStringLiteral("帐务日期:202001"));
     }
 
     void opensFromMenu_data()

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QProcess>
 
 using namespace ShellFixture;
 
@@ -172,12 +173,12 @@ private slots:
 
     void serverSettings()
     {
-        // Defaults: the window proposes "Brisdalm", the connection uses "Quendal".
+        // Nothing stored: the window proposes what the connection uses, "Quendal".
         QCOMPARE(ReadServerConfig("Quendal").DatabaseName, QStringLiteral("Quendal"));
         {
             TFrmServerConfig dlg;
             QCOMPARE(dlg.EdtServerName->text(), QStringLiteral("."));
-            QCOMPARE(dlg.EdtDatabaseName->text(), QStringLiteral("Brisdalm"));
+            QCOMPARE(dlg.EdtDatabaseName->text(), QStringLiteral("Quendal"));
             QCOMPARE(dlg.EdtLoginName->text(), QStringLiteral("sa"));
             QCOMPARE(dlg.EdtLoginPass->text(), QString());
             QCOMPARE(dlg.EdtLoginPass->echoMode(), QLineEdit::Password);
@@ -397,6 +398,37 @@ private slots:
         QCOMPARE(shown, 0);
     }
 
+    // While connected, the window shows what is stored and, for what is not, the
+    // connection's own values: 确定 keeps the client on its database.
+    void serverSettingsWhileConnected_data() { TestDatabase::addEngineRows(); }
+    void serverSettingsWhileConnected()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        completeParams(db.conn());
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        QVERIFY(MainConnectionOpen());
+        Registry reg(QString::fromLatin1(ServerConfigKey));
+        reg.deleteValue("DatabaseName");
+        reg.deleteValue("ServerName");
+        {
+            TFrmServerConfig dlg;
+            QCOMPARE(dlg.EdtServerName->text(), db.config().ServerName);
+            QCOMPARE(dlg.EdtDatabaseName->text(), db.config().DatabaseName);
+            QCOMPARE(dlg.EdtLoginName->text(), db.config().LoginName);
+            dlg.BtnOk->click();
+        }
+        QCOMPARE(ReadServerConfig("Quendal").DatabaseName, db.config().DatabaseName);
+        // A value stored is shown as stored.
+        reg.writeString("DatabaseName", "Other");
+        {
+            TFrmServerConfig dlg;
+            QCOMPARE(dlg.EdtDatabaseName->text(), QStringLiteral("Other"));
+        }
+    }
+
     void turnOfWorkAndConnection_data() { TestDatabase::addEngineRows(); }
     void turnOfWorkAndConnection()
     {
@@ -411,6 +443,16 @@ private slots:
         connectMain(frm);
         QVERIFY(mnuConnect->isEnabled() &&
                 mnuDisconnect->isEnabled()); // ConnectServer alone changes neither
+        {
+            // Connecting while connected says so and keeps the connection.
+            MessageHook messages;
+            mnuConnect->trigger();
+            QCOMPARE(messages.texts(),
+                     QStringList{QStringLiteral(
+                                     "已经连接到数据库“%1”。如要连接其他数据库，请先断开服务器。")
+                                     .arg(db.config().DatabaseName)});
+            QVERIFY(MainConnectionOpen());
+        }
         loginAs(frm, "0000", "");
         frm.OpenModule("Testmodule.dll", "TTestModuleForm");
         QVERIFY(frm.findModuleWindow("TTestModuleForm"));
@@ -437,9 +479,11 @@ private slots:
         QVERIFY(MainConnectionOpen());
         QVERIFY(!mnuConnect->isEnabled() && mnuDisconnect->isEnabled());
         QCOMPARE(frm.panelText(5), QStringLiteral("使用单位:测试单位"));
-        // Connecting while connected changes nothing.
+        // Connecting while connected changes nothing but says so.
+        MessageHook messages;
         frm.MnuConectionClick();
         QVERIFY(MainConnectionOpen());
+        QCOMPARE(messages.messages.size(), 1);
     }
 
     // The server drops the workstation's session: the next command says so once, and
@@ -558,6 +602,44 @@ private slots:
         QCOMPARE(db.conn().scalar("select f_zykl from tbzyda where f_zybm = ?", {"A01"}).toString(),
                  QString());
         QVERIFY(CheckLogin(db.conn(), "A01", "").found);
+    }
+
+    // --help and --version need no display; the usage names the program as it was called.
+    void commandLineWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("called");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("help") << "Quendal"
+                              << "--help"
+                              << "用法：Quendal ";
+        QTest::newRow("help by launcher") << "quendal"
+                                          << "--help"
+                                          << "用法：quendal ";
+        QTest::newRow("version") << "quendal"
+                                 << "--version"
+                                 << "Quendal ";
+    }
+    void commandLineWithoutDisplay()
+    {
+        QFETCH(QString, called);
+        QFETCH(QString, argument);
+        QFETCH(QString, output);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(called);
+        QVERIFY(QFile::link(QStringLiteral(QUENDAL_CLIENT), program));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(env);
+        p.start(program, {argument});
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.startsWith(output), qPrintable(out));
+        QVERIFY2(p.readAllStandardError().isEmpty(), qPrintable(out));
     }
 };
 

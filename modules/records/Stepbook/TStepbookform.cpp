@@ -1,5 +1,6 @@
 #include "TStepbookform.h"
 
+#include "DateText.h"
 #include "DropDown.h"
 #include "KvInplaceEdit.h"
 #include "KvKeys.h"
@@ -540,17 +541,15 @@ RecordsPrint TStepbookform::printList()
     p.moduleName = records().moduleName;
     const QString song = QStringLiteral("宋体");
     p.heads << RecordsPrintLine{records().printTitle, song, 20, true, true, Qt::red, 2, 20, 0};
-    p.heads << RecordsPrintLine{
-        QStringLiteral("打印日期:") +
-            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
-        song,
-        10,
-        false,
-        false,
-        Qt::black,
-        1,
-        5,
-        0};
+    p.heads << RecordsPrintLine{QStringLiteral("打印日期:") + DateText::date(QDate::currentDate()),
+                                song,
+                                10,
+                                false,
+                                false,
+                                Qt::black,
+                                1,
+                                5,
+                                0};
     p.foots << RecordsPrintLine{
         QStringLiteral("共%P页 第%p页"), song, 10, false, false, Qt::black, 2, 10, 0};
     // A caption valued other than 1 under "Software\Zorrel\PubOption\工序档案" prints with

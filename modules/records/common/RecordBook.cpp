@@ -1,6 +1,7 @@
 #include "RecordBook.h"
 
 #include "ColumnOptions.h"
+#include "DateText.h"
 #include "PubUnitModule.h"
 
 #include <limits>
@@ -161,7 +162,7 @@ RecordsPrint RecordBook::printList(const QString &condition, const QString &orde
 {
     const QString dateText = m_table.printDate == RecordsTable::PrintDate::Server
                                  ? date.toString(QStringLiteral("yyyy-MM-dd"))
-                                 : QLocale::system().toString(date, QLocale::ShortFormat);
+                                 : DateText::date(date);
     RecordsPrint p = recordsPrintFrame(m_table.moduleName, m_table.printTitle, dateText);
     p.fullReport = m_table.fullReport;
     p.reportMode = m_table.reportMode;

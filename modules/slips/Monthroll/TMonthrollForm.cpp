@@ -1,5 +1,6 @@
 #include "TMonthrollForm.h"
 
+#include "Application.h"
 #include "KvCellFormat.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
@@ -195,6 +196,7 @@ void TMonthrollForm::guarded(const std::function<void()> &command)
 void TMonthrollForm::Refresh()
 {
     m_period = m_month.currentPeriod();
+    Application::announcePeriod(m_period); // the status bar and other windows follow
     LblPeriod->setText(QStringLiteral("当前帐期：") + m_period);
     LblNext->setText(QStringLiteral("结转到：") + MonthClose::nextPeriod(m_period));
     const QString weight = ReadSysParam(m_conn, QStringLiteral("Jb_zljd"), QStringLiteral("2"));

@@ -920,8 +920,11 @@ bool TFrmPrint::exportHtml(const QString &file)
 
 void TFrmPrint::MnuExcelClick()
 {
+    // The same kind of name the PDF printer proposes, with the workbook's suffix.
+    const QFileInfo pdf(PageEngine::proposedPdfFile());
     const QString file = FileDialogs::getSaveFileName(
-        QStringLiteral("Microsoft Excel文件格式 (*.xlsx)"), QStringLiteral("xlsx"), this);
+        QStringLiteral("Microsoft Excel文件格式 (*.xlsx)"), QStringLiteral("xlsx"), this,
+        pdf.path() + QLatin1Char('/') + pdf.completeBaseName() + QStringLiteral(".xlsx"));
     if (file.isEmpty())
         return;
     QCoreApplication::processEvents();

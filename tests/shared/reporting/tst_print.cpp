@@ -678,6 +678,12 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"转换成Microsoft Excel格式成功！"});
         QCOMPARE(messages.messages.first().caption, QStringLiteral("数据导出"));
         QCOMPARE(files.requests.first().filter, QStringLiteral("Microsoft Excel文件格式 (*.xlsx)"));
+        // The dialog proposes a name as the PDF printer does.
+        const QFileInfo proposed(files.requests.first().proposed);
+        QCOMPARE(proposed.absolutePath(), documents());
+        QVERIFY2(proposed.fileName().startsWith(QStringLiteral("报表-")) &&
+                     proposed.fileName().endsWith(QStringLiteral(".xlsx")),
+                 qPrintable(proposed.fileName()));
 
         const QString sheet = run("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
         const QString strings = run("unzip", {"-p", file, "xl/sharedStrings.xml"});

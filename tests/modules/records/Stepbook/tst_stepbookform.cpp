@@ -492,7 +492,8 @@ private slots:
         w.key(Qt::Key_F8);
         TRecordsForm::reportWindow() = nullptr;
         QCOMPARE(printed.heads.value(0).text, QStringLiteral("工  序  档  案"));
-        QVERIFY(printed.heads.value(1).text.startsWith(QStringLiteral("打印日期:")));
+        QCOMPARE(printed.heads.value(1).text,
+                 QStringLiteral("打印日期:") + QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(printed.captions, (QStringList{"工序编码", "工序名称", "助记符", "损耗结算方式",
                                                 "损耗率", "工资单价", "备注"}));
         QCOMPARE(printed.rows.size(), 2);

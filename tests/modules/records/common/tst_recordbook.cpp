@@ -78,6 +78,15 @@ private slots:
         // Nothing matches: one empty data row.
         const RecordsPrint none = book.printList("f_clbm = 'ZZZ'", "", {}, QDate(2026, 3, 4));
         QCOMPARE(none.rows, (QVector<QStringList>{QStringList{"", "", ""}}));
+
+        // The workstation's date prints in the system's own form, whatever the locale.
+        RecordsTable local = t;
+        local.printDate = RecordsTable::PrintDate::Workstation;
+        QCOMPARE(RecordBook(local, db.conn())
+                     .printList("", "", {}, QDate(2026, 12, 14))
+                     .heads.at(1)
+                     .text,
+                 QStringLiteral("打印日期:2026-12-14"));
     }
 
     // An update finds no row when the record is gone; an over-wide value is refused before
