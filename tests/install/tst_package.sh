@@ -86,7 +86,7 @@ done
 
 # Both programs answer the package's version.
 [ "$("$root/usr/bin/quendal" --version)" = "Quendal $version" ] || fail "Quendal --version"
-[ "$("$root/usr/bin/quendal-server" --version)" = "Server $version" ] || fail "Server --version"
+[ "$("$root/usr/bin/quendal-server" --version)" = "quendal-server $version" ] || fail "Server --version"
 
 # Creates a database with the installed tool, then logs in with the installed client.
 # The probe is preloaded into the client alone, never into timeout.

@@ -114,7 +114,11 @@ private slots:
             QCOMPARE(w->currentPage(), QStringLiteral("slips.html#keys"));
             // It opens in the middle of the screen, as the dialogs do.
             QVERIFY(QTest::qWaitForWindowExposed(w));
-            QCOMPARE(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+            // (the offscreen platform reports a frame of a few pixels: allow for it)
+            const QPoint off =
+                w->frameGeometry().center() - w->screen()->availableGeometry().center();
+            QVERIFY2(off.manhattanLength() <= 8,
+                     qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
             QVERIFY(!w->TbBack->isEnabled());
             QCOMPARE(THelpWindow::showPage(QStringLiteral("backup.html"), &owner), w.data());
             QCOMPARE(owner.findChildren<THelpWindow *>().size(), 1);

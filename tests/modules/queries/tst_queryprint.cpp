@@ -39,6 +39,7 @@ std::unique_ptr<QueryWindow> openWindow(const QString &engine, const QString &na
         // A closed period with a weighed weight and a bonus typed.
         MonthFixture::seedRates(c);
         MonthFixture::fillMonth(c);
+        MonthFixture::ClockOn clock(c, MonthFixture::periodEnd(c));
         MonthClose month(c);
         const QString period = month.currentPeriod();
         QVector<SettlementRow> rows = month.rows();
