@@ -17,9 +17,6 @@ namespace {
 
 const QString folderMissing = QStringLiteral("文件夹“%1”不存在。");
 const QString notFolder = QStringLiteral("“%1”不是文件夹，而是一个文件。");
-const QString noRights = QStringLiteral("没有在文件夹“%1”中写入文件的权限。");
-const QString diskFull = QStringLiteral("磁盘空间不足，无法在文件夹“%1”中写入文件。");
-const QString cannotWrite = QStringLiteral("无法在文件夹“%1”中写入文件：%2");
 const QString cannotRename = QStringLiteral("无法写入文件“%1”：%2");
 
 const char *const journals[] = {"-journal", "-wal", "-shm"};
@@ -57,7 +54,7 @@ QString FolderWriteProblem(const QString &folder)
     if (!info.isDir())
         return notFolder.arg(QDir::toNativeSeparators(folder));
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return noRights.arg(QDir::toNativeSeparators(folder));
+        return FolderText::noRights(QDir::toNativeSeparators(folder));
     return {};
 }
 
@@ -73,10 +70,10 @@ PartFile::PartFile(const QString &target) : m_target(QFileInfo(target).absoluteF
     if (!m_file->open()) {
         const int error = errno;
         if (error == ENOSPC || error == EDQUOT)
-            throw DbError(diskFull.arg(QDir::toNativeSeparators(folder)));
+            throw DbError(FolderText::diskFull(QDir::toNativeSeparators(folder)));
         if (error == EACCES || error == EPERM || error == EROFS)
-            throw DbError(noRights.arg(QDir::toNativeSeparators(folder)));
-        throw DbError(cannotWrite.arg(QDir::toNativeSeparators(folder), m_file->errorString()));
+            throw DbError(FolderText::noRights(QDir::toNativeSeparators(folder)));
+        throw DbError(FolderText::cannotWrite(QDir::toNativeSeparators(folder), m_file->errorString()));
     }
     m_path = m_file->fileName();
     ::flock(m_file->handle(), LOCK_EX | LOCK_NB);
@@ -123,4 +120,19 @@ void PartFile::removeStale(const QString &folder)
             QFile::remove(f.absoluteFilePath());
         }
     }
+}
+
+QString FolderText::diskFull(const QString &folder)
+{
+    return QStringLiteral("磁盘空间不足，无法在文件夹“%1”中写入文件。").arg(folder);
+}
+
+QString FolderText::noRights(const QString &folder)
+{
+    return QStringLiteral("没有在文件夹“%1”中写入文件的权限。").arg(folder);
+}
+
+QString FolderText::cannotWrite(const QString &folder, const QString &why)
+{
+    return QStringLiteral("无法在文件夹“%1”中写入文件：%2").arg(folder, why);
 }

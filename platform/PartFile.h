@@ -5,6 +5,13 @@
 
 class QTemporaryFile;
 
+// The sentences for a folder that cannot take a file, said alike by every writer of copies.
+namespace FolderText {
+QString diskFull(const QString &folder);
+QString noRights(const QString &folder);
+QString cannotWrite(const QString &folder, const QString &why);
+} // namespace FolderText
+
 // A copy is written in full into a hidden file beside its target, ".quendal-XXXXXX.part"
 // (owner-only), and takes the target's name only when it is complete. Its writer holds a
 // lock on it for as long as it lives, so that a part file left by a writer that was killed

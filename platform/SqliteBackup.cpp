@@ -13,11 +13,8 @@ namespace {
 const QString cannotBackup = QStringLiteral("无法建立备份文件“%1”：%2");
 const QString cannotRead = QStringLiteral("无法读取数据库文件“%1”：%2");
 const QString sourceMissing = QStringLiteral("文件不存在。");
-const QString diskFull = QStringLiteral("磁盘空间不足，无法在文件夹“%1”中写入文件。");
-const QString noRights = QStringLiteral("没有在文件夹“%1”中写入文件的权限。");
 const QString notDatabase = QStringLiteral("“%1”不是可以读取的数据库，文件已损坏。");
 const QString readFailed = QStringLiteral("无法读取数据库“%1”：%2");
-const QString writeFailed = QStringLiteral("无法在文件夹“%1”中写入文件：%2");
 
 struct Handle
 {
@@ -54,13 +51,13 @@ QString fileOf(sqlite3 *db)
     const int error = sqlite3_system_errno(to);
     const QString text = QString::fromUtf8(sqlite3_errstr(rc));
     if (primary == SQLITE_FULL || error == ENOSPC || error == EDQUOT || error == EFBIG)
-        throw SqliteCopyError(diskFull.arg(folder), false, SqliteCopyError::Cause::DiskFull,
+        throw SqliteCopyError(FolderText::diskFull(folder), false, SqliteCopyError::Cause::DiskFull,
                               text);
     if (primary == SQLITE_READONLY || primary == SQLITE_PERM || error == EACCES ||
         error == EPERM || error == EROFS)
-        throw SqliteCopyError(noRights.arg(folder), false, SqliteCopyError::Cause::NoRights,
+        throw SqliteCopyError(FolderText::noRights(folder), false, SqliteCopyError::Cause::NoRights,
                               text);
-    throw SqliteCopyError(writeFailed.arg(folder, text), false, SqliteCopyError::Cause::Other,
+    throw SqliteCopyError(FolderText::cannotWrite(folder, text), false, SqliteCopyError::Cause::Other,
                           text);
 }
 

@@ -50,7 +50,6 @@ const QString damagedDump =
     QStringLiteral("“%1”已损坏：pg_restore 无法读取其中的全部内容，不能恢复。");
 const QString cannotRestoreTo = QStringLiteral("无法恢复到“%1”：%2");
 const QString cannotWriteBackup = QStringLiteral("无法写入备份文件“%1”：%2");
-const QString diskFullIn = QStringLiteral("磁盘空间不足，无法在文件夹“%1”中写入文件。");
 const QString serverDiskFull =
     QStringLiteral("服务器 %1 的磁盘空间不足，无法恢复数据库“%2”。");
 const QString postgresBackup =
@@ -535,7 +534,7 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
     if (r.exitCode != 0) {
         const QString said = r.messages.join('\n');
         if (saysDiskFull(said))
-            throw DbError(diskFullIn.arg(QDir::toNativeSeparators(QFileInfo(part).absolutePath())));
+            throw DbError(FolderText::diskFull(QDir::toNativeSeparators(QFileInfo(part).absolutePath())));
         throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), said));
     }
     addLine(checkingCopy);

@@ -16,19 +16,6 @@
 // whatever clip the engine set, and on the paper.
 namespace PrintCheck {
 
-// A number, a date, a time or a period: digits with signs and separators only.
-inline bool isNumber(const QString &text)
-{
-    bool digit = false;
-    for (const QChar ch : text) {
-        if (ch.isDigit())
-            digit = true;
-        else if (!QStringLiteral("+-.,:/%").contains(ch))
-            return false;
-    }
-    return digit;
-}
-
 struct DrawnText
 {
     QString text;
@@ -148,7 +135,7 @@ inline QStringList problems(PageEngine &engine, double dpi, double Z = 1)
             const QString where = QStringLiteral("%1dpi 第%2页 ").arg(dpi).arg(page);
             if (!d.turned && (d.rect.right() > size.width() + 0.5 || d.rect.left() < -0.5))
                 found << where + QStringLiteral("超出纸张：") + d.text;
-            if (d.narrowed && isNumber(d.text))
+            if (d.narrowed && unbreakableText(d.text))
                 found << where + QStringLiteral("数字被压窄：") + d.text;
             if (!d.clip.isEmpty() && !d.clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(d.rect))
                 continue;
@@ -181,7 +168,7 @@ inline QStringList problems(PageEngine &engine, double dpi, double Z = 1)
                     if (text.isEmpty() || layout.cols.at(c).Width <= 0)
                         continue;
                     const bool total = slot.kind == SlotKind::Total;
-                    if (!total && !isNumber(text))
+                    if (!total && !unbreakableText(text))
                         continue; // words may wrap within their row's height
                     if (take(text))
                         continue;
