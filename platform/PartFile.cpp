@@ -16,7 +16,6 @@
 namespace {
 
 const QString folderMissing = QStringLiteral("文件夹“%1”不存在。");
-const QString notFolder = QStringLiteral("“%1”不是文件夹，而是一个文件。");
 const QString cannotRename = QStringLiteral("无法写入文件“%1”：%2");
 
 const char *const journals[] = {"-journal", "-wal", "-shm"};
@@ -52,7 +51,7 @@ QString FolderWriteProblem(const QString &folder)
     if (!info.exists())
         return folderMissing.arg(QDir::toNativeSeparators(folder));
     if (!info.isDir())
-        return notFolder.arg(QDir::toNativeSeparators(folder));
+        return FolderText::notFolder(QDir::toNativeSeparators(folder));
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return FolderText::noRights(QDir::toNativeSeparators(folder));
     return {};
@@ -130,6 +129,11 @@ QString FolderText::diskFull(const QString &folder)
 QString FolderText::noRights(const QString &folder)
 {
     return QStringLiteral("没有在文件夹“%1”中写入文件的权限。").arg(folder);
+}
+
+QString FolderText::notFolder(const QString &folder)
+{
+    return QStringLiteral("“%1”不是文件夹，而是一个文件。").arg(folder);
 }
 
 QString FolderText::cannotWrite(const QString &folder, const QString &why)

@@ -10,6 +10,8 @@ namespace FolderText {
 QString diskFull(const QString &folder);
 QString noRights(const QString &folder);
 QString cannotWrite(const QString &folder, const QString &why);
+// A plain file stands where the folder should be.
+QString notFolder(const QString &folder);
 } // namespace FolderText
 
 // A copy is written in full into a hidden file beside its target, ".quendal-XXXXXX.part"

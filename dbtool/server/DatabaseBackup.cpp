@@ -13,9 +13,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <cerrno>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,11 @@ const QString restoreFailed = QStringLiteral("恢复失败！");
 const QString tableLine = QStringLiteral("数据表 %1");
 const QString targetExists = QStringLiteral("备份文件已存在：%1");
 const QString sourceMissing = QStringLiteral("数据库文件不存在: %1");
+const QString sourceUnreadable = QStringLiteral("没有读取数据库文件“%1”的权限。");
+const QString sourceNotDatabase = QStringLiteral("“%1”不是数据库文件，或文件已损坏，不能备份。");
+const QString noSuchDatabase = QStringLiteral("服务器 %1 上没有数据库“%2”。");
+const QString databaseOnServer =
+    QStringLiteral("服务器 %1 上已有数据库“%2”：恢复只建立新的数据库，请换一个名称。");
 const QString fileMissing = QStringLiteral("备份文件不存在：%1");
 const QString databaseExists = QStringLiteral("数据库文件已存在: %1");
 const QString notBackup = QStringLiteral("“%1”不是本系统的备份文件，或文件已损坏，不能恢复。");
@@ -133,6 +140,27 @@ bool plausibleDumpHead(const QString &file)
     const auto byte = [&](int i) { return int(quint8(head.at(i))); };
     const bool sizeOk = (byte(8) == 4 || byte(8) == 8) && (byte(9) == 4 || byte(9) == 8);
     return byte(5) == 1 && byte(6) <= 60 && byte(7) <= 9 && sizeOk && byte(10) == 1;
+}
+
+// Why the embedded database `file` cannot be read, from what reaching it answered; empty
+// when it can. A file behind a folder of another user exists all the same: only its
+// reader lacks the rights.
+QString sourceProblem(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st{};
+    int error = 0;
+    if (::stat(path.constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = ENOENT;
+    else if (::access(path.constData(), R_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return {};
+    if (error == EACCES || error == EPERM)
+        return sourceUnreadable.arg(QDir::toNativeSeparators(file));
+    return sourceMissing.arg(file);
 }
 
 QString sizeText(qint64 bytes)
@@ -408,6 +436,16 @@ QStringList DatabaseBackup::databases()
     return names;
 }
 
+bool DatabaseBackup::serverHas(const QString &database)
+{
+    if (!m_server)
+        connect();
+    return m_server
+               ->scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
+                        {database})
+               .toInt() > 0;
+}
+
 void DatabaseBackup::report(int done, int total) const
 {
     if (m_progress)
@@ -441,8 +479,12 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
 {
     if (!replace && QFileInfo::exists(file))
         throw DbError(targetExists.arg(file));
-    if (m_login.embedded() && !QFileInfo(database).isFile())
-        throw DbError(sourceMissing.arg(database));
+    if (m_login.embedded()) {
+        if (const QString problem = sourceProblem(database); !problem.isEmpty())
+            throw DbError(problem);
+    } else if (!serverHas(database)) {
+        throw DbError(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
+    }
     addLine(backingUp);
     try {
         std::unique_ptr<PartFile> part;
@@ -452,9 +494,9 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
             throw DbError(cannotWriteBackup.arg(file, e.message()));
         }
         if (m_login.embedded())
-            backupEmbedded(database, part->path(), addLine);
+            backupEmbedded(database, part->path(), file, addLine);
         else
-            backupPostgres(database, part->path(), addLine);
+            backupPostgres(database, part->path(), file, addLine);
         try {
             part->commit(replace);
         } catch (const DbError &e) {
@@ -475,7 +517,7 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
 }
 
 void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
-                                    const AddLine &addLine)
+                                    const QString &target, const AddLine &addLine)
 {
     {
         // Read-write without create: a WAL database needs its shared-memory file, and a
@@ -490,6 +532,9 @@ void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
                 present.insert(t.toLower());
             lacking = lackingTables(present);
         } catch (const DbError &e) {
+            const int code = from ? sqlite3_errcode(from->handle()) : SQLITE_CANTOPEN;
+            if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+                throw DbError(sourceNotDatabase.arg(source));
             throw DbError(notSystemDatabase.arg(source, e.message()));
         }
         // Not a database of the system: nothing to back up.
@@ -503,11 +548,11 @@ void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
     addLine(checkingCopy);
     const Checked checked = checkEmbedded(part);
     if (!checked.ok())
-        throw DbError(badCopy.arg(part) + '\n' + checked.why());
+        throw DbError(badCopy.arg(target) + '\n' + checked.why());
 }
 
 void DatabaseBackup::backupPostgres(const QString &database, const QString &part,
-                                    const AddLine &addLine)
+                                    const QString &target, const AddLine &addLine)
 {
     const QString pgDump = toolPath(QStringLiteral("pg_dump"));
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
@@ -539,8 +584,11 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
     }
     addLine(checkingCopy);
     const DumpChecked checked = checkDump(pgRestore, part, env);
+    // A whole dump without the system's tables: the database is another program's.
+    if (checked.readable && !checked.lacking.isEmpty())
+        throw DbError(notSystemDatabase.arg(database, checked.why()));
     if (!checked.ok())
-        throw DbError(badCopy.arg(part) + '\n' + checked.why());
+        throw DbError(badCopy.arg(target) + '\n' + checked.why());
 }
 
 QString DatabaseBackup::restore(const QString &file, const QString &database,
@@ -639,6 +687,9 @@ void DatabaseBackup::restoreEmbedded(const QString &file, const QString &target,
 void DatabaseBackup::restorePostgres(const QString &file, const QString &database,
                                      const AddLine &addLine)
 {
+    // An existing database is never touched: refused before the file is read.
+    if (serverHas(database))
+        throw DbError(databaseOnServer.arg(m_login.FServer.trimmed(), database));
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
     const DumpChecked checked = checkDump(pgRestore, file, env);
@@ -657,8 +708,8 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
     if (!checked.lacking.isEmpty())
         throw DbError(lackingSentence(file, checked.lacking));
 
-    // The creation refuses an existing name with the server's message; only a database
-    // made here is ever dropped.
+    // The creation refuses a name made meanwhile with the server's message; only a
+    // database made here is ever dropped.
     m_server->execute(QStringLiteral("CREATE DATABASE ") +
                       DatabaseCreator::quotedIdentifier(database));
     try {

@@ -55,10 +55,15 @@ public:
     static const QString &restoreDoneLine();
 
 private:
-    void backupEmbedded(const QString &source, const QString &part, const AddLine &addLine);
-    void backupPostgres(const QString &database, const QString &part, const AddLine &addLine);
+    // `part` is written; `target` is the file the user gave, which messages name.
+    void backupEmbedded(const QString &source, const QString &part, const QString &target,
+                        const AddLine &addLine);
+    void backupPostgres(const QString &database, const QString &part, const QString &target,
+                        const AddLine &addLine);
     void restoreEmbedded(const QString &file, const QString &target, const AddLine &addLine);
     void restorePostgres(const QString &file, const QString &database, const AddLine &addLine);
+    // Whether the server holds the database `database` (PostgreSQL).
+    bool serverHas(const QString &database);
     // Refuses a missing pg_dump/pg_restore or one older than the server.
     QString toolPath(const QString &program);
     void report(int done, int total) const;

@@ -1,5 +1,6 @@
 #include "DatabaseCreator.h"
 
+#include "PartFile.h"
 #include "Schema.h"
 
 #include <QDir>
@@ -82,6 +83,8 @@ QString DatabaseCreator::checkInput(const QString &database, const QString &path
         return QStringLiteral("数据库名称不能包含“/”、“\\”、“..”或控制字符！");
     if (!QDir::isAbsolutePath(path))
         return QStringLiteral("数据库路径必须是完整的文件夹路径！");
+    if (QFileInfo(path).exists() && !QFileInfo(path).isDir())
+        return FolderText::notFolder(path);
     if (!QFileInfo(path).isDir() &&
         QDir::cleanPath(path) != QDir::cleanPath(Connection::dataFolder()))
         return QStringLiteral("数据库路径不存在：") + path;

@@ -461,7 +461,9 @@ private slots:
             Connection c;
             c.open(restored.config());
             c.execute("insert into tbSysMsg (f_csmc, f_csz) values ('MINE', 'kept')");
-            expected = isPg(e) ? QStringLiteral("already exists") : QStringLiteral("已存在");
+            expected = isPg(e) ? QStringLiteral("服务器 %1 上已有数据库“%2”")
+                                     .arg(loginFor(e).FServer, restored.name)
+                               : QStringLiteral("已存在");
         } else {
             file = dir.filePath("no such file");
             expected = QStringLiteral("备份文件不存在");
@@ -485,6 +487,7 @@ private slots:
                              !err.message().contains("malformed"),
                          qPrintable(err.message()));
             }
+            QVERIFY2(!err.message().contains("already exists"), qPrintable(err.message()));
         }
         if (!lines.isEmpty())
             QCOMPARE(lines.last(), restoreFailed);
@@ -500,7 +503,8 @@ private slots:
         }
     }
 
-    // A database of another program is no backup source, and nothing is left of the try.
+    // A database of another program is no backup source, and nothing is left of the try;
+    // the message names the database given, not the copy's hidden part file.
     void backupOfAnotherDatabase_data() { TestDatabase::addEngineRows(); }
     void backupOfAnotherDatabase()
     {
@@ -517,13 +521,118 @@ private slots:
             QFAIL("backed up");
         } catch (const DbError &err) {
             // PostgreSQL finds it in the check of the finished dump, which is then removed.
-            const QString expected = isPg(e) ? QStringLiteral("备份文件检查未通过，已删除")
-                                             : QStringLiteral("不是本系统的数据库");
-            QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+            const QString expected =
+                QStringLiteral("“%1”不是本系统的数据库").arg(sourceOf(e, other));
+            QVERIFY2(err.message().startsWith(expected), qPrintable(err.message()));
             QVERIFY(err.message().contains("tbSysMsg"));
+            QVERIFY2(!err.message().contains(".quendal-"), qPrintable(err.message()));
         }
         QCOMPARE(lines.last(), backupFailed);
         QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // Sources that cannot be backed up, on the engine where each can happen: refused in a
+    // sentence naming the source given, never the engine's or pg_dump's English, and
+    // nothing is left in the target's folder.
+    void backupRefusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // {source} and {server} stand for the given
+        for (const QString &e : TestDatabase::engines()) {
+            const auto row = [&](const char *kind, const QString &expected) {
+                QTest::newRow(qPrintable(e + QStringLiteral(": ") + kind)) << e << kind << expected;
+            };
+            if (isPg(e)) {
+                const QString missing = QStringLiteral("服务器 {server} 上没有数据库“{source}”。");
+                row("missing database", missing);
+                row("quote in name", missing);
+            } else {
+                row("garbage",
+                    QStringLiteral("“{source}”不是数据库文件，或文件已损坏，不能备份。"));
+            }
+        }
+    }
+    void backupRefusals()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("out");
+        QDir().mkpath(folder);
+        QString source;
+        if (kind == "garbage") {
+            source = dir.filePath("garbage.db");
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, '\x5a'));
+        } else if (kind == "missing database") {
+            source = uniqueName();
+        } else {
+            source = QStringLiteral("Quen'dal\"") + uniqueName();
+        }
+        expected.replace("{source}", source).replace("{server}", loginFor(e).FServer);
+        DatabaseBackup worker(loginFor(e));
+        worker.connect();
+        try {
+            worker.backup(source, folder + "/copy" + suffixFor(e), false, [](const QString &) {});
+            QFAIL("backed up");
+        } catch (const DbError &err) {
+            QCOMPARE(err.message(), expected);
+        }
+        QCOMPARE(entries(folder), QStringList());
+    }
+
+    // A database file this user may not read (another user's, in their folder or on its
+    // own) exists: the message says the rights are missing, not that it is not there. As
+    // root, who reads everything, the tool runs as nobody; otherwise the test closes the
+    // folder or the file to its own user.
+    void unreadableSource_data()
+    {
+        QTest::addColumn<QString>("closed");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("file") << "file";
+    }
+    void unreadableSource()
+    {
+        QFETCH(QString, closed);
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString owner = dir.filePath("owner");
+        QDir().mkpath(owner);
+        ::chmod(QFile::encodeName(owner).constData(), 0755);
+        const QString source = makeBackup("sqlite", owner); // for its owner only, 0600
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+        ::chmod(QFile::encodeName(out).constData(), 0777);
+        const bool root = ::geteuid() == 0;
+        const QString shut = closed == "folder" ? owner : source;
+        ::chmod(QFile::encodeName(shut).constData(), root ? (closed == "folder" ? 0700 : 0600) : 0);
+
+        QProcess p;
+        if (root) {
+            const passwd *nobody = ::getpwnam("nobody");
+            QVERIFY(nobody);
+            const uid_t uid = nobody->pw_uid;
+            const gid_t gid = nobody->pw_gid;
+            p.setChildProcessModifier([uid, gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(99);
+            });
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", out + "/data");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(out);
+        p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"),
+                {"--backup", source, "--to", out + "/copy.db"});
+        QVERIFY(p.waitForFinished(60000));
+        ::chmod(QFile::encodeName(shut).constData(), 0700);
+        const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        QCOMPARE(err, QStringLiteral("没有读取数据库文件“%1”的权限。").arg(source));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(!QFileInfo::exists(out + "/copy.db"));
     }
 
     // Without pg_dump, or with one older than the server, the message names the package

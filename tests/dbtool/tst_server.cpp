@@ -453,6 +453,10 @@ private slots:
         QTest::newRow("missing folder") << "T1"
                                         << "no/such"
                                         << "数据库路径不存在：";
+        // A plain file given as the folder: said so, with the path given.
+        QTest::newRow("file as folder") << "T1"
+                                        << "plain"
+                                        << "“{folder}”不是文件夹，而是一个文件。";
     }
     void namesAndPathsOfEmbeddedDatabases()
     {
@@ -463,6 +467,13 @@ private slots:
         QDir(root.path()).mkdir("in");
         const QString dir = root.filePath("in");
         const QString folder = path.isEmpty() ? dir : dir + '/' + path;
+        QStringList made;
+        if (path == "plain") {
+            QFile plain(folder);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            made << path;
+        }
+        message.replace("{folder}", folder);
         MessageHook hook;
         NewForm f(loginFor("sqlite"));
         f.run(name, folder);
@@ -471,15 +482,21 @@ private slots:
         QVERIFY(f.ok->isEnabled());
         QVERIFY(f.lines().isEmpty());
 
-        QProcess p;
-        p.setWorkingDirectory(dir);
-        p.start(serverProgram(), {"--create", name, "--path", path.isEmpty() ? "." : path});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).startsWith(message));
+        // The command line's creation and restore take the same checks.
+        const QString relative = path.isEmpty() ? "." : path;
+        for (const QStringList &command :
+             {QStringList{"--create", name}, QStringList{"--restore", "backup.db", "--as", name}}) {
+            QProcess p;
+            p.setWorkingDirectory(dir);
+            p.start(serverProgram(), command + QStringList{"--path", relative});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitCode(), 2);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(err.startsWith(message), qPrintable(err));
+        }
         QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"in"});
-        QVERIFY(QDir(dir).isEmpty());
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), made);
     }
 
     // A relative path means the working directory on the command line only.

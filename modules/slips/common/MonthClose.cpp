@@ -6,6 +6,7 @@
 #include "SlipKind.h"
 #include "SlipLocks.h"
 #include "OwnerOnly.h"
+#include "PartFile.h"
 #include "SqliteBackup.h"
 #include "StaffAccount.h"
 #include "StaffPayRules.h"
@@ -293,9 +294,11 @@ QString MonthClose::tooEarlyText(const QString &period)
         .arg(period, last.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString MonthClose::backupFolderText(const QString &path)
+QString MonthClose::backupFolderText(const QString &path, const QString &why)
 {
-    return QStringLiteral("无法建立备份文件夹 %1").arg(path);
+    if (why.isEmpty())
+        return QStringLiteral("无法建立备份文件夹 %1").arg(path);
+    return QStringLiteral("无法建立备份文件夹 %1：%2").arg(path, why);
 }
 
 QString MonthClose::dayRowsText()
@@ -906,9 +909,14 @@ QString MonthClose::backup()
     const QFileInfo file(Connection::sqliteFilePath(m_conn.config()));
     QDir folder = file.absoluteDir();
     const QString name = QStringLiteral("备份");
+    const QString backupFolder = folder.filePath(name);
     // A plain file of that name takes the folder's place: no copy can go there.
-    if (!QFileInfo(folder.filePath(name)).isDir() && !OwnerOnly::makeFolder(folder.filePath(name)))
-        throw DbError(backupFolderText(folder.filePath(name)));
+    if (!QFileInfo(backupFolder).isDir() && !OwnerOnly::makeFolder(backupFolder)) {
+        const QString shown = QDir::toNativeSeparators(backupFolder);
+        throw DbError(backupFolderText(shown, QFileInfo::exists(backupFolder)
+                                                  ? FolderText::notFolder(shown)
+                                                  : FolderWriteProblem(folder.path())));
+    }
     // Each copy under a name of its own: a second close of the period (after a reopen)
     // keeps the first one's copy.
     const QString stem = folder.filePath(name + QLatin1Char('/') + file.completeBaseName() +

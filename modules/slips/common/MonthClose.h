@@ -146,7 +146,8 @@ public:
     static QString nextHasMovementText(const QString &period);
     static QString nextOpeningsChangedText(const QString &period);
     static QString tooEarlyText(const QString &period);
-    static QString backupFolderText(const QString &path);
+    // The backup folder that cannot be made, and why (a sentence naming what is in the way).
+    static QString backupFolderText(const QString &path, const QString &why);
     static QString dayRowsText();
     static QString slipsText();
     // The rate parameter's name.

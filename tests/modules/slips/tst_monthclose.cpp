@@ -1,5 +1,6 @@
 #include "MonthClose.h"
 #include "OpeningBook.h"
+#include "PartFile.h"
 #include "PubUnitModule.h"
 #include "Schema.h"
 #include "SlipBook.h"
@@ -671,7 +672,7 @@ private slots:
     }
 
     // A plain file named "备份" where the folder goes: the copy cannot be made, and the
-    // message names the path.
+    // message names the path and says that a file is in the way.
     void backupImpossible_data() { TestDatabase::addEngineRows(); }
     void backupImpossible()
     {
@@ -692,7 +693,11 @@ private slots:
             month.backup();
             QFAIL("backed up");
         } catch (const DbError &err) {
-            QCOMPARE(err.message(), MonthClose::backupFolderText(folder));
+            QCOMPARE(err.message(),
+                     MonthClose::backupFolderText(folder, FolderText::notFolder(folder)));
+            QVERIFY2(
+                err.message().contains(QStringLiteral("“%1”不是文件夹，而是一个文件").arg(folder)),
+                qPrintable(err.message()));
         }
         QVERIFY(QFileInfo(folder).isFile());
     }

@@ -4,6 +4,7 @@
 #include "MonthClose.h"
 #include "MonthFixture.h"
 #include "NumberFormat.h"
+#include "PartFile.h"
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
 #include "SlipFixture.h"
@@ -137,7 +138,8 @@ private slots:
         hook.defaultAnswer = e == "sqlite" ? Messages::IdYes : Messages::IdNo;
         w.BtnClose->click();
         if (!folder.isEmpty()) {
-            QCOMPARE(hook.lastText(), MonthClose::backupFolderText(folder));
+            QCOMPARE(hook.lastText(),
+                     MonthClose::backupFolderText(folder, FolderText::notFolder(folder)));
             QVERIFY(QFileInfo(folder).isFile());
         } else {
             QCOMPARE(hook.lastText(), TMonthrollForm::serverBackupText());
