@@ -386,9 +386,9 @@ QString DatabaseBackup::proposedFile(const QString &database, bool embedded, con
 void DatabaseBackup::connect(const QString &database)
 {
     m_mayCreate = database.isEmpty();
-    if (m_mayCreate)
+    if (m_mayCreate) {
         m_server = connectToCreate(m_login);
-    else if (!m_login.embedded()) {
+    } else if (!m_login.embedded()) {
         m_server = std::make_unique<Connection>();
         m_server->open(m_login.config(database));
     }
