@@ -71,6 +71,8 @@ const QString noPassword = QStringLiteral(
     "服务器 %2 要求用户“%1”的密码：请在终端上运行并输入密码，或设置 PGPASSWORD。");
 const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
 const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
+const QString refusedByServer = QStringLiteral(
+    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
 const QString unreachable =
     QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
 const QString loginFailed = QStringLiteral("无法登录服务器 %1：%2");
@@ -155,6 +157,10 @@ QString loginProblem(const ServerLogin &login, const QString &message)
         return noSuchUser.arg(user, server);
     if (says("no pg_hba.conf entry"))
         return notAllowed.arg(user, server);
+    if (says("pg_hba.conf rejects connection")) {
+        static const QRegularExpression database(QStringLiteral(R"re(database "([^"]*)")re"));
+        return refusedByServer.arg(user, server, database.match(message).captured(1));
+    }
     if (says("connection refused") || says("could not translate host name") ||
         says("timeout expired") || says("could not connect") || says("No route to host") ||
         says("Name or service not known"))
@@ -296,6 +302,9 @@ int run(const QStringList &arguments)
         DatabaseCreator creator(login);
         try {
             creator.connect();
+        } catch (const AdministratorNeeded &e) {
+            print(stderr, e.message());
+            return 1;
         } catch (const DbError &e) {
             print(stderr, loginProblem(login, e.message()));
             return 1;
@@ -318,7 +327,11 @@ int run(const QStringList &arguments)
     DatabaseBackup worker(login);
     worker.setProgress(printProgress());
     try {
-        worker.connect();
+        // A backup reaches the database it copies; a restore makes a new one.
+        worker.connect(parser.isSet(backup) ? database : QString());
+    } catch (const AdministratorNeeded &e) {
+        print(stderr, e.message());
+        return 1;
     } catch (const DbError &e) {
         print(stderr, loginProblem(login, e.message()));
         return 1;

@@ -274,6 +274,8 @@ QProcessEnvironment toolEnvironment(const ServerLogin &login)
     if (!login.FPassword.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), login.FPassword);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    // The server sees the tool's own name, as its own connection gives it.
+    env.insert(QStringLiteral("PGAPPNAME"), Connection::applicationName());
     // Progress lines are read by their English wording.
     env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     env.remove(QStringLiteral("LANGUAGE"));
@@ -409,9 +411,15 @@ QString DatabaseBackup::proposedFile(const QString &database, bool embedded, con
            (embedded ? QStringLiteral(".db") : QStringLiteral(".dump"));
 }
 
-void DatabaseBackup::connect()
+void DatabaseBackup::connect(const QString &database)
 {
-    m_server = connectServer(m_login);
+    m_mayCreate = database.isEmpty();
+    if (m_mayCreate) {
+        m_server = connectToCreate(m_login);
+    } else if (!m_login.embedded()) {
+        m_server = std::make_unique<Connection>();
+        m_server->open(m_login.config(database));
+    }
 }
 
 QStringList DatabaseBackup::databases()
@@ -427,7 +435,7 @@ QStringList DatabaseBackup::databases()
         return names;
     }
     if (!m_server)
-        connect();
+        m_server = connectServer(m_login);
     Dataset ds = m_server->query(QStringLiteral(
         "select datname from pg_database where not datistemplate and datname <> 'postgres' "
         "order by datname"));
@@ -554,6 +562,8 @@ void DatabaseBackup::backupEmbedded(const QString &source, const QString &part,
 void DatabaseBackup::backupPostgres(const QString &database, const QString &part,
                                     const QString &target, const AddLine &addLine)
 {
+    if (!m_server)
+        connect(database);
     const QString pgDump = toolPath(QStringLiteral("pg_dump"));
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
@@ -594,6 +604,10 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
 QString DatabaseBackup::restore(const QString &file, const QString &database,
                                 const QString &path, const AddLine &addLine)
 {
+    // The new database is made from the maintenance database: a login that may not
+    // create one is refused first.
+    if (!m_login.embedded() && !m_mayCreate)
+        connect();
     const FileKind kind = fileKind(file);
     if (kind == FileKind::Missing)
         throw DbError(fileMissing.arg(file));

@@ -35,8 +35,10 @@ public:
     // The user's documents folder, where backups are proposed.
     static QString documentsFolder();
 
-    // Logs in (PostgreSQL); a failure raises DbError.
-    void connect();
+    // Logs in (PostgreSQL). A backup of `database` needs that database alone; without a
+    // name the login is for a restore, to the maintenance database (connectToCreate).
+    // A failure raises DbError.
+    void connect(const QString &database = {});
     // The databases to offer: the .db files of the per-user data folder by name, or the
     // databases on the server other than its templates and maintenance database.
     QStringList databases();
@@ -70,5 +72,6 @@ private:
 
     ServerLogin m_login;
     std::unique_ptr<Connection> m_server; // PostgreSQL: the login connection
+    bool m_mayCreate = false;             // m_server is connectToCreate's
     Progress m_progress;
 };

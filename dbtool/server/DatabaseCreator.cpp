@@ -14,6 +14,17 @@ const QString maintenanceDatabase = QStringLiteral("postgres");
 const QString serverNote =
     QStringLiteral("PostgreSQL 服务器自行管理数据文件，数据库路径和起始容量不使用。");
 const QString createdLine = QStringLiteral("创建完成，请关闭！");
+const QString administratorNeeded =
+    QStringLiteral("用户“%1”不能在服务器 %2 上创建数据库：创建和恢复数据库需要管理员的登录"
+                   "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
+
+// The login name as the server sees it: the one typed, else libpq's own default.
+QString shownUser(const ServerLogin &login)
+{
+    if (!login.FUser.isEmpty())
+        return login.FUser;
+    return qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+}
 
 } // namespace
 
@@ -33,6 +44,32 @@ std::unique_ptr<Connection> connectServer(const ServerLogin &login)
         return nullptr;
     auto conn = std::make_unique<Connection>();
     conn->open(login.config(maintenanceDatabase));
+    return conn;
+}
+
+bool refusedByRules(const DbError &error)
+{
+    const QString message = error.message();
+    return message.contains(QLatin1String("pg_hba.conf rejects connection")) ||
+           message.contains(QLatin1String("no pg_hba.conf entry")) ||
+           message.contains(QLatin1String("permission denied for database"));
+}
+
+std::unique_ptr<Connection> connectToCreate(const ServerLogin &login)
+{
+    const QString refused = administratorNeeded.arg(shownUser(login), login.FServer.trimmed());
+    std::unique_ptr<Connection> conn;
+    try {
+        conn = connectServer(login);
+    } catch (const DbError &e) {
+        if (refusedByRules(e))
+            throw AdministratorNeeded(refused);
+        throw;
+    }
+    if (conn && !conn->scalar(QStringLiteral("select rolcreatedb or rolsuper from pg_roles "
+                                             "where rolname = current_user"))
+                     .toBool())
+        throw AdministratorNeeded(refused);
     return conn;
 }
 
@@ -109,7 +146,7 @@ QString DatabaseCreator::quotedIdentifier(const QString &database)
 
 void DatabaseCreator::connect()
 {
-    m_server = connectServer(m_login);
+    m_server = connectToCreate(m_login);
 }
 
 void DatabaseCreator::create(const QString &database, const QString &path, const AddLine &addLine)

@@ -25,6 +25,24 @@ struct ServerLogin
 // connection to the maintenance database. A failure raises DbError.
 std::unique_ptr<Connection> connectServer(const ServerLogin &login);
 
+// A login that may not create databases, refused before a creation or a restore.
+class AdministratorNeeded : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// Logs in to the maintenance database to create a database there, as a creation and a
+// restore do (the embedded engine: no connection). A login that the server's rules keep
+// out of that database, or that may not create databases, raises AdministratorNeeded
+// before anything is done; any other failure DbError.
+std::unique_ptr<Connection> connectToCreate(const ServerLogin &login);
+
+// Whether a failed PostgreSQL login was refused by the server's rules for this login and
+// database (pg_hba.conf, or no right to connect to the database), not by its password or
+// the network.
+bool refusedByRules(const DbError &error);
+
 // Creates a new database and its tables, as the create window and the command line do.
 // The caller checks the input first, then connects, then creates; the steps report
 // their progress as memo lines.
@@ -58,7 +76,8 @@ public:
     static const QString &doneLine();
     static const QString &serverNoteLine();
 
-    // Logs in for the creation; a failure raises DbError and changes nothing.
+    // Logs in for the creation (connectToCreate); a failure raises DbError and changes
+    // nothing.
     void connect();
     // Creates the database and runs the table creation in it, reporting each step
     // through addLine. On failure it adds "创建失败！" and raises the DbError. The size

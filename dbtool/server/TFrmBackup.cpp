@@ -113,7 +113,7 @@ void TFrmBackup::BtnOkClick()
 
     DatabaseBackup worker(m_login);
     try {
-        worker.connect();
+        worker.connect(database);
     } catch (const DbError &e) {
         Messages::showError(e.message(), this);
         return;

@@ -114,9 +114,13 @@ void TFrmConnection::BtnOkClick()
     try {
         conn = connectServer(login);
     } catch (const DbError &e) {
-        // The window stays for another try.
-        Messages::showError(e.message(), this);
-        return;
+        // A login that the server's rules keep out of the maintenance database may still
+        // reach its own (a workshop's role backs it up): it goes on, and each window logs
+        // in where its work is. Any other failure: the window stays for another try.
+        if (!refusedByRules(e)) {
+            Messages::showError(e.message(), this);
+            return;
+        }
     }
     m_main->setLogin(std::move(conn), login);
     m_main->show();

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "Schema.h"
+#include "TFrmConnection.h"
 #include "TFrmMain.h"
 #include "TestDb.h"
 
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSysInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -38,6 +40,9 @@ const QString restoreFailed = QStringLiteral("恢复失败！");
 const QString notBackup = QStringLiteral("不是本系统的备份文件");
 const QString clientPackage = QStringLiteral("postgresql-client");
 const QString restoredSentence = QStringLiteral("恢复完成：");
+const QString administratorNeeded =
+    QStringLiteral("用户“%1”不能在服务器 %2 上创建数据库：创建和恢复数据库需要管理员的登录"
+                   "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
 
 int modeOf(const QString &path)
 {
@@ -186,13 +191,16 @@ struct RunResult
     QString err;
 };
 
-// Runs the built tool; `path` replaces PATH when given.
-RunResult runServer(const QStringList &arguments, const QString &path = {})
+// Runs the built tool; `path` replaces PATH when given, `password` PGPASSWORD.
+RunResult runServer(const QStringList &arguments, const QString &path = {},
+                    const QString &password = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!path.isNull())
         env.insert(QStringLiteral("PATH"), path);
+    if (!password.isNull())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"), arguments);
     p.closeWriteChannel();
@@ -215,6 +223,56 @@ QStringList loginArguments(const QString &engine)
     const ServerLogin l = loginFor(engine);
     return {QStringLiteral("--server"), l.FServer, QStringLiteral("--user"), l.FUser};
 }
+
+// A login role of the cluster as `scripts/quendal server` makes one for the workshop: it
+// may not create databases and, when `keptOut`, may not connect to the maintenance
+// database (as the script's pg_hba lines have it). Dropped, and the maintenance database
+// open again, however the test ends.
+struct WorkshopRole
+{
+    QString name = QStringLiteral("r_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    QString password = QUuid::createUuid().toString(QUuid::Id128);
+    bool keptOut;
+
+    explicit WorkshopRole(bool keptOut) : keptOut(keptOut)
+    {
+        admin([&](Connection &c) {
+            c.execute(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB PASSWORD '%2'")
+                          .arg(name, password));
+            if (keptOut)
+                c.execute(QStringLiteral("REVOKE CONNECT ON DATABASE postgres FROM PUBLIC"));
+        });
+    }
+    ~WorkshopRole()
+    {
+        admin([&](Connection &c) {
+            if (keptOut)
+                c.execute(QStringLiteral("GRANT CONNECT ON DATABASE postgres TO PUBLIC"));
+            c.execute(QStringLiteral("DROP ROLE IF EXISTS ") + name);
+        });
+    }
+    // Lets the role read every table of `db`, as the owner of a backup's source may.
+    void mayRead(TestDatabase &db) const
+    {
+        db.conn().execute(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") +
+                          name);
+    }
+    ServerLogin login() const
+    {
+        const ServerConfig c = TestDatabase::postgresConfig(QStringLiteral("postgres"));
+        return {c.ServerName, name, password};
+    }
+    QStringList arguments() const
+    {
+        return {QStringLiteral("--server"), login().FServer, QStringLiteral("--user"), name};
+    }
+    static void admin(const std::function<void(Connection &)> &work)
+    {
+        Connection c;
+        c.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+        work(c);
+    }
+};
 
 // A backup of a fresh system database with every table filled, in `folder`.
 QString makeBackup(const QString &engine, const QString &folder,
@@ -936,6 +994,137 @@ private slots:
             runServer(QStringList{"--backup", sourceOf(e, db), "--to", next} + loginArguments(e));
         QCOMPARE(r.code, 0);
         QCOMPARE(entries(folder), QStringList{QFileInfo(next).fileName()});
+    }
+
+    // The workshop's role, kept out of the maintenance database, backs up its own database
+    // from the command line and through the windows; the copy restores, as the
+    // administrator, to a database equal to the source.
+    void roleBacksUpItsOwnDatabase_data() { TestDatabase::addEngineRows(); }
+    void roleBacksUpItsOwnDatabase()
+    {
+        QUENDAL_ENGINE(e);
+        if (!isPg(e))
+            QSKIP("the embedded engine has no login");
+        QTemporaryDir dir;
+        WorkshopRole role(true);
+        TestDatabase db(e);
+        fillEveryTable(db.conn());
+        role.mayRead(db);
+        const QString source = sourceOf(e, db);
+
+        const QString file = dir.filePath("role.dump");
+        const RunResult r = runServer(QStringList{"--backup", source, "--to", file} +
+                                          role.arguments(),
+                                      {}, role.password);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        Restored restored{e, uniqueName(), dir.path()};
+        DatabaseBackup administrator(loginFor(e));
+        administrator.connect();
+        administrator.restore(file, restored.name, dir.path(), [](const QString &) {});
+        QCOMPARE(everyTable(restored.config()), everyTable(db.config()));
+
+        // The windows: the login goes on, the backup window copies the database named, the
+        // restore window asks for an administrator.
+        MessageHook messages;
+        TFrmMain main;
+        TFrmConnection form(&main);
+        form.findChild<QLineEdit *>("EdtServerName")->setText(role.login().FServer);
+        form.findChild<QLineEdit *>("EdtUserName")->setText(role.name);
+        form.findChild<QLineEdit *>("EdtPassword")->setText(role.password);
+        QTest::mouseClick(form.findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(main.isVisible());
+        const QString windowFile = dir.filePath("window.dump");
+        const QString refusedName = uniqueName();
+        ModalHook modal([&](QDialog *d) {
+            if (d->objectName() == "TFrmBackup") {
+                d->findChild<QComboBox *>("CmbDatabase")->setCurrentText(source);
+                d->findChild<QLineEdit *>("EdtFile")->setText(windowFile);
+            } else {
+                d->findChild<QLineEdit *>("EdtFile")->setText(file);
+                d->findChild<QLineEdit *>("EdtDatabase")->setText(refusedName);
+            }
+            QTest::mouseClick(d->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        main.findChild<QAction *>("MnuBackup")->trigger();
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY2(messages.lastText().contains(windowFile), qPrintable(messages.lastText()));
+        QVERIFY(QFileInfo(windowFile).size() > 0);
+        messages.clear();
+        main.findChild<QAction *>("MnuRestore")->trigger();
+        QCOMPARE(messages.texts(),
+                 QStringList{administratorNeeded.arg(role.name, role.login().FServer)});
+        QVERIFY(!TestDatabase::postgresHas(refusedName));
+    }
+
+    // A creation or a restore needs the maintenance database and the right to create
+    // databases: a login without either is refused in a sentence before anything is done.
+    void creationNeedsAdministrator_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("keptOut");
+        for (const char *command : {"--create", "--restore"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, kept out of postgres").arg(command)))
+                << "postgresql" << command << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, may not create").arg(command)))
+                << "postgresql" << command << false;
+        }
+    }
+    void creationNeedsAdministrator()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QFETCH(bool, keptOut);
+        QTemporaryDir dir;
+        const QString file = makeBackup(e, dir.path());
+        WorkshopRole role(keptOut);
+        Restored target{e, uniqueName(), dir.path()};
+        const QStringList arguments =
+            command == "--create" ? QStringList{"--create", target.name}
+                                  : QStringList{"--restore", file, "--as", target.name};
+        const RunResult r = runServer(arguments + role.arguments(), {}, role.password);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.trimmed(), administratorNeeded.arg(role.name, role.login().FServer));
+        QCOMPARE(r.out, QString());
+        QVERIFY(!target.exists());
+    }
+
+    // pg_dump names itself to the server as the tool does: seen in pg_stat_activity while
+    // it waits for a table another session holds.
+    void dumpCarriesTheToolsName_data() { TestDatabase::addEngineRows(); }
+    void dumpCarriesTheToolsName()
+    {
+        QUENDAL_ENGINE(e);
+        if (!isPg(e))
+            QSKIP("the embedded engine runs no client program");
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        std::unique_ptr<Connection> holder = db.openAnother();
+        holder->beginTrans();
+        holder->execute("lock table tbSysMsg in access exclusive mode");
+        QProcess p;
+        p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"),
+                QStringList{"--backup", sourceOf(e, db), "--to", dir.filePath("named.dump")} +
+                    loginArguments(e));
+        p.closeWriteChannel();
+        const QString waiting =
+            "select application_name from pg_stat_activity where datname = current_database() "
+            "and wait_event_type = 'Lock'";
+        QString name;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                name = db.conn().scalar(waiting).toString();
+                return !name.isEmpty() || p.state() == QProcess::NotRunning;
+            },
+            60000);
+        holder->rollbackTrans();
+        QVERIFY2(settled, "pg_dump neither waited for the table nor ended");
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(name, QStringLiteral("Server@") + QSysInfo::machineHostName());
     }
 
     // Both windows driven through their controls from the main window's menu and toolbar.

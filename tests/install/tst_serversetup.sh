@@ -5,8 +5,9 @@
 # and the password was in no process's command line while the script ran; that another
 # system user logs in from 127.0.0.1 with the printed role and password, over TLS, and a
 # wrong password is refused; that the role reaches its database only, and the
-# workstations only over TLS; and that the client, given the printed settings and TLS
-# required, logs into the database the tool made (LoginProbe).
+# workstations only over TLS; that the client, given the printed settings and TLS
+# required, logs into the database the tool made (LoginProbe); and that the role backs its
+# database up with the tool, which the administrator restores on the server machine.
 # usage: tst_serversetup.sh SCRIPT SERVER_BIN CLIENT_BIN LOGINPROBE
 set -euo pipefail
 script=$1 server_bin=$2 client_bin=$3 probe=$4
@@ -133,5 +134,55 @@ log=$(QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}veri
     timeout 180 env LD_PRELOAD="$probe" "$client_bin" 2>&1) ||
     fail "the client did not log in: $log"
 grep -qF "$password" <<<"$log" && fail "the client showed the password"
+
+# The role backs up its own database with the tool, from the workstations' address and
+# from loopback, over TLS; the server's log shows every connection of the role with the
+# tool's name (pg_dump's included) and TLS.
+[ "$(login "$password" prefer "INSERT INTO tbsysmsg (f_csmc, f_csz) VALUES ('QUENDAL_COPY', '备份的值')
+                               RETURNING f_csz")" = 备份的值 ] || fail "the role cannot write"
+admin "ALTER SYSTEM SET log_connections = on" && admin "SELECT pg_reload_conf()" >/dev/null
+until [ "$(admin 'SHOW log_connections')" = on ]; do sleep 0.2; done
+logfile=$(pg_lsclusters -h | awk -v v="$version" -v c="$cluster" '$1 == v && $2 == c {print $7}')
+seen=$(wc -l <"$logfile")
+for from in "$address:$port" "127.0.0.1:$port"; do
+    out=$(PGPASSWORD=$password "$server_bin" --backup "$database" --to "$work/copy-${from%%:*}.dump" \
+        --server "$from" --user "$role" </dev/null 2>&1) || fail "the role's backup from $from: $out"
+done
+authorized=$(tail -n +"$((seen + 1))" "$logfile" | grep "connection authorized: user=$role ")
+[ "$(grep -c . <<<"$authorized")" -ge 4 ] || fail "the backups' connections were not logged: $authorized"
+grep -v "application_name=Server@$(hostname) SSL enabled" <<<"$authorized" &&
+    fail "a connection of the backups without the tool's name or TLS"
+
+# Kept out of the maintenance database by the script's lines: a backup of it is refused in
+# the tool's sentence, and a restore asks for an administrator before doing anything.
+err=$(PGPASSWORD=$password "$server_bin" --backup postgres --to "$work/no.dump" --server "$address:$port" \
+    --user "$role" </dev/null 2>&1) && fail "the role backed up postgres"
+[ "$err" = "服务器 $address:$port 拒绝用户“$role”的这次登录：不允许从这台电脑登录，或不允许登录数据库“postgres”。" ] ||
+    fail "the refusal of the server's reject line: $err"
+err=$(PGPASSWORD=$password "$server_bin" --restore "$work/copy-$address.dump" --as Other \
+    --server "$address:$port" --user "$role" </dev/null 2>&1) && fail "the role restored"
+[ "$err" = "用户“$role”不能在服务器 $address:$port 上创建数据库：创建和恢复数据库需要管理员的登录（可以进入维护数据库 postgres 并创建数据库的登录名）。" ] ||
+    fail "the role's restore: $err"
+
+# The administrator restores the copy on the server machine as the README says: the
+# cluster's superuser through the local socket; the new database equals the source.
+install -o postgres -m 0600 "$work/copy-$address.dump" "$work/admin.dump"
+out=$(runuser -u postgres -- env HOME="$work" "$server_bin" --restore "$work/admin.dump" --as Restored \
+    --server "/var/run/postgresql:$port" </dev/null 2>&1) || fail "the administrator's restore: $out"
+restoring=$(tail -n +"$((seen + 1))" "$logfile" | grep "connection authorized: user=postgres database=Restored ")
+[ -n "$restoring" ] && ! grep -v "application_name=Server@$(hostname)\( \|$\)" <<<"$restoring" ||
+    fail "a connection of the restore without the tool's name: $restoring"
+content() { runuser -u postgres -- pg_dump --cluster "$version/$cluster" --no-owner --no-privileges -d "$1" |
+    grep -v -e '^--' -e '^\\restrict' -e '^\\unrestrict'; }
+diff <(content "$database") <(content Restored) >"$work/diff" || fail "the restored copy differs: $(head -20 "$work/diff")"
+# Handed to the role and put in the place of its database, it is the role's to change.
+runuser -u postgres -- psql --cluster "$version/$cluster" -X -q -d Restored -v ON_ERROR_STOP=1 \
+    -c "ALTER DATABASE \"Restored\" OWNER TO $role" \
+    -c "DO \$\$ DECLARE t text; BEGIN FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = 'public' LOOP EXECUTE format('ALTER TABLE public.%I OWNER TO $role', t); END LOOP; END \$\$" ||
+    fail "the hand-over"
+admin "ALTER DATABASE \"$database\" RENAME TO \"${database}_old\"" && admin "ALTER DATABASE \"Restored\" RENAME TO \"$database\""
+[ "$(login "$password" prefer "ALTER TABLE tbsysmsg ADD f_more int; ALTER TABLE tbsysmsg DROP f_more;
+                               SELECT f_csz FROM tbsysmsg WHERE f_csmc = 'QUENDAL_COPY'")" = 备份的值 ] ||
+    fail "the role cannot work on the restored database"
 echo "$second"
 echo "shared server set up twice; workstation logins pass"
