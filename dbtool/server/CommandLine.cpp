@@ -329,6 +329,9 @@ int run(const QStringList &arguments)
     try {
         // A backup reaches the database it copies; a restore makes a new one.
         worker.connect(parser.isSet(backup) ? database : QString());
+    } catch (const NoSuchDatabase &e) {
+        print(stderr, e.message());
+        return 1;
     } catch (const AdministratorNeeded &e) {
         print(stderr, e.message());
         return 1;

@@ -418,7 +418,16 @@ void DatabaseBackup::connect(const QString &database)
         m_server = connectToCreate(m_login);
     } else if (!m_login.embedded()) {
         m_server = std::make_unique<Connection>();
-        m_server->open(m_login.config(database));
+        try {
+            m_server->open(m_login.config(database));
+        } catch (const DbError &e) {
+            // Logging in to a database that is not there is the server's way of saying so.
+            m_server.reset();
+            if (e.message().contains(QLatin1String("does not exist")) &&
+                e.message().contains(QLatin1String("database \"")))
+                throw NoSuchDatabase(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
+            throw;
+        }
     }
 }
 
@@ -490,8 +499,11 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
     if (m_login.embedded()) {
         if (const QString problem = sourceProblem(database); !problem.isEmpty())
             throw DbError(problem);
-    } else if (!serverHas(database)) {
-        throw DbError(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
+    } else {
+        if (!m_server)
+            connect(database);
+        if (!serverHas(database))
+            throw DbError(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
     }
     addLine(backingUp);
     try {

@@ -14,6 +14,14 @@
 // and pg_restore as child processes, the password passed through their environment.
 // Every copy is checked before it counts; a failure leaves nothing half-made behind,
 // adds "备份失败！" or "恢复失败！" and raises DbError with the reason.
+// The database named for a backup is not on the server: said in a sentence of the
+// tool's own, shown as it stands.
+class NoSuchDatabase : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 class DatabaseBackup
 {
 public:

@@ -632,8 +632,9 @@ private slots:
         }
         expected.replace("{source}", source).replace("{server}", loginFor(e).FServer);
         DatabaseBackup worker(loginFor(e));
-        worker.connect();
         try {
+            // As the tool does: a backup logs in to the database it copies.
+            worker.connect(source);
             worker.backup(source, folder + "/copy" + suffixFor(e), false, [](const QString &) {});
             QFAIL("backed up");
         } catch (const DbError &err) {
