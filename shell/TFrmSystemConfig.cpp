@@ -56,7 +56,7 @@ TFrmSystemConfig::TFrmSystemConfig(QWidget *parent) : QDialog(parent)
     for (QLineEdit *e : {EdtDwmc, Edtkpdh})
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(7, QChar(0x56fd))) +
                            FieldPadding);
-    // The periods are set when the database is made and never changed here.
+    // The periods are set when the database is made, changed by the month end only.
     EdtQyny->setEnabled(false);
     EdtDqny->setEnabled(false);
 
@@ -102,7 +102,10 @@ void TFrmSystemConfig::readParams()
 void TFrmSystemConfig::BtnSaveClick()
 {
     // One statement at a time, the texts as they stand; a failure leaves the window open.
+    // The periods are the month end's alone: written back from a window left open across a
+    // close, they would reopen the closed period behind its back.
     for (const Param &p : m_params)
-        WriteSysParam(p.name, p.field->text());
+        if (p.field != EdtQyny && p.field != EdtDqny)
+            WriteSysParam(p.name, p.field->text());
     accept();
 }

@@ -6,8 +6,8 @@
 class QLineEdit;
 class QPushButton;
 
-// The system-parameters window: the fifteen rows of tbSysMsg that the client edits,
-// read on show and written one by one on save.
+// The system-parameters window: the fifteen rows of tbSysMsg that the client edits, read
+// on show and written one by one on save, but for the two periods, which it only shows.
 class TFrmSystemConfig : public QDialog
 {
     Q_OBJECT

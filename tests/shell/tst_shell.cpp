@@ -1,8 +1,11 @@
+#include "MonthClose.h"
+#include "MonthFixture.h"
 #include "ShellFixture.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
 #include "TFrmServerConfig.h"
 #include "TFrmSystemConfig.h"
+#include "TMonthrollForm.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -251,16 +254,68 @@ private slots:
         dlg.EdtSjjd->setFocus();
         QTest::keyClick(dlg.EdtSjjd, Qt::Key_Return); // Enter in the last field saves
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
         QCOMPARE(ReadSysParam(db.conn(), "DW_SH"), QStringLiteral("91-0001 'x'"));
-        // The missing first period is created empty.
+        // The periods are not written: the missing first period stays missing.
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 14);
         QCOMPARE(
-            db.conn().scalar("select f_csz from tbsysmsg where f_csmc = ?", {"JB_QYNY"}).toString(),
-            QString());
+            db.conn().scalar("select count(*) from tbsysmsg where f_csmc = ?", {"JB_QYNY"}).toInt(),
+            0);
         // The routines take names in any case and edit the row in place.
         WriteSysParam("dw_sh", "2");
         QCOMPARE(ReadSysParam("Dw_Sh"), QStringLiteral("2"));
-        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 15);
+        QCOMPARE(db.conn().scalar("select count(*) from tbsysmsg").toInt(), 14);
+    }
+
+    // The window left open at one workstation while another closes the period: its save
+    // writes no period back. A period closed before is not closed again even when the
+    // current period is set back (as an earlier build's save did): nothing is carried twice.
+    void systemParametersAcrossClose_data() { TestDatabase::addEngineRows(); }
+    void systemParametersAcrossClose()
+    {
+        QUENDAL_ENGINE(e);
+        MonthFixture::Month fixture(e);
+        Connection &c = fixture.c;
+        c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)",
+                  {"DW_DWMC", QStringLiteral("测试单位")});
+        writeServerConfig(fixture.db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        QVERIFY(MainConnectionOpen());
+        const QString period = ReadSysParam(c, "JB_DQNY");
+        const QString next = MonthClose::nextPeriod(period);
+        TFrmSystemConfig dlg;
+        dlg.show();
+        QCOMPARE(dlg.EdtDqny->text(), period);
+
+        const std::unique_ptr<Connection> other = fixture.db.openAnother();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        auto closeAtOther = [&] {
+            TMonthrollForm w(*other, "0000");
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            hook.clear();
+            w.BtnClose->click();
+        };
+        closeAtOther();
+        QVERIFY2(hook.lastText().startsWith(TMonthrollForm::closedText(next)),
+                 qPrintable(hook.lastText()));
+        const QString openings = "select count(*) || '/' || sum(f_qczl) from tbhj_staffmonthweight "
+                                 "where f_zq = ?";
+        const QString carried = c.scalar(openings, {next}).toString();
+
+        dlg.EdtDwmc->setText(QStringLiteral("金匠工坊"));
+        dlg.BtnSave->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ReadSysParam(c, "DW_DWMC"), QStringLiteral("金匠工坊"));
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+        QCOMPARE(ReadSysParam(c, "JB_QYNY"), period);
+
+        c.execute("update tbsysmsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+        closeAtOther();
+        QCOMPARE(hook.texts(), QStringList{MonthClose::closedBeforeText(period)});
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(c.scalar(openings, {next}).toString(), carried);
     }
 
     void login_data()

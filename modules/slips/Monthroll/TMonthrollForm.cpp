@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -116,6 +117,13 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     LblPeriod->setObjectName(QStringLiteral("LblPeriod"));
     LblNext = new QLabel(this);
     LblNext->setObjectName(QStringLiteral("LblNext"));
+    auto *lblRate = new QLabel(QStringLiteral("奖罚单价（元/克）："), this);
+    EdtJfdj = new QLineEdit(this);
+    EdtJfdj->setObjectName(QStringLiteral("EdtJfdj"));
+    EdtJfdj->setMaximumWidth(80);
+    lblRate->setBuddy(EdtJfdj);
+    button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick);
+    connect(EdtJfdj, &QLineEdit::returnPressed, BtnRate, &QPushButton::click);
 
     Grid = new TKvStringGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -157,7 +165,9 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     GridCheck->setVisible(false);
 
     auto *bar = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(LblPeriod), static_cast<QWidget *>(LblNext)})
+    for (QWidget *w : {static_cast<QWidget *>(LblPeriod), static_cast<QWidget *>(LblNext),
+                       static_cast<QWidget *>(lblRate), static_cast<QWidget *>(EdtJfdj),
+                       static_cast<QWidget *>(BtnRate)})
         bar->addWidget(w);
     bar->addStretch();
     for (QPushButton *b : {BtnCheck, BtnClose, BtnReopen, BtnPreview, BtnPrint, BtnExit})
@@ -210,6 +220,7 @@ void TMonthrollForm::Refresh()
                                                                        : weight);
     Grid->setColProperty(formats);
     m_rate = m_month.bonusRate();
+    EdtJfdj->setText(QString::number(m_rate, 'g', 15));
     m_rows = m_month.rows();
     m_bonusTyped.clear();
     for (const SettlementRow &r : std::as_const(m_rows))
@@ -284,13 +295,33 @@ void TMonthrollForm::cellEdited(int col, int row, const QString &value)
         r.weighed = v;
         // Until a bonus is typed, the proposal follows the weigh-in.
         if (!m_bonusTyped.at(row - 1))
-            r.bonus = m_rate == 0 ? 0.0 : -r.abovePlan() * m_rate;
+            r.bonus = proposedBonus(row - 1);
     } else if (col == ColBonus) {
         r.bonus = v;
     } else {
         return;
     }
     showRow(row, r, col);
+    showTotals();
+}
+
+double TMonthrollForm::proposedBonus(int i) const
+{
+    return m_rate == 0 ? 0.0 : -m_rows.at(i).abovePlan() * m_rate;
+}
+
+void TMonthrollForm::BtnRateClick()
+{
+    m_month.setBonusRate(EdtJfdj->text(), m_operatorCode);
+    m_rate = m_month.bonusRate();
+    EdtJfdj->setText(QString::number(m_rate, 'g', 15));
+    // Every bonus still proposed follows the new rate; typed cells keep their texts.
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_bonusTyped.at(i))
+            continue;
+        m_rows[i].bonus = proposedBonus(i);
+        showRow(i + 1, m_rows.at(i), ColWeighed);
+    }
     showTotals();
 }
 
@@ -349,6 +380,7 @@ void TMonthrollForm::BtnCloseClick()
 {
     if (!m_month.mayClose(m_operatorCode))
         throw MonthRefused(MonthClose::notAdministratorText());
+    m_month.refuseClosedBefore(m_period);
     m_month.refuseEarlyClose(m_period);
     const MonthCheck check = m_month.check();
     showDifferences(check);
@@ -388,7 +420,8 @@ void TMonthrollForm::BtnReopenClick()
 {
     if (!m_month.mayClose(m_operatorCode))
         throw MonthRefused(MonthClose::notAdministratorText());
-    const QString previous = MonthClose::previousPeriod(m_month.currentPeriod());
+    // Nothing to reopen is said at once, without asking about a period that never was.
+    const QString previous = m_month.reopenablePeriod();
     if (Messages::messageBox(confirmReopenText(previous), title(), Messages::MbYesNo,
                              Messages::IconQuestion, this) != Messages::IdYes)
         return;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class ReportGrid;
 class TKvStringGrid;
@@ -29,6 +30,8 @@ public:
     void BtnCheckClick();
     void BtnCloseClick();
     void BtnReopenClick();
+    // Stores the rate per gram typed in EdtJfdj; the proposed bonuses follow it.
+    void BtnRateClick();
     void BtnPreviewClick() { PrintGrid(true); }
     void BtnPrintClick() { PrintGrid(false); }
     void PrintGrid(bool preview);
@@ -77,6 +80,8 @@ public:
     // Controls, by name.
     QLabel *LblPeriod = nullptr;
     QLabel *LblNext = nullptr;
+    QLineEdit *EdtJfdj = nullptr; // the bonus or penalty per gram below plan
+    QPushButton *BtnRate = nullptr;
     QPushButton *BtnCheck = nullptr, *BtnClose = nullptr, *BtnReopen = nullptr,
                 *BtnPreview = nullptr, *BtnPrint = nullptr, *BtnExit = nullptr;
     TKvStringGrid *Grid = nullptr;      // weigh-in and settlement, a totals row last
@@ -91,6 +96,8 @@ private:
     void showTotals();
     void showDifferences(const MonthCheck &check);
     void cellEdited(int col, int row, const QString &value);
+    // The bonus of row i (from 0) as the rate proposes it.
+    double proposedBonus(int i) const;
 
     Connection &m_conn;
     QString m_operatorCode;

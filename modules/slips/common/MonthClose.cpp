@@ -294,6 +294,30 @@ QString MonthClose::tooEarlyText(const QString &period)
         .arg(period, last.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString MonthClose::bonusRateText()
+{
+    return QStringLiteral("奖罚单价必须是不小于0的数！");
+}
+
+QString MonthClose::closedBeforeText(const QString &period)
+{
+    return QStringLiteral("帐期%1已经结转过（已有工资结算或结转到%2的期初），不能再次结转！")
+        .arg(period, nextPeriod(period));
+}
+
+QString MonthClose::reopenUnclosableText(const QString &period, int count, const QStringList &types)
+{
+    const QString where = types.isEmpty() ? QStringLiteral("共%1处").arg(count)
+                                          : QStringLiteral("共%1处，材料类型：%2")
+                                                .arg(count)
+                                                .arg(types.join(QStringLiteral("、")));
+    return QStringLiteral(
+               "帐期%1结转后，其单据中材料的类型被修改过：反结转后合计表与单据不符（%2），"
+               "帐期%1将不能再结转，所以不能反结转！请先在材料档案中把这些材料的类型"
+               "改回结转时的类型。")
+        .arg(period, where);
+}
+
 QString MonthClose::backupFolderText(const QString &path, const QString &why)
 {
     if (why.isEmpty())
@@ -368,6 +392,24 @@ void MonthClose::refuseEarlyClose(const QString &period)
         throw MonthRefused(tooEarlyText(period));
 }
 
+void MonthClose::refuseClosedBefore(const QString &period)
+{
+    bool closed =
+        m_conn.scalar(QStringLiteral("select count(*) from tbhj_yggzhjb where f_zq = ?"), {period})
+            .toInt() > 0;
+    const QString next = nextPeriod(period);
+    for (const TotalsTableInfo &t : totalsTables())
+        if (!closed && t.isMonth())
+            closed =
+                m_conn
+                    .scalar(QStringLiteral("select count(*) from %1 where f_zq = ? and %2 <> 0")
+                                .arg(t.name, t.opening()),
+                            {next})
+                    .toInt() > 0;
+    if (closed)
+        throw MonthRefused(closedBeforeText(period));
+}
+
 bool MonthClose::onLastDay(const QString &period)
 {
     return GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd")) == lastDay(period);
@@ -378,6 +420,21 @@ double MonthClose::bonusRate()
     bool ok = false;
     const double rate = ReadSysParam(m_conn, bonusRateParam(), QString()).trimmed().toDouble(&ok);
     return ok && isValidAmount(rate) ? rate : 0.0;
+}
+
+void MonthClose::setBonusRate(const QString &text, const QString &operatorCode)
+{
+    if (!mayClose(operatorCode))
+        throw MonthRefused(notAdministratorText());
+    bool ok = false;
+    const double rate = parseNumber(text, &ok) + 0.0; // "-0" is 0
+    if (!ok || !isValidAmount(rate) || rate < 0)
+        throw MonthRefused(bonusRateText());
+    const QString value = QString::number(rate, 'g', 15);
+    if (m_conn.execute(QStringLiteral("update tbSysMsg set f_csz = ? where f_csmc = ?"),
+                       {value, bonusRateParam()}) == 0)
+        m_conn.execute(QStringLiteral("insert into tbSysMsg (f_csmc, f_csz) values (?, ?)"),
+                       {bonusRateParam(), value});
 }
 
 // ---- Checks -----------------------------------------------------------------------------
@@ -631,6 +688,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     SlipLocks::lockPeriodExclusive(m_conn);
     if (currentPeriod() != period || period.size() != 6)
         throw MonthRefused(periodMovedText());
+    refuseClosedBefore(period);
     refuseEarlyClose(period);
     MonthCheck check;
     checkIn(period, check);
@@ -797,17 +855,23 @@ void MonthClose::setCurrentPeriod(const QString &period)
 
 // ---- Reopen -----------------------------------------------------------------------------
 
+QString MonthClose::reopenablePeriod()
+{
+    const QString current = currentPeriod();
+    const QString first = ReadSysParam(m_conn, QStringLiteral("JB_QYNY"), QString());
+    if (current.size() != 6 || current <= first)
+        throw MonthRefused(nothingToReopenText());
+    return previousPeriod(current);
+}
+
 void MonthClose::reopen(const QString &operatorCode)
 {
     if (!mayClose(operatorCode))
         throw MonthRefused(notAdministratorText());
     Transaction tran(m_conn);
     SlipLocks::lockPeriodExclusive(m_conn);
+    const QString closed = reopenablePeriod();
     const QString current = currentPeriod();
-    const QString first = ReadSysParam(m_conn, QStringLiteral("JB_QYNY"), QString());
-    if (current.size() != 6 || current <= first)
-        throw MonthRefused(nothingToReopenText());
-    const QString closed = previousPeriod(current);
 
     // Slips of the current period, approved or not, belong to it: nothing to reopen under.
     for (const SlipKind *kind : SlipKind::singleKinds())
@@ -894,10 +958,39 @@ void MonthClose::reopen(const QString &operatorCode)
                    {closed});
     m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = ? where f_zq = ?"),
                    {int(WeighInKept), closed});
+    refuseUnclosable(closed);
     setCurrentPeriod(closed);
     WriteWorkLog(m_conn, operatorCode, moduleText(),
                  QStringLiteral("反结转帐期%1，当前帐期改为%1").arg(closed));
     tran.commit();
+}
+
+void MonthClose::refuseUnclosable(const QString &period)
+{
+    // The slip lines keep no type: a material's type changed since the close shows only as
+    // the period's weight totals disagreeing with its slips, which would keep it from
+    // closing again. Those totals name the types.
+    MonthCheck check;
+    checkIn(period, check);
+    if (check.passed())
+        return;
+    QHash<QString, QString> typeCodes; // folded -> as the type table writes it
+    for (Dataset ds = m_conn.query(QStringLiteral("select f_lxbm from tbda_cllx")); !ds.eof();
+         ds.next())
+        typeCodes.insert(ds.asString(QStringLiteral("f_lxbm")).toLower(),
+                         ds.asString(QStringLiteral("f_lxbm")));
+    QStringList types;
+    for (const MonthCheck::Difference &d : std::as_const(check.differences)) {
+        const TotalsTableInfo *t = totalsTable(d.table);
+        if (!t || !t->weights)
+            continue;
+        const QString type = d.key.section(QLatin1Char('/'), -1);
+        const QString code = typeCodes.value(type, type);
+        if (!types.contains(code))
+            types << code;
+    }
+    std::sort(types.begin(), types.end());
+    throw MonthRefused(reopenUnclosableText(period, int(check.differences.size()), types));
 }
 
 // ---- Backup -----------------------------------------------------------------------------

@@ -94,6 +94,9 @@ public:
     QVector<SettlementRow> rows();
     // The bonus or penalty per gram of loss below plan (system parameter, 0 when unset).
     double bonusRate();
+    // Stores the rate as typed when it is a number of at least 0; MonthRefused
+    // (bonusRateText) otherwise, or when the operator is no administrator.
+    void setBonusRate(const QString &text, const QString &operatorCode);
 
     // Whether the operator may close and reopen (staff type 0).
     bool mayClose(const QString &operatorCode);
@@ -102,6 +105,10 @@ public:
     // dated with: closed before, no slip could be saved until the calendar reached the new
     // period. MonthRefused (tooEarlyText) before the last day.
     void refuseEarlyClose(const QString &period);
+    // A period closed before (its settlement is written, or the next period holds openings a
+    // close carried) is never closed again, whatever the current period says: its openings
+    // would be carried twice. MonthRefused (closedBeforeText).
+    void refuseClosedBefore(const QString &period);
     // Whether the system date is the period's last day: the close may go on, but slips are
     // saved again only from the first day of the new period.
     bool onLastDay(const QString &period);
@@ -111,15 +118,20 @@ public:
     // and type; rows not given are weighed as the books say), the settlement of the period
     // written, every non-zero closing carried into the next period's openings, the next
     // period made current, a log row. MonthRefused when the operator is no administrator,
-    // the period has moved, a check fails or a typed amount is out of bounds.
+    // the period has moved or was closed before, a check fails or a typed amount is out of
+    // bounds.
     void close(const QString &period, const QVector<SettlementRow> &typed,
                const QString &operatorCode);
 
+    // The last closed period, which reopen would make current again; MonthRefused
+    // (nothingToReopenText) when the current period is the first one.
+    QString reopenablePeriod();
     // Reopens the last closed period when the current one has no slips, no movement and
     // exactly the carried openings: removes the openings, the booked loss (with the staff
     // weight rows the close added for it, and no others) and the settlement, keeping only
     // each row's weighed weight and bonus for the next close to propose, and makes the
-    // closed period current again. MonthRefused says why not.
+    // closed period current again. MonthRefused says why not; also when the reopened period
+    // would fail its check, as after a change of a material's type since the close.
     void reopen(const QString &operatorCode);
 
     // The embedded engine: copies the database with SQLite's online backup into the folder
@@ -146,6 +158,9 @@ public:
     static QString nextHasMovementText(const QString &period);
     static QString nextOpeningsChangedText(const QString &period);
     static QString tooEarlyText(const QString &period);
+    static QString closedBeforeText(const QString &period);
+    static QString bonusRateText();
+    static QString reopenUnclosableText(const QString &period, int count, const QStringList &types);
     // The backup folder that cannot be made, and why (a sentence naming what is in the way).
     static QString backupFolderText(const QString &path, const QString &why);
     static QString dayRowsText();
@@ -161,6 +176,9 @@ private:
                          const QVector<int> &booked);
     void carry(const QString &period, const QString &next);
     void setCurrentPeriod(const QString &period);
+    // Reopen's last step: MonthRefused when the reopened period no longer passes its check
+    // (a material of its slips changed type since the close), which no close could mend.
+    void refuseUnclosable(const QString &period);
 
     Connection &m_conn;
 };

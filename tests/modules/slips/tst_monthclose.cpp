@@ -404,7 +404,8 @@ private slots:
     void closeRefused_data()
     {
         TestDatabase::addEngineRows("fault", {"unapproved", "month row edited", "day row edited",
-                                              "operator", "period moved", "weighed out of bounds"});
+                                              "operator", "period moved", "weighed out of bounds",
+                                              "closed before", "closed before, openings only"});
     }
     void closeRefused()
     {
@@ -447,6 +448,14 @@ private slots:
             text = MonthClose::notAdministratorText();
         } else if (fault == "period moved") {
             text = MonthClose::periodMovedText();
+        } else if (fault.startsWith("closed before")) {
+            // Closed, then the current period set back behind the month end's back.
+            month.close(period, rows, Admin);
+            c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+            if (fault.endsWith("openings only"))
+                c.execute("delete from tbhj_yggzhjb where f_zq = ?", {period});
+            c.execute("delete from Tb_WorkLog");
+            text = MonthClose::closedBeforeText(period);
         } else {
             rows[0].weighed = std::numeric_limits<double>::infinity();
             text = MonthClose::amountText(rows[0].staff, rows[0].type);
@@ -590,8 +599,8 @@ private slots:
     // Reopening refuses when the open period has moved on since the close.
     void reopenRefused_data()
     {
-        TestDatabase::addEngineRows(
-            "fault", {"movement", "opening entered", "slip", "operator", "first period"});
+        TestDatabase::addEngineRows("fault", {"movement", "opening entered", "slip", "operator",
+                                              "first period", "material type changed"});
     }
     void reopenRefused()
     {
@@ -616,6 +625,10 @@ private slots:
                 Slip so = slip({{"M1", "G1", 1}}, 1);
                 staff.save(so, staff.check(so));
                 text = MonthClose::nextOpeningsChangedText(next);
+            } else if (fault == "material type changed") {
+                // The slips of the closed period were booked with M1 under L1.
+                c.execute("update tbda_cl set f_lxbm = 'L2' where f_clbm = 'M1'");
+                text = MonthClose::reopenUnclosableText(period, 16, {"L1", "L2"});
             } else if (fault == "slip") {
                 c.execute("insert into tbnote_rkzb (f_zq, f_djhm, f_zdrq, f_rkrq, f_jsrbm, f_jsrmc, "
                           "f_zdrbm, f_zdrmc, f_shrbm, f_shrmc, f_rkzl, f_rkbz) values "

@@ -8,11 +8,14 @@
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
 #include "SlipFixture.h"
+#include "TMatbookform.h"
 #include "TMonthrollForm.h"
 #include "TestDb.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace SlipFixture;
@@ -340,6 +343,200 @@ private slots:
             c.scalar("select f_jfje from tbhj_yggzhjb where f_zq = ? and f_ygbm = 'S01'", {period})
                 .toDouble();
         QVERIFY2(qAbs(stored - shown) < 1e-9, qPrintable(QString::number(stored)));
+    }
+    // With nothing to reopen, 反结转 says so at once and asks nothing.
+    void nothingToReopen_data() { TestDatabase::addEngineRows(); }
+    void nothingToReopen()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        hook.clear();
+        w.BtnReopen->click();
+        QCOMPARE(hook.texts(), QStringList{MonthClose::nothingToReopenText()});
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+    }
+
+    // A period closed before is refused by 结转 before any question or backup, whatever the
+    // current period says, and nothing is written.
+    void closedBeforeRefused_data() { TestDatabase::addEngineRows(); }
+    void closedBeforeRefused()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        {
+            TMonthrollForm w(c, "0000");
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            w.BtnClose->click();
+        }
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+        // The current period set back, as a parameters window of an earlier build did.
+        c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+        const double openings =
+            c.scalar("select sum(f_qczl) from tbhj_staffmonthweight where f_zq = ?", {next})
+                .toDouble();
+        const int settled = count(c, "select count(*) from tbhj_yggzhjb");
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        hook.clear();
+        w.BtnClose->click();
+        QCOMPARE(hook.texts(), QStringList{MonthClose::closedBeforeText(period)});
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
+        QCOMPARE(c.scalar("select sum(f_qczl) from tbhj_staffmonthweight where f_zq = ?", {next})
+                     .toDouble(),
+                 openings);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), settled);
+    }
+
+    // A material's type changed in 材料档案 while its period is closed (no slip of the
+    // current period has it): 反结转 is refused naming the types whose totals would no
+    // longer agree, and writes nothing; with the type changed back the period reopens and
+    // closes again.
+    void typeChangedWhileClosed_data() { TestDatabase::addEngineRows(); }
+    void typeChangedWhileClosed()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        w.BtnClose->click();
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+
+        TMatbookform materials(c, "0000");
+        materials.setAttribute(Qt::WA_DeleteOnClose, false);
+        materials.show();
+        auto retype = [&](const QString &type) {
+            const QList<QTreeWidgetItem *> found = materials.TrVw->findItems(
+                QStringLiteral("M1 戒指"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(found.size(), 1);
+            materials.TrVw->setCurrentItem(found.first());
+            materials.edit("EdtLxbm")->setText(type);
+            hook.clear();
+            materials.TbSave->trigger();
+            QCOMPARE(hook.texts(), QStringList());
+            QCOMPARE(GetMaterialType(c, "M1"), type);
+        };
+        retype("L2");
+
+        const QString totals =
+            "select count(*) || '/' || sum(f_qczl) from tbhj_staffmonthweight where f_zq = ?";
+        const QString before = c.scalar(totals, {next}).toString();
+        const int settled = count(c, "select count(*) from tbhj_yggzhjb where f_zq = ?", {period});
+        QVERIFY(settled > 0);
+        hook.clear();
+        w.BtnReopen->click();
+        QCOMPARE(hook.messages.size(), 2); // the question, then the refusal
+        QCOMPARE(hook.lastText(), MonthClose::reopenUnclosableText(period, 16, {"L1", "L2"}));
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+        QCOMPARE(c.scalar(totals, {next}).toString(), before);
+        QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb where f_zq = ?", {period}), settled);
+
+        retype("L1");
+        hook.clear();
+        w.BtnReopen->click();
+        QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(period));
+        hook.clear();
+        w.BtnClose->click();
+        QVERIFY2(hook.lastText().startsWith(TMonthrollForm::closedText(next)),
+                 qPrintable(hook.lastText()));
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), next);
+        QVERIFY(count(c, "select count(*) from tbhj_yggzhjb where f_zq = ?", {period}) > 0);
+    }
+
+    // The rate per gram set in the window is stored as the parameter when it is a number of
+    // at least 0, and refused with a message otherwise; the proposed bonuses follow it, a
+    // typed bonus stays.
+    void bonusRate_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enter");     // Enter in the field, else the button
+        QTest::addColumn<QString>("stored"); // empty: refused
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("2.5 by the button") << "2.5" << false << "2.5";
+            row("0.75 by Enter") << " 0.75 " << true << "0.75";
+            row("0") << "0" << false << "0";
+            row("-0") << "-0" << true << "0";
+            row("-1") << "-1" << false << "";
+            row("text") << "abc" << false << "";
+            row("comma") << "1,5" << true << "";
+            row("empty") << "" << false << "";
+            row("nan") << "nan" << false << "";
+            row("inf") << "inf" << false << "";
+        });
+    }
+    void bonusRate()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, text);
+        QFETCH(bool, enter);
+        QFETCH(QString, stored);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString before = ReadSysParam(c, "JB_JFDJ");
+        SettlementRow l1;
+        for (const SettlementRow &r : MonthClose(c).rows())
+            if (r.staff == "S01" && r.type == "L1")
+                l1 = r;
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QCOMPARE(w.EdtJfdj->text(), before);
+        TKvStringGrid *grid = w.Grid;
+        const int row = rowOf(grid, "S01", "L1");
+        const int typed = rowOf(grid, "S01", "L2");
+        QVERIFY(row > 0 && typed > 0);
+        typeInto(grid, TMonthrollForm::ColWeighed, row, "19.7");
+        typeInto(grid, TMonthrollForm::ColBonus, typed, "12");
+        const QString proposed = grid->Cells(TMonthrollForm::ColBonus, row);
+
+        hook.clear();
+        w.EdtJfdj->clear();
+        QTest::keyClicks(w.EdtJfdj, text);
+        if (enter)
+            QTest::keyClick(w.EdtJfdj, Qt::Key_Return);
+        else
+            w.BtnRate->click();
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, typed), QStringLiteral("12"));
+        if (stored.isEmpty()) {
+            QCOMPARE(hook.texts(), QStringList{MonthClose::bonusRateText()});
+            QCOMPARE(ReadSysParam(c, "JB_JFDJ"), before);
+            QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), proposed);
+            return;
+        }
+        QCOMPARE(hook.texts(), QStringList());
+        QCOMPARE(ReadSysParam(c, "JB_JFDJ"), stored);
+        QCOMPARE(w.EdtJfdj->text(), stored);
+        const double bonus = -((l1.books() - 19.7) - l1.planned) * stored.toDouble();
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), formatNumber(bonus + 0.0, 2));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColPaid, row), formatNumber(l1.wages + bonus, 2));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("19.7"));
+        // The next window proposes from the stored rate.
+        TMonthrollForm again(c, "0000");
+        again.setAttribute(Qt::WA_DeleteOnClose, false);
+        again.show();
+        QCOMPARE(again.EdtJfdj->text(), stored);
     }
 };
 
