@@ -49,47 +49,48 @@ QString recordsWith(int flag)
     return out.join(QLatin1Char(','));
 }
 
-bool isOpening(const QString &column)
-{
-    return column == QLatin1String("f_qcsl") || column == QLatin1String("f_qczl");
-}
-
-bool isMonthTable(const TotalsTableInfo &t)
-{
-    return t.isMonth();
-}
-
 // Key columns after the period.
 QStringList rowKeys(const TotalsTableInfo &t)
 {
     return t.keys.mid(1);
 }
 
-// The amounts of every row of a table in a period: folded key -> column -> amount.
-using TableAmounts = QMap<QString, QHash<QString, double>>;
-
-TableAmounts storedAmounts(Connection &conn, const TotalsTableInfo &t, const QString &period)
-{
-    TableAmounts out;
-    const QStringList keys = rowKeys(t);
-    Dataset ds = conn.query(QStringLiteral("select %1,%2 from %3 where f_zq = ?")
-                                .arg(keys.join(','), t.amounts.join(','), t.name),
-                            {period});
-    for (; !ds.eof(); ds.next()) {
-        QStringList k;
-        for (const QString &c : keys)
-            k << ds.asString(c);
-        QHash<QString, double> &row = out[foldKey(k)];
-        for (const QString &c : t.amounts)
-            row[c] += ds.asFloat(c);
-    }
-    return out;
-}
-
 // The condition "this closing balance is not zero at the table's decimals".
 QString closingNotZero(const TotalsTableInfo &t, const TotalsPrecision &precision)
 {
     return QStringLiteral("abs(%1) >= %2").arg(t.closingExpr(), precision.halfUnitSql(t));
+}
+
+// Whether the month rows of the period after a close differ from what the close carried
+// into them: one statement that answers at most one row, 1 when some row has a movement, 0
+// when only the openings are not exactly the carried closings (a closing zero at the
+// table's decimals carried as none). Each row of the period is matched by key (as the
+// engine compares codes) with the closed period's row; every carried closing has its row
+// when, beyond that, as many rows hold an opening as closings were carried. Binds the
+// closed period, the current one, the current, the closed.
+QString carriedDifferenceSql(const TotalsTableInfo &t, const TotalsPrecision &precision)
+{
+    QStringList match, moved;
+    for (const QString &k : rowKeys(t))
+        match << QStringLiteral("P.%1 = N.%1").arg(k);
+    for (const QString &c : t.movements())
+        moved << QStringLiteral("N.%1 <> 0").arg(c);
+    const QString closing = t.closingExpr(QStringLiteral("P"));
+    const QString carried = QStringLiteral("coalesce(case when abs(%1) >= %2 then %1 end, 0)")
+                                .arg(closing, precision.halfUnitSql(t));
+    const QString movedExpr = moved.join(QStringLiteral(" or "));
+    return QStringLiteral(
+               "select moved from ("
+               "select case when %4 then 1 else 0 end as moved from %1 N left outer join %1 P "
+               "on P.f_zq = ? and %2 where N.f_zq = ? and (%4 or N.%3 <> %5) "
+               "union all "
+               "select 0 as moved from "
+               "(select count(*) as n from %1 N where N.f_zq = ? and N.%3 <> 0) a, "
+               "(select count(*) as n from %1 P where P.f_zq = ? and abs(%6) >= %7) b "
+               "where a.n <> b.n"
+               ") x order by moved desc limit 1")
+        .arg(t.name, match.join(QStringLiteral(" and ")), t.opening(), movedExpr, carried,
+             closing, precision.halfUnitSql(t));
 }
 
 // One source of the amounts that the approvals of a period's slips add to one updater's
@@ -814,60 +815,44 @@ void MonthClose::reopen(const QString &operatorCode)
                 .toInt() > 0)
             throw MonthRefused(nextHasSlipsText(current));
 
+    // The current period holds nothing but the carried openings: no day row, no movement,
+    // each opening exactly the closing carried. Compared in SQL, one statement per table.
     const TotalsPrecision precision = TotalsPrecision::read(m_conn);
     for (const TotalsTableInfo &t : totalsTables()) {
-        const TableAmounts now = storedAmounts(m_conn, t, current);
-        if (!isMonthTable(t)) {
-            if (!now.isEmpty())
+        if (!t.isMonth()) {
+            if (!m_conn.query(QStringLiteral("select 1 from %1 where f_zq = ? limit 1").arg(t.name),
+                              {current})
+                     .eof())
                 throw MonthRefused(nextHasMovementText(current));
             continue;
         }
-        // Movement columns all zero, openings exactly the carried closings.
-        for (const auto &row : now)
-            for (const QString &c : t.amounts)
-                if (!isOpening(c) && row.value(c) != 0)
-                    throw MonthRefused(nextHasMovementText(current));
-        TableAmounts carried;
-        const QStringList keys = rowKeys(t);
-        for (Dataset ds = m_conn.query(QStringLiteral("select %1, %2 as f_qm from %3 where f_zq = ? "
-                                                      "and %4")
-                                           .arg(keys.join(','), t.closingExpr(), t.name,
-                                                closingNotZero(t, precision)),
-                                       {closed});
-             !ds.eof(); ds.next()) {
-            QStringList k;
-            for (const QString &c : keys)
-                k << ds.asString(c);
-            carried[foldKey(k)][t.amounts.first()] += ds.asFloat(QStringLiteral("f_qm"));
-        }
-        QStringList all = now.keys() + carried.keys();
-        all.removeDuplicates();
-        for (const QString &k : all)
-            if (now.value(k).value(t.amounts.first()) != carried.value(k).value(t.amounts.first()))
-                throw MonthRefused(nextOpeningsChangedText(current));
+        Dataset ds = m_conn.query(carriedDifferenceSql(t, precision),
+                                  {closed, current, current, closed});
+        if (!ds.eof())
+            throw MonthRefused(ds.asInteger(QStringLiteral("moved")) != 0
+                                   ? nextHasMovementText(current)
+                                   : nextOpeningsChangedText(current));
     }
 
     for (const TotalsTableInfo &t : totalsTables())
-        if (isMonthTable(t))
+        if (t.isMonth())
             m_conn.execute(QStringLiteral("delete from %1 where f_zq = ?").arg(t.name), {current});
     // A weigh-in the current period kept from a reopen of its own ends with the period.
     m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {current});
 
-    // The booked loss taken back through the totals' own path; the day rows the booking
-    // made, zero again, go with it.
-    TotalsChanges loss;
+    // The booked loss taken back as the totals add it: each month row's loss subtracted from
+    // the day row of the last day (made when missing) and from the month row.
     const QString date = lastDay(closed);
-    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_shzl from "
-                                                  "tbhj_staffmonthweight where f_zq = ? and "
-                                                  "f_shzl <> 0"),
-                                   {closed});
-         !ds.eof(); ds.next())
-        loss.addStaffWeight(ds.asString(QStringLiteral("f_ygbm")), date,
-                            ds.asString(QStringLiteral("f_lxbm")), TotalKinds::Loss,
-                            -ds.asFloat(QStringLiteral("f_shzl")));
-    QString error;
-    if (loss.applyInPeriod(m_conn, closed, &error, TotalsSending::Batched) != 1)
-        throw DbError(error);
+    m_conn.execute(QStringLiteral("insert into tbhj_staffdayweight (f_zq, f_zdrq, f_ygbm, f_lxbm, "
+                                  "f_llzl, f_tlzl, f_shzl) select f_zq, ?, f_ygbm, f_lxbm, 0, 0, "
+                                  "-f_shzl from tbhj_staffmonthweight where f_zq = ? and "
+                                  "f_shzl <> 0 on conflict (f_zq, f_zdrq, f_ygbm, f_lxbm) do "
+                                  "update set f_shzl = tbhj_staffdayweight.f_shzl + "
+                                  "excluded.f_shzl"),
+                   {date, closed});
+    m_conn.execute(QStringLiteral("update tbhj_staffmonthweight set f_shzl = 0 where f_zq = ? and "
+                                  "f_shzl <> 0"),
+                   {closed});
     // The rows the booking added, zero again, go; rows that were there before the close stay,
     // all-zero ones included. A settlement of an earlier build recorded nothing: nothing goes.
     const QString added = QStringLiteral(

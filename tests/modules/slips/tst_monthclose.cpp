@@ -590,7 +590,8 @@ private slots:
     void reopenRefused_data()
     {
         TestDatabase::addEngineRows(
-            "fault", {"movement", "opening entered", "slip", "operator", "first period"});
+            "fault", {"movement", "opening entered", "carried row gone", "slip", "operator",
+                      "first period"});
     }
     void reopenRefused()
     {
@@ -614,6 +615,11 @@ private slots:
                 OpeningBook staff(c, SlipKind::staffOpening());
                 Slip so = slip({{"M1", "G1", 1}}, 1);
                 staff.save(so, staff.check(so));
+                text = MonthClose::nextOpeningsChangedText(next);
+            } else if (fault == "carried row gone") {
+                c.execute("delete from tbhj_staffmonthweight where f_zq = ? and f_ygbm = 'S01' and "
+                          "f_lxbm = 'L1'",
+                          {next});
                 text = MonthClose::nextOpeningsChangedText(next);
             } else if (fault == "slip") {
                 c.execute("insert into tbnote_rkzb (f_zq, f_djhm, f_zdrq, f_rkrq, f_jsrbm, f_jsrmc, "
