@@ -49,6 +49,15 @@ QString recordsWith(int flag)
     return out.join(QLatin1Char(','));
 }
 
+// What the close stores is what the windows show: weights at the weight decimals, money
+// (wages, bonus) at two decimals.
+const int MoneyDecimals = 2;
+
+double rounded(double value, int decimals)
+{
+    return parseNumber(formatNumber(value, decimals));
+}
+
 // Key columns after the period.
 QStringList rowKeys(const TotalsTableInfo &t)
 {
@@ -638,6 +647,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     QHash<QString, const SettlementRow *> typedRows;
     for (const SettlementRow &t : typed)
         typedRows.insert(foldKey({t.staff, t.type}), &t);
+    const int weightDecimals = TotalsPrecision::read(m_conn).weight;
     QVector<SettlementRow> rows = rowsOf(period);
     for (SettlementRow &r : rows) {
         if (const SettlementRow *t = typedRows.value(foldKey({r.staff, r.type}))) {
@@ -646,6 +656,8 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
         }
         if (!isValidAmount(r.actualLoss()) || !isValidAmount(r.paid()))
             throw MonthRefused(amountText(r.staff, r.type));
+        r.weighed = rounded(r.weighed, weightDecimals);
+        r.bonus = rounded(r.bonus, MoneyDecimals);
     }
 
     // The actual loss into the staff weight totals, dated the last day of the period. What
@@ -670,8 +682,9 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     booked.reserve(rows.size());
     for (const SettlementRow &r : rows) {
         int record = WeighInKept;
-        if (r.actualLoss() != 0) {
-            loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, r.actualLoss());
+        // The loss at the weight decimals: the books may carry residue of their sums.
+        if (const double actual = rounded(r.actualLoss(), weightDecimals); actual != 0) {
+            loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, actual);
             const QString key = foldKey({r.staff, r.type});
             if (!dayRows.contains(key))
                 record |= DayRowAdded;
@@ -703,8 +716,7 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     struct Sums
     {
         QString staff;
-        double wages = 0, books = 0, weighed = 0, actual = 0, planned = 0, above = 0, bonus = 0,
-               paid = 0;
+        double wages = 0, books = 0, weighed = 0, actual = 0, planned = 0, bonus = 0;
     };
     QMap<QString, Sums> staff;
     QStringList details;
@@ -722,25 +734,31 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     const QString detailColumns = QStringLiteral(
         "f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl");
     const QString tuple12 = QLatin1Char('(') + Connection::placeholders(12) + QLatin1Char(')');
+    // Each amount at the decimals it is shown with, and the staff member's sums of those, so
+    // that the settlement reads as the sum of its details. The two rates stay as reckoned.
+    const int decimals = TotalsPrecision::read(m_conn).weight;
+    auto weight = [decimals](double v) { return rounded(v, decimals); };
+    auto money = [](double v) { return rounded(v, MoneyDecimals); };
     for (int i = 0; i < rows.size(); ++i) {
         const SettlementRow &r = rows.at(i);
+        const double wages = money(r.wages), books = weight(r.books()),
+                     weighed = weight(r.weighed), actual = weight(r.actualLoss()),
+                     planned = weight(r.planned), bonus = money(r.bonus);
         details << tuple12;
-        detailValues << period << r.staff << r.type << r.returned << r.basis << r.pieceRate()
-                     << r.wages << r.plannedRate() << r.planned << r.weighed << r.bonus
+        detailValues << period << r.staff << r.type << weight(r.returned) << weight(r.basis)
+                     << r.pieceRate() << wages << r.plannedRate() << planned << weighed << bonus
                      << booked.value(i, WeighInKept);
         if (details.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
         Sums &s = staff[r.staff.toLower()];
         if (s.staff.isEmpty())
             s.staff = r.staff;
-        s.wages += r.wages;
-        s.books += r.books();
-        s.weighed += r.weighed;
-        s.actual += r.actualLoss();
-        s.planned += r.planned;
-        s.above += r.abovePlan();
-        s.bonus += r.bonus;
-        s.paid += r.paid();
+        s.wages += wages;
+        s.books += books;
+        s.weighed += weighed;
+        s.actual += actual;
+        s.planned += planned;
+        s.bonus += bonus;
     }
     flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
 
@@ -751,8 +769,9 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     QVariantList totalValues;
     for (const Sums &s : staff) {
         totals << tuple10;
-        totalValues << period << s.staff << s.wages << s.books << s.weighed << s.actual
-                    << s.planned << s.above << s.bonus << s.paid;
+        totalValues << period << s.staff << money(s.wages) << weight(s.books)
+                    << weight(s.weighed) << weight(s.actual) << weight(s.planned)
+                    << weight(s.actual - s.planned) << money(s.bonus) << money(s.wages + s.bonus);
         if (totals.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzhjb"), totalColumns, totals, totalValues);
     }

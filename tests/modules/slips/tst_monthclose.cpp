@@ -1,4 +1,5 @@
 #include "MonthClose.h"
+#include "NumberFormat.h"
 #include "OpeningBook.h"
 #include "PubUnitModule.h"
 #include "Schema.h"
@@ -458,6 +459,66 @@ private slots:
         QCOMPARE(count(c, "select count(*) from Tb_WorkLog where f_czmk = ?",
                        {MonthClose::moduleText()}),
                  0);
+    }
+
+    // What the close books is stored as it is shown: 20 less 19.7 weighed is a loss of 0.3,
+    // not 0.3000000000000007, in the staff weight totals and the settlement; every stored
+    // weight sits at the weight decimals and every sum of money at two.
+    void closeStoresWhatIsShown_data() { TestDatabase::addEngineRows(); }
+    void closeStoresWhatIsShown()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        QVector<SettlementRow> rows = month.rows();
+        for (SettlementRow &r : rows)
+            if (r.staff == "S01" && r.type == "L1")
+                r.weighed = 19.7;
+        month.close(period, rows, Admin);
+
+        auto exact = [&](const QString &sql) {
+            return QString::number(value(c, sql, {period}), 'g', QLocale::FloatingPointShortest);
+        };
+        const QString s01 = " where f_zq = ? and f_ygbm = 'S01'";
+        QCOMPARE(exact("select f_shzl from tbhj_staffmonthweight" + s01 + " and f_lxbm = 'L1'"),
+                 QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_shzl from tbhj_staffdayweight" + s01 + " and f_lxbm = 'L1'"),
+                 QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_sjsh from tbhj_yggzhjb" + s01), QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_ch from tbhj_yggzhjb" + s01), QStringLiteral("-0.1"));
+        QCOMPARE(exact("select f_sjzsz from tbhj_yggzhjb" + s01), QStringLiteral("27.7"));
+        // S02's bonus was proposed: 0.16 below plan x 5.
+        QCOMPARE(exact("select f_jfje from tbhj_yggzmxb where f_zq = ? and f_ygbm = 'S02' and "
+                       "f_lxbm = 'L2'"),
+                 QStringLiteral("0.8"));
+
+        struct Stored
+        {
+            QString table;
+            QStringList columns;
+            int decimals;
+        };
+        const QVector<Stored> stored{
+            {"tbhj_staffmonthweight", {"f_shzl"}, 2},
+            {"tbhj_staffdayweight", {"f_shzl"}, 2},
+            {"tbhj_yggzmxb", {"f_tlzl", "f_hgzl", "f_jhsh", "f_sjzsz"}, 2},
+            {"tbhj_yggzmxb", {"f_gzje", "f_jfje"}, 2},
+            {"tbhj_yggzhjb", {"f_zmzsz", "f_sjzsz", "f_sjsh", "f_jhsh", "f_ch"}, 2},
+            {"tbhj_yggzhjb", {"f_gzje", "f_jfje", "f_sjgz"}, 2}};
+        int seen = 0;
+        for (const Stored &t : stored)
+            for (const QString &column : t.columns)
+                for (Dataset ds = c.query("select " + column + " from " + t.table +
+                                              " where f_zq = ?",
+                                          {period});
+                     !ds.eof(); ds.next(), ++seen) {
+                    const double v = ds.asFloat(column);
+                    QVERIFY2(parseNumber(formatNumber(v, t.decimals)) == v,
+                             qPrintable(t.table + "." + column + " " + QString::number(v, 'g', 17)));
+                }
+        QVERIFY(seen > 20);
     }
 
     // Closings that are only the noise of summing decimal weights are no closings: draw
