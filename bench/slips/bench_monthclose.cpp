@@ -5,8 +5,9 @@
 // engine's own client library (sqlite3 or libpq) on the same rows. Scale n has n times the
 // staff and materials, so n times the rows. Each engine and scale runs in a process of its
 // own, so that its peak resident memory (after seeding, and after the close) is its own;
-// the reopen runs in a further process of its own on the closed database, so that its peak
-// is reopen's alone (connection and libraries included).
+// a reopen runs in a further process of its own on the closed database, so that its peak
+// is reopen's alone (connection and libraries included); the time is that of a reopen
+// after a second close, in the measuring process as the close's is.
 //
 //   bench_monthclose [scale ...]          default: 1 4 16
 //
@@ -219,7 +220,8 @@ void measure(const QString &engine, int scale)
     month.close(period, weighed, "0000");
     const double close = timer.nsecsElapsed() / 1e6;
     const double closed = peakMb();
-    // Reopened by a process of its own: "<ms> <peak MB>".
+    // Reopened by a process of its own, for its peak memory ("<ms> <peak MB>"); then closed
+    // again and reopened here, timed as the close is, on a connection that has worked.
     QProcess other;
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     other.start(QCoreApplication::applicationFilePath(),
@@ -228,10 +230,13 @@ void measure(const QString &engine, int scale)
     const QStringList answer = QString::fromLatin1(other.readAllStandardOutput()).split(' ');
     if (answer.size() != 2)
         std::fprintf(stderr, "reopen: no answer\n");
-    const double reopen = answer.value(0).toDouble();
     const double reopenPeak = answer.value(1).toDouble();
     if (month.currentPeriod() != period)
         std::fprintf(stderr, "reopen: period not reopened\n");
+    month.close(period, weighed, "0000");
+    timer.start();
+    month.reopen("0000");
+    const double reopen = timer.nsecsElapsed() / 1e6;
     std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f %8.2f %9.0f\n",
                 qPrintable(engine), scale, int(weighed.size()), rows, close, check, rowsMs, reopen,
                 carry, bare, committed, close / bare, close / committed, seeded, closed,

@@ -31,19 +31,21 @@ QString foldKey(const QStringList &values)
 }
 
 // What a close records of each settlement row (f_jzjl of the details): the weigh-in is kept,
-// and which staff weight rows the loss booking added.
+// which staff weight rows the loss booking added, and that the books it was weighed against
+// are kept (f_zmzsz; a close of an earlier build kept none).
 enum Booked
 {
     WeighInKept = 1,
     DayRowAdded = 2,
-    MonthRowAdded = 4
+    MonthRowAdded = 4,
+    BooksKept = 8
 };
 
 // The records that carry `flag`, as a list for "in (...)".
 QString recordsWith(int flag)
 {
     QStringList out;
-    for (int v = 0; v < 8; ++v)
+    for (int v = 0; v < 16; ++v)
         if ((v & WeighInKept) && (v & flag))
             out << QString::number(v);
     return out.join(QLatin1Char(','));
@@ -510,12 +512,15 @@ QVector<SettlementRow> MonthClose::rows()
     const QString period = currentPeriod();
     QVector<SettlementRow> out = rowsOf(period);
     // The current period's settlement rows are those its reopened close kept: their weigh-in
-    // stands in for the books' proposal.
+    // stands in for the books' proposal where the books are still those it was weighed
+    // against; elsewhere the books are proposed again.
     QHash<QString, int> index;
     for (int i = 0; i < out.size(); ++i)
         index.insert(foldKey({out.at(i).staff, out.at(i).type}), i);
-    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_sjzsz, f_jfje from "
-                                                  "tbhj_yggzmxb where f_zq = ? and f_jzjl <> 0"),
+    const int decimals = TotalsPrecision::read(m_conn).weight;
+    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_sjzsz, f_jfje, f_jzjl, "
+                                                  "f_zmzsz from tbhj_yggzmxb where f_zq = ? and "
+                                                  "f_jzjl <> 0"),
                                    {period});
          !ds.eof(); ds.next()) {
         const int i = index.value(foldKey({ds.asString(QStringLiteral("f_ygbm")),
@@ -524,6 +529,11 @@ QVector<SettlementRow> MonthClose::rows()
         if (i < 0)
             continue;
         SettlementRow &r = out[i];
+        if (!(ds.asInteger(QStringLiteral("f_jzjl")) & BooksKept) ||
+            rounded(r.books(), decimals) != ds.asFloat(QStringLiteral("f_zmzsz"))) {
+            r.reproposed = true;
+            continue;
+        }
         r.weighed = ds.asFloat(QStringLiteral("f_sjzsz"));
         r.bonus = ds.asFloat(QStringLiteral("f_jfje"));
         r.fromSettlement = true;
@@ -681,7 +691,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     QVector<int> booked;
     booked.reserve(rows.size());
     for (const SettlementRow &r : rows) {
-        int record = WeighInKept;
+        int record = WeighInKept | BooksKept;
         // The loss at the weight decimals: the books may carry residue of their sums.
         if (const double actual = rounded(r.actualLoss(), weightDecimals); actual != 0) {
             loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, actual);
@@ -731,9 +741,9 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
         tuples.clear();
         values.clear();
     };
-    const QString detailColumns = QStringLiteral(
-        "f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl");
-    const QString tuple12 = QLatin1Char('(') + Connection::placeholders(12) + QLatin1Char(')');
+    const QString detailColumns = QStringLiteral("f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,"
+                                                 "f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl,f_zmzsz");
+    const QString tuple13 = QLatin1Char('(') + Connection::placeholders(13) + QLatin1Char(')');
     // Each amount at the decimals it is shown with, and the staff member's sums of those, so
     // that the settlement reads as the sum of its details. The two rates stay as reckoned.
     const int decimals = TotalsPrecision::read(m_conn).weight;
@@ -744,10 +754,10 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
         const double wages = money(r.wages), books = weight(r.books()),
                      weighed = weight(r.weighed), actual = weight(r.actualLoss()),
                      planned = weight(r.planned), bonus = money(r.bonus);
-        details << tuple12;
+        details << tuple13;
         detailValues << period << r.staff << r.type << weight(r.returned) << weight(r.basis)
                      << r.pieceRate() << wages << r.plannedRate() << planned << weighed << bonus
-                     << booked.value(i, WeighInKept);
+                     << booked.value(i, WeighInKept) << books;
         if (details.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
         Sums &s = staff[r.staff.toLower()];
@@ -893,8 +903,12 @@ void MonthClose::reopen(const QString &operatorCode)
     m_conn.execute(QStringLiteral("delete from tbhj_yggzhjb where f_zq = ?"), {closed});
     m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ? and f_jzjl = 0"),
                    {closed});
-    m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = ? where f_zq = ?"),
-                   {int(WeighInKept), closed});
+    m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = case when f_jzjl in (%1) "
+                                  "then %2 else %3 end where f_zq = ?")
+                       .arg(recordsWith(BooksKept))
+                       .arg(int(WeighInKept | BooksKept))
+                       .arg(int(WeighInKept)),
+                   {closed});
     setCurrentPeriod(closed);
     WriteWorkLog(m_conn, operatorCode, moduleText(),
                  QStringLiteral("反结转帐期%1，当前帐期改为%1").arg(closed));

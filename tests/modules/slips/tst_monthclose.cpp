@@ -345,6 +345,32 @@ private slots:
         QCOMPARE(settlement(c, period), settled);
     }
 
+    // A weigh-in kept by a close of an earlier build, which kept no books to weigh against:
+    // the books are proposed again, the row marked so.
+    void keptWeighInWithoutBooks_data() { TestDatabase::addEngineRows(); }
+    void keptWeighInWithoutBooks()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        QVector<SettlementRow> rows = month.rows();
+        for (SettlementRow &r : rows)
+            if (r.staff == "S01" && r.type == "L1")
+                r.weighed = 19.7;
+        month.close(period, rows, Admin);
+        month.reopen(Admin);
+        c.execute("update tbhj_yggzmxb set f_jzjl = 1");
+        const QVector<SettlementRow> again = month.rows();
+        QCOMPARE(again.size(), rows.size());
+        for (const SettlementRow &r : again) {
+            QVERIFY(r.reproposed);
+            QVERIFY(!r.fromSettlement);
+            QCOMPARE(r.weighed, r.books());
+        }
+    }
+
     // Two periods closed, then reopened in turn: the weigh-in the later one kept ends with
     // it, and the earlier proposes its own.
     void reopenTwice_data() { TestDatabase::addEngineRows(); }
