@@ -6,8 +6,9 @@
 // staff and materials, so n times the rows. Each engine and scale runs in a process of its
 // own, so that its peak resident memory (after seeding, and after the close) is its own;
 // a reopen runs in a further process of its own on the closed database, so that its peak
-// is reopen's alone (connection and libraries included); the time is that of a reopen
-// after a second close, in the measuring process as the close's is.
+// is reopen's alone (connection and libraries included), its time printed as "alone ms";
+// "reopen ms" is that of a reopen after a second close, in the measuring process as the
+// close's is.
 //
 //   bench_monthclose [scale ...]          default: 1 4 16
 //
@@ -230,6 +231,7 @@ void measure(const QString &engine, int scale)
     const QStringList answer = QString::fromLatin1(other.readAllStandardOutput()).split(' ');
     if (answer.size() != 2)
         std::fprintf(stderr, "reopen: no answer\n");
+    const double reopenAlone = answer.value(0).toDouble();
     const double reopenPeak = answer.value(1).toDouble();
     if (month.currentPeriod() != period)
         std::fprintf(stderr, "reopen: period not reopened\n");
@@ -237,10 +239,10 @@ void measure(const QString &engine, int scale)
     timer.start();
     month.reopen("0000");
     const double reopen = timer.nsecsElapsed() / 1e6;
-    std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f %8.2f %9.0f\n",
+    std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f %8.2f %9.1f %9.0f\n",
                 qPrintable(engine), scale, int(weighed.size()), rows, close, check, rowsMs, reopen,
                 carry, bare, committed, close / bare, close / committed, seeded, closed,
-                reopen / close, reopenPeak);
+                reopen / close, reopenAlone, reopenPeak);
     std::fflush(stdout);
 }
 
@@ -281,10 +283,10 @@ int main(int argc, char **argv)
     }
     if (args.isEmpty())
         args = {"1", "4", "16"};
-    std::printf("%-11s %5s %8s %8s %10s %8s %8s %10s %10s %10s %10s %8s %8s %9s %9s %8s %9s\n",
+    std::printf("%-11s %5s %8s %8s %10s %8s %8s %10s %10s %10s %10s %8s %8s %9s %9s %8s %9s %9s\n",
                 "engine", "scale", "weighed", "rows", "close ms", "check", "rows", "reopen ms",
                 "carry ms", "bare ms", "+commit ms", "/bare", "/+commit", "rss MB", "peak MB",
-                "/close", "reopen MB");
+                "/close", "alone ms", "reopen MB");
     std::fflush(stdout);
     for (const QString &engine : TestDatabase::engines()) {
         QString why;
