@@ -158,14 +158,15 @@ QVector<Table> buildTables()
                {vc("f_zq", 6), vc("f_ygbm", 15), flt("f_gzje"), flt("f_zmzsz"), flt("f_sjzsz"),
                 flt("f_sjsh"), flt("f_jhsh"), flt("f_ch"), flt("f_jfje"), flt("f_sjgz")},
                "tbhj_yggzhjb_key", {"f_zq", "f_ygbm"});
-    // The weigh-in of the close per type (weighed weight, bonus or penalty) and what the
-    // close booked: f_jzjl 1 when the weigh-in is recorded, plus 2 when the close added the
-    // staff weight day row of the last day, plus 4 when it added the month row. Columns a
+    // The weigh-in of the close per type (weighed weight, bonus or penalty, the weight in
+    // hand by the books it was weighed against) and what the close booked: f_jzjl 1 when the
+    // weigh-in is recorded, plus 2 when the close added the staff weight day row of the last
+    // day, plus 4 when it added the month row, plus 8 when f_zmzsz holds the books. Columns a
     // later build added, with defaults, so that upgrade() can add them to older databases.
     t << table("tbhj_yggzmxb",
                {vc("f_zq", 6), vc("f_ygbm", 15), vc("f_lxbm", 15), flt("f_tlzl"), flt("f_hgzl"),
                 flt("f_gzdj"), flt("f_gzje"), flt("f_jhshl"), flt("f_jhsh"), flt("f_sjzsz", "0"),
-                flt("f_jfje", "0"), integer("f_jzjl", "0")},
+                flt("f_jfje", "0"), integer("f_jzjl", "0"), flt("f_zmzsz", "0")},
                "tbhj_yggzmxb_key", {"f_zq", "f_ygbm", "f_lxbm"});
     return t;
 }

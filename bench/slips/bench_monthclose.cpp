@@ -4,7 +4,11 @@
 // reopened, on each engine, beside a bare run of the same carry statements through the
 // engine's own client library (sqlite3 or libpq) on the same rows. Scale n has n times the
 // staff and materials, so n times the rows. Each engine and scale runs in a process of its
-// own, so that its peak resident memory (after seeding, and after the close) is its own.
+// own, so that its peak resident memory (after seeding, and after the close) is its own;
+// a reopen runs in a further process of its own on the closed database, so that its peak
+// is reopen's alone (connection and libraries included), its time printed as "alone ms";
+// "reopen ms" is that of a reopen after a second close, in the measuring process as the
+// close's is.
 //
 //   bench_monthclose [scale ...]          default: 1 4 16
 //
@@ -13,6 +17,7 @@
 
 #include "MonthClose.h"
 #include "PubUnitModule.h"
+#include "Schema.h"
 #include "TestDb.h"
 
 #include <QCoreApplication>
@@ -37,9 +42,16 @@ const int StaffMaterials = 100;         // 25,000 staff quantity rows
 int Materials = 500;                    // x 148 steps: 74,000 material quantity rows
 const int Steps = 148;
 
-// Peak resident memory of this process so far, MB.
+// Peak resident memory of this process so far, MB: the kernel's high-water mark of its own
+// memory (VmHWM), which, unlike getrusage's, does not carry over the parent's peak through
+// fork and exec.
 double peakMb()
 {
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
@@ -209,13 +221,50 @@ void measure(const QString &engine, int scale)
     month.close(period, weighed, "0000");
     const double close = timer.nsecsElapsed() / 1e6;
     const double closed = peakMb();
+    // Reopened by a process of its own, for its peak memory ("<ms> <peak MB>"); then closed
+    // again and reopened here, timed as the close is, on a connection that has worked.
+    QProcess other;
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--reopen", engine, db.config().DatabaseName});
+    other.waitForFinished(-1);
+    const QStringList answer = QString::fromLatin1(other.readAllStandardOutput()).split(' ');
+    if (answer.size() != 2)
+        std::fprintf(stderr, "reopen: no answer\n");
+    const double reopenAlone = answer.value(0).toDouble();
+    const double reopenPeak = answer.value(1).toDouble();
+    if (month.currentPeriod() != period)
+        std::fprintf(stderr, "reopen: period not reopened\n");
+    month.close(period, weighed, "0000");
     timer.start();
     month.reopen("0000");
     const double reopen = timer.nsecsElapsed() / 1e6;
-    std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f\n",
+    std::printf("%-11s %5d %8d %8d %10.1f %8.1f %8.1f %10.1f %10.1f %10.1f %10.1f %8.2f %8.2f %9.0f %9.0f %8.2f %9.1f %9.0f\n",
                 qPrintable(engine), scale, int(weighed.size()), rows, close, check, rowsMs, reopen,
-                carry, bare, committed, close / bare, close / committed, seeded, closed);
+                carry, bare, committed, close / bare, close / committed, seeded, closed,
+                reopen / close, reopenAlone, reopenPeak);
     std::fflush(stdout);
+}
+
+// Reopens the closed database `name` and prints the milliseconds and the peak resident
+// memory of this process.
+void reopenOnly(const QString &engine, const QString &name)
+{
+    ServerConfig config = TestDatabase::postgresConfig(name);
+    if (engine == "sqlite") {
+        config = ServerConfig();
+        config.ServerName = ".";
+        config.DatabaseName = name;
+    }
+    Connection c;
+    c.open(config);
+    Schema::attach(c);
+    MonthClose month(c);
+    QElapsedTimer timer;
+    timer.start();
+    month.reopen("0000");
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%.1f %.0f", ms, peakMb());
 }
 
 } // namespace
@@ -224,15 +273,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == "--reopen") {
+        reopenOnly(args.at(1), args.at(2));
+        return 0;
+    }
     if (args.size() == 3 && args.first() == "--one") {
         measure(args.at(1), args.at(2).toInt());
         return 0;
     }
     if (args.isEmpty())
         args = {"1", "4", "16"};
-    std::printf("%-11s %5s %8s %8s %10s %8s %8s %10s %10s %10s %10s %8s %8s %9s %9s\n", "engine",
-                "scale", "weighed", "rows", "close ms", "check", "rows", "reopen ms", "carry ms",
-                "bare ms", "+commit ms", "/bare", "/+commit", "rss MB", "peak MB");
+    std::printf("%-11s %5s %8s %8s %10s %8s %8s %10s %10s %10s %10s %8s %8s %9s %9s %8s %9s %9s\n",
+                "engine", "scale", "weighed", "rows", "close ms", "check", "rows", "reopen ms",
+                "carry ms", "bare ms", "+commit ms", "/bare", "/+commit", "rss MB", "peak MB",
+                "/close", "alone ms", "reopen MB");
     std::fflush(stdout);
     for (const QString &engine : TestDatabase::engines()) {
         QString why;

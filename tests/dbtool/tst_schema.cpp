@@ -164,7 +164,8 @@ private slots:
         const QStringList designed = {"tbsysmsg.f_csz=''", "tbzyda.f_zymc=''", "tbzyda.f_zykl=''",
                                       "tbzyda.f_zylx=0",   "tbqx.f_qxmc=''",   "tbqx.f_mj=1",
                                       "tbnote_tlcb.f_hg=0", "tbhj_yggzmxb.f_sjzsz=0",
-                                      "tbhj_yggzmxb.f_jfje=0", "tbhj_yggzmxb.f_jzjl=0"};
+                                      "tbhj_yggzmxb.f_jfje=0", "tbhj_yggzmxb.f_jzjl=0",
+                                      "tbhj_yggzmxb.f_zmzsz=0"};
         QStringList defaults;
         int nullable = 0, columns = 0;
         for (const auto &t : Schema::tables()) {
@@ -242,17 +243,19 @@ private slots:
                   "f_jhshl,f_jhsh) values ('202611','S01','L1',20,20,8,24,0.02,0.4)");
 
         QCOMPARE(Schema::upgrade(c),
-                 (QStringList{"tbhj_yggzmxb.f_sjzsz", "tbhj_yggzmxb.f_jfje", "tbhj_yggzmxb.f_jzjl"}));
+                 (QStringList{"tbhj_yggzmxb.f_sjzsz", "tbhj_yggzmxb.f_jfje", "tbhj_yggzmxb.f_jzjl",
+                              "tbhj_yggzmxb.f_zmzsz"}));
         QStringList expected;
         for (const Schema::Column &col : now.columns)
             expected << col.name.toLower();
         QCOMPARE(columnNames(c, "tbhj_yggzmxb"), expected);
-        Dataset ds = c.query("select f_gzje, f_sjzsz, f_jfje, f_jzjl from tbhj_yggzmxb");
+        Dataset ds = c.query("select f_gzje, f_sjzsz, f_jfje, f_jzjl, f_zmzsz from tbhj_yggzmxb");
         QVERIFY(!ds.eof());
         QCOMPARE(ds.asFloat("f_gzje"), 24.0);
         QCOMPARE(ds.asFloat("f_sjzsz"), 0.0);
         QCOMPARE(ds.asFloat("f_jfje"), 0.0);
         QCOMPARE(ds.asInteger("f_jzjl"), 0);
+        QCOMPARE(ds.asFloat("f_zmzsz"), 0.0);
         QCOMPARE(Schema::upgrade(c), QStringList());
     }
 

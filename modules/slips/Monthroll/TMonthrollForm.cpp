@@ -91,6 +91,17 @@ QString TMonthrollForm::decimalsText(const QString &staff, const QString &type, 
         .arg(decimals);
 }
 
+QString TMonthrollForm::reproposedText(const QStringList &rows)
+{
+    const int shown = 10;
+    QString list = rows.mid(0, shown).join(QStringLiteral("、"));
+    if (rows.size() > shown)
+        list += QStringLiteral("等%1行").arg(rows.size());
+    return QStringLiteral("以下员工/材料类型的帐面在手重量在反结转后已经变动，实称在手重量和"
+                          "奖罚金额已按帐面重新提出：%1")
+        .arg(list);
+}
+
 TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QWidget *parent)
     : QWidget(parent), m_conn(conn), m_operatorCode(operatorCode), m_month(conn)
 {
@@ -124,6 +135,10 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     lblRate->setBuddy(EdtJfdj);
     button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick);
     connect(EdtJfdj, &QLineEdit::returnPressed, BtnRate, &QPushButton::click);
+    LblReproposed = new QLabel(this);
+    LblReproposed->setObjectName(QStringLiteral("LblReproposed"));
+    LblReproposed->setWordWrap(true);
+    LblReproposed->setVisible(false);
 
     Grid = new TKvStringGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -174,6 +189,7 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
         bar->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
+    layout->addWidget(LblReproposed);
     layout->addWidget(Grid, 3);
     layout->addWidget(GridCheck, 1);
 }
@@ -223,8 +239,14 @@ void TMonthrollForm::Refresh()
     EdtJfdj->setText(QString::number(m_rate, 'g', 15));
     m_rows = m_month.rows();
     m_bonusTyped.clear();
-    for (const SettlementRow &r : std::as_const(m_rows))
+    QStringList reproposed;
+    for (const SettlementRow &r : std::as_const(m_rows)) {
         m_bonusTyped.append(r.fromSettlement);
+        if (r.reproposed)
+            reproposed << r.staff + QLatin1Char('/') + r.type;
+    }
+    LblReproposed->setText(reproposed.isEmpty() ? QString() : reproposedText(reproposed));
+    LblReproposed->setVisible(!reproposed.isEmpty());
     m_weighedTyped.fill(false, m_rows.size());
     Grid->setRowCount(int(m_rows.size()) + 2);
     for (int i = 0; i < m_rows.size(); ++i)

@@ -76,12 +76,16 @@ public:
     static QString reopenedText(const QString &period);
     static QString checkPassedText();
     static QString decimalsText(const QString &staff, const QString &type, int decimals);
+    // Rows ("staff/type") whose weigh-in, kept by a reopened close, was proposed from the
+    // books again because the books have changed since.
+    static QString reproposedText(const QStringList &rows);
 
     // Controls, by name.
     QLabel *LblPeriod = nullptr;
     QLabel *LblNext = nullptr;
     QLineEdit *EdtJfdj = nullptr; // the bonus or penalty per gram below plan
     QPushButton *BtnRate = nullptr;
+    QLabel *LblReproposed = nullptr; // shown when some rows were proposed from the books again
     QPushButton *BtnCheck = nullptr, *BtnClose = nullptr, *BtnReopen = nullptr,
                 *BtnPreview = nullptr, *BtnPrint = nullptr, *BtnExit = nullptr;
     TKvStringGrid *Grid = nullptr;      // weigh-in and settlement, a totals row last

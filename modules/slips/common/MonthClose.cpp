@@ -32,32 +32,33 @@ QString foldKey(const QStringList &values)
 }
 
 // What a close records of each settlement row (f_jzjl of the details): the weigh-in is kept,
-// and which staff weight rows the loss booking added.
+// which staff weight rows the loss booking added, and that the books it was weighed against
+// are kept (f_zmzsz; a close of an earlier build kept none).
 enum Booked
 {
     WeighInKept = 1,
     DayRowAdded = 2,
-    MonthRowAdded = 4
+    MonthRowAdded = 4,
+    BooksKept = 8
 };
 
 // The records that carry `flag`, as a list for "in (...)".
 QString recordsWith(int flag)
 {
     QStringList out;
-    for (int v = 0; v < 8; ++v)
+    for (int v = 0; v < 16; ++v)
         if ((v & WeighInKept) && (v & flag))
             out << QString::number(v);
     return out.join(QLatin1Char(','));
 }
 
-bool isOpening(const QString &column)
-{
-    return column == QLatin1String("f_qcsl") || column == QLatin1String("f_qczl");
-}
+// What the close stores is what the windows show: weights at the weight decimals, money
+// (wages, bonus) at two decimals.
+const int MoneyDecimals = 2;
 
-bool isMonthTable(const TotalsTableInfo &t)
+double rounded(double value, int decimals)
 {
-    return t.isMonth();
+    return parseNumber(formatNumber(value, decimals));
 }
 
 // Key columns after the period.
@@ -66,31 +67,42 @@ QStringList rowKeys(const TotalsTableInfo &t)
     return t.keys.mid(1);
 }
 
-// The amounts of every row of a table in a period: folded key -> column -> amount.
-using TableAmounts = QMap<QString, QHash<QString, double>>;
-
-TableAmounts storedAmounts(Connection &conn, const TotalsTableInfo &t, const QString &period)
-{
-    TableAmounts out;
-    const QStringList keys = rowKeys(t);
-    Dataset ds = conn.query(QStringLiteral("select %1,%2 from %3 where f_zq = ?")
-                                .arg(keys.join(','), t.amounts.join(','), t.name),
-                            {period});
-    for (; !ds.eof(); ds.next()) {
-        QStringList k;
-        for (const QString &c : keys)
-            k << ds.asString(c);
-        QHash<QString, double> &row = out[foldKey(k)];
-        for (const QString &c : t.amounts)
-            row[c] += ds.asFloat(c);
-    }
-    return out;
-}
-
 // The condition "this closing balance is not zero at the table's decimals".
 QString closingNotZero(const TotalsTableInfo &t, const TotalsPrecision &precision)
 {
     return QStringLiteral("abs(%1) >= %2").arg(t.closingExpr(), precision.halfUnitSql(t));
+}
+
+// Whether the month rows of the period after a close differ from what the close carried
+// into them: one statement that answers at most one row, 1 when some row has a movement, 0
+// when only the openings are not exactly the carried closings (a closing zero at the
+// table's decimals carried as none). Each row of the period is matched by key (as the
+// engine compares codes) with the closed period's row; every carried closing has its row
+// when, beyond that, as many rows hold an opening as closings were carried. Binds the
+// closed period, the current one, the current, the closed.
+QString carriedDifferenceSql(const TotalsTableInfo &t, const TotalsPrecision &precision)
+{
+    QStringList match, moved;
+    for (const QString &k : rowKeys(t))
+        match << QStringLiteral("P.%1 = N.%1").arg(k);
+    for (const QString &c : t.movements())
+        moved << QStringLiteral("N.%1 <> 0").arg(c);
+    const QString closing = t.closingExpr(QStringLiteral("P"));
+    const QString carried = QStringLiteral("coalesce(case when abs(%1) >= %2 then %1 end, 0)")
+                                .arg(closing, precision.halfUnitSql(t));
+    const QString movedExpr = moved.join(QStringLiteral(" or "));
+    return QStringLiteral(
+               "select moved from ("
+               "select case when %4 then 1 else 0 end as moved from %1 N left outer join %1 P "
+               "on P.f_zq = ? and %2 where N.f_zq = ? and (%4 or N.%3 <> %5) "
+               "union all "
+               "select 0 as moved from "
+               "(select count(*) as n from %1 N where N.f_zq = ? and N.%3 <> 0) a, "
+               "(select count(*) as n from %1 P where P.f_zq = ? and abs(%6) >= %7) b "
+               "where a.n <> b.n"
+               ") x order by moved desc limit 1")
+        .arg(t.name, match.join(QStringLiteral(" and ")), t.opening(), movedExpr, carried,
+             closing, precision.halfUnitSql(t));
 }
 
 // One source of the amounts that the approvals of a period's slips add to one updater's
@@ -560,12 +572,15 @@ QVector<SettlementRow> MonthClose::rows()
     const QString period = currentPeriod();
     QVector<SettlementRow> out = rowsOf(period);
     // The current period's settlement rows are those its reopened close kept: their weigh-in
-    // stands in for the books' proposal.
+    // stands in for the books' proposal where the books are still those it was weighed
+    // against; elsewhere the books are proposed again.
     QHash<QString, int> index;
     for (int i = 0; i < out.size(); ++i)
         index.insert(foldKey({out.at(i).staff, out.at(i).type}), i);
-    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_sjzsz, f_jfje from "
-                                                  "tbhj_yggzmxb where f_zq = ? and f_jzjl <> 0"),
+    const int decimals = TotalsPrecision::read(m_conn).weight;
+    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_sjzsz, f_jfje, f_jzjl, "
+                                                  "f_zmzsz from tbhj_yggzmxb where f_zq = ? and "
+                                                  "f_jzjl <> 0"),
                                    {period});
          !ds.eof(); ds.next()) {
         const int i = index.value(foldKey({ds.asString(QStringLiteral("f_ygbm")),
@@ -574,6 +589,11 @@ QVector<SettlementRow> MonthClose::rows()
         if (i < 0)
             continue;
         SettlementRow &r = out[i];
+        if (!(ds.asInteger(QStringLiteral("f_jzjl")) & BooksKept) ||
+            rounded(r.books(), decimals) != ds.asFloat(QStringLiteral("f_zmzsz"))) {
+            r.reproposed = true;
+            continue;
+        }
         r.weighed = ds.asFloat(QStringLiteral("f_sjzsz"));
         r.bonus = ds.asFloat(QStringLiteral("f_jfje"));
         r.fromSettlement = true;
@@ -698,6 +718,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     QHash<QString, const SettlementRow *> typedRows;
     for (const SettlementRow &t : typed)
         typedRows.insert(foldKey({t.staff, t.type}), &t);
+    const int weightDecimals = TotalsPrecision::read(m_conn).weight;
     QVector<SettlementRow> rows = rowsOf(period);
     for (SettlementRow &r : rows) {
         if (const SettlementRow *t = typedRows.value(foldKey({r.staff, r.type}))) {
@@ -706,6 +727,8 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
         }
         if (!isValidAmount(r.actualLoss()) || !isValidAmount(r.paid()))
             throw MonthRefused(amountText(r.staff, r.type));
+        r.weighed = rounded(r.weighed, weightDecimals);
+        r.bonus = rounded(r.bonus, MoneyDecimals);
     }
 
     // The actual loss into the staff weight totals, dated the last day of the period. What
@@ -729,9 +752,10 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     QVector<int> booked;
     booked.reserve(rows.size());
     for (const SettlementRow &r : rows) {
-        int record = WeighInKept;
-        if (r.actualLoss() != 0) {
-            loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, r.actualLoss());
+        int record = WeighInKept | BooksKept;
+        // The loss at the weight decimals: the books may carry residue of their sums.
+        if (const double actual = rounded(r.actualLoss(), weightDecimals); actual != 0) {
+            loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, actual);
             const QString key = foldKey({r.staff, r.type});
             if (!dayRows.contains(key))
                 record |= DayRowAdded;
@@ -763,8 +787,7 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     struct Sums
     {
         QString staff;
-        double wages = 0, books = 0, weighed = 0, actual = 0, planned = 0, above = 0, bonus = 0,
-               paid = 0;
+        double wages = 0, books = 0, weighed = 0, actual = 0, planned = 0, bonus = 0;
     };
     QMap<QString, Sums> staff;
     QStringList details;
@@ -779,28 +802,34 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
         tuples.clear();
         values.clear();
     };
-    const QString detailColumns = QStringLiteral(
-        "f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl");
-    const QString tuple12 = QLatin1Char('(') + Connection::placeholders(12) + QLatin1Char(')');
+    const QString detailColumns = QStringLiteral("f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,f_gzje,"
+                                                 "f_jhshl,f_jhsh,f_sjzsz,f_jfje,f_jzjl,f_zmzsz");
+    const QString tuple13 = QLatin1Char('(') + Connection::placeholders(13) + QLatin1Char(')');
+    // Each amount at the decimals it is shown with, and the staff member's sums of those, so
+    // that the settlement reads as the sum of its details. The two rates stay as reckoned.
+    const int decimals = TotalsPrecision::read(m_conn).weight;
+    auto weight = [decimals](double v) { return rounded(v, decimals); };
+    auto money = [](double v) { return rounded(v, MoneyDecimals); };
     for (int i = 0; i < rows.size(); ++i) {
         const SettlementRow &r = rows.at(i);
-        details << tuple12;
-        detailValues << period << r.staff << r.type << r.returned << r.basis << r.pieceRate()
-                     << r.wages << r.plannedRate() << r.planned << r.weighed << r.bonus
-                     << booked.value(i, WeighInKept);
+        const double wages = money(r.wages), books = weight(r.books()),
+                     weighed = weight(r.weighed), actual = weight(r.actualLoss()),
+                     planned = weight(r.planned), bonus = money(r.bonus);
+        details << tuple13;
+        detailValues << period << r.staff << r.type << weight(r.returned) << weight(r.basis)
+                     << r.pieceRate() << wages << r.plannedRate() << planned << weighed << bonus
+                     << booked.value(i, WeighInKept) << books;
         if (details.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
         Sums &s = staff[r.staff.toLower()];
         if (s.staff.isEmpty())
             s.staff = r.staff;
-        s.wages += r.wages;
-        s.books += r.books();
-        s.weighed += r.weighed;
-        s.actual += r.actualLoss();
-        s.planned += r.planned;
-        s.above += r.abovePlan();
-        s.bonus += r.bonus;
-        s.paid += r.paid();
+        s.wages += wages;
+        s.books += books;
+        s.weighed += weighed;
+        s.actual += actual;
+        s.planned += planned;
+        s.bonus += bonus;
     }
     flush(QStringLiteral("tbhj_yggzmxb"), detailColumns, details, detailValues);
 
@@ -811,8 +840,9 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     QVariantList totalValues;
     for (const Sums &s : staff) {
         totals << tuple10;
-        totalValues << period << s.staff << s.wages << s.books << s.weighed << s.actual
-                    << s.planned << s.above << s.bonus << s.paid;
+        totalValues << period << s.staff << money(s.wages) << weight(s.books)
+                    << weight(s.weighed) << weight(s.actual) << weight(s.planned)
+                    << weight(s.actual - s.planned) << money(s.bonus) << money(s.wages + s.bonus);
         if (totals.size() == Connection::MaxRowsPerStatement)
             flush(QStringLiteral("tbhj_yggzhjb"), totalColumns, totals, totalValues);
     }
@@ -881,60 +911,44 @@ void MonthClose::reopen(const QString &operatorCode)
                 .toInt() > 0)
             throw MonthRefused(nextHasSlipsText(current));
 
+    // The current period holds nothing but the carried openings: no day row, no movement,
+    // each opening exactly the closing carried. Compared in SQL, one statement per table.
     const TotalsPrecision precision = TotalsPrecision::read(m_conn);
     for (const TotalsTableInfo &t : totalsTables()) {
-        const TableAmounts now = storedAmounts(m_conn, t, current);
-        if (!isMonthTable(t)) {
-            if (!now.isEmpty())
+        if (!t.isMonth()) {
+            if (!m_conn.query(QStringLiteral("select 1 from %1 where f_zq = ? limit 1").arg(t.name),
+                              {current})
+                     .eof())
                 throw MonthRefused(nextHasMovementText(current));
             continue;
         }
-        // Movement columns all zero, openings exactly the carried closings.
-        for (const auto &row : now)
-            for (const QString &c : t.amounts)
-                if (!isOpening(c) && row.value(c) != 0)
-                    throw MonthRefused(nextHasMovementText(current));
-        TableAmounts carried;
-        const QStringList keys = rowKeys(t);
-        for (Dataset ds = m_conn.query(QStringLiteral("select %1, %2 as f_qm from %3 where f_zq = ? "
-                                                      "and %4")
-                                           .arg(keys.join(','), t.closingExpr(), t.name,
-                                                closingNotZero(t, precision)),
-                                       {closed});
-             !ds.eof(); ds.next()) {
-            QStringList k;
-            for (const QString &c : keys)
-                k << ds.asString(c);
-            carried[foldKey(k)][t.amounts.first()] += ds.asFloat(QStringLiteral("f_qm"));
-        }
-        QStringList all = now.keys() + carried.keys();
-        all.removeDuplicates();
-        for (const QString &k : all)
-            if (now.value(k).value(t.amounts.first()) != carried.value(k).value(t.amounts.first()))
-                throw MonthRefused(nextOpeningsChangedText(current));
+        Dataset ds = m_conn.query(carriedDifferenceSql(t, precision),
+                                  {closed, current, current, closed});
+        if (!ds.eof())
+            throw MonthRefused(ds.asInteger(QStringLiteral("moved")) != 0
+                                   ? nextHasMovementText(current)
+                                   : nextOpeningsChangedText(current));
     }
 
     for (const TotalsTableInfo &t : totalsTables())
-        if (isMonthTable(t))
+        if (t.isMonth())
             m_conn.execute(QStringLiteral("delete from %1 where f_zq = ?").arg(t.name), {current});
     // A weigh-in the current period kept from a reopen of its own ends with the period.
     m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ?"), {current});
 
-    // The booked loss taken back through the totals' own path; the day rows the booking
-    // made, zero again, go with it.
-    TotalsChanges loss;
+    // The booked loss taken back as the totals add it: each month row's loss subtracted from
+    // the day row of the last day (made when missing) and from the month row.
     const QString date = lastDay(closed);
-    for (Dataset ds = m_conn.query(QStringLiteral("select f_ygbm, f_lxbm, f_shzl from "
-                                                  "tbhj_staffmonthweight where f_zq = ? and "
-                                                  "f_shzl <> 0"),
-                                   {closed});
-         !ds.eof(); ds.next())
-        loss.addStaffWeight(ds.asString(QStringLiteral("f_ygbm")), date,
-                            ds.asString(QStringLiteral("f_lxbm")), TotalKinds::Loss,
-                            -ds.asFloat(QStringLiteral("f_shzl")));
-    QString error;
-    if (loss.applyInPeriod(m_conn, closed, &error, TotalsSending::Batched) != 1)
-        throw DbError(error);
+    m_conn.execute(QStringLiteral("insert into tbhj_staffdayweight (f_zq, f_zdrq, f_ygbm, f_lxbm, "
+                                  "f_llzl, f_tlzl, f_shzl) select f_zq, ?, f_ygbm, f_lxbm, 0, 0, "
+                                  "-f_shzl from tbhj_staffmonthweight where f_zq = ? and "
+                                  "f_shzl <> 0 on conflict (f_zq, f_zdrq, f_ygbm, f_lxbm) do "
+                                  "update set f_shzl = tbhj_staffdayweight.f_shzl + "
+                                  "excluded.f_shzl"),
+                   {date, closed});
+    m_conn.execute(QStringLiteral("update tbhj_staffmonthweight set f_shzl = 0 where f_zq = ? and "
+                                  "f_shzl <> 0"),
+                   {closed});
     // The rows the booking added, zero again, go; rows that were there before the close stay,
     // all-zero ones included. A settlement of an earlier build recorded nothing: nothing goes.
     const QString added = QStringLiteral(
@@ -956,8 +970,12 @@ void MonthClose::reopen(const QString &operatorCode)
     m_conn.execute(QStringLiteral("delete from tbhj_yggzhjb where f_zq = ?"), {closed});
     m_conn.execute(QStringLiteral("delete from tbhj_yggzmxb where f_zq = ? and f_jzjl = 0"),
                    {closed});
-    m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = ? where f_zq = ?"),
-                   {int(WeighInKept), closed});
+    m_conn.execute(QStringLiteral("update tbhj_yggzmxb set f_jzjl = case when f_jzjl in (%1) "
+                                  "then %2 else %3 end where f_zq = ?")
+                       .arg(recordsWith(BooksKept))
+                       .arg(int(WeighInKept | BooksKept))
+                       .arg(int(WeighInKept)),
+                   {closed});
     refuseUnclosable(closed);
     setCurrentPeriod(closed);
     WriteWorkLog(m_conn, operatorCode, moduleText(),

@@ -60,6 +60,9 @@ struct SettlementRow
     // Weighed and bonus as the close of this period stored them, the close having been
     // reopened since: the bonus counts as typed.
     bool fromSettlement = false;
+    // That close's weigh-in was kept, but the books are no longer those it was weighed
+    // against: weighed and bonus are proposed from the books again.
+    bool reproposed = false;
 
     double books() const { return opening + drawn - returned - lossBooked; }
     double actualLoss() const { return books() - weighed; }
@@ -90,7 +93,9 @@ public:
     // One row per staff member and material type with a staff weight month row, wages or a
     // planned loss in the current period, weighed as the books say, the bonus or penalty
     // proposed; a row the reopened close of the period settled is weighed as it was then,
-    // with its bonus (fromSettlement). Sorted by staff and type.
+    // with its bonus (fromSettlement), when its books are what they were at that close (at
+    // the weight decimals), and otherwise proposed from the books (reproposed). Sorted by
+    // staff and type.
     QVector<SettlementRow> rows();
     // The bonus or penalty per gram of loss below plan (system parameter, 0 when unset).
     double bonusRate();

@@ -1,4 +1,5 @@
 #include "MonthClose.h"
+#include "NumberFormat.h"
 #include "OpeningBook.h"
 #include "PartFile.h"
 #include "PubUnitModule.h"
@@ -345,6 +346,32 @@ private slots:
         QCOMPARE(settlement(c, period), settled);
     }
 
+    // A weigh-in kept by a close of an earlier build, which kept no books to weigh against:
+    // the books are proposed again, the row marked so.
+    void keptWeighInWithoutBooks_data() { TestDatabase::addEngineRows(); }
+    void keptWeighInWithoutBooks()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        QVector<SettlementRow> rows = month.rows();
+        for (SettlementRow &r : rows)
+            if (r.staff == "S01" && r.type == "L1")
+                r.weighed = 19.7;
+        month.close(period, rows, Admin);
+        month.reopen(Admin);
+        c.execute("update tbhj_yggzmxb set f_jzjl = 1");
+        const QVector<SettlementRow> again = month.rows();
+        QCOMPARE(again.size(), rows.size());
+        for (const SettlementRow &r : again) {
+            QVERIFY(r.reproposed);
+            QVERIFY(!r.fromSettlement);
+            QCOMPARE(r.weighed, r.books());
+        }
+    }
+
     // Two periods closed, then reopened in turn: the weigh-in the later one kept ends with
     // it, and the earlier proposes its own.
     void reopenTwice_data() { TestDatabase::addEngineRows(); }
@@ -468,6 +495,66 @@ private slots:
         QCOMPARE(count(c, "select count(*) from Tb_WorkLog where f_czmk = ?",
                        {MonthClose::moduleText()}),
                  0);
+    }
+
+    // What the close books is stored as it is shown: 20 less 19.7 weighed is a loss of 0.3,
+    // not 0.3000000000000007, in the staff weight totals and the settlement; every stored
+    // weight sits at the weight decimals and every sum of money at two.
+    void closeStoresWhatIsShown_data() { TestDatabase::addEngineRows(); }
+    void closeStoresWhatIsShown()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        QVector<SettlementRow> rows = month.rows();
+        for (SettlementRow &r : rows)
+            if (r.staff == "S01" && r.type == "L1")
+                r.weighed = 19.7;
+        month.close(period, rows, Admin);
+
+        auto exact = [&](const QString &sql) {
+            return QString::number(value(c, sql, {period}), 'g', QLocale::FloatingPointShortest);
+        };
+        const QString s01 = " where f_zq = ? and f_ygbm = 'S01'";
+        QCOMPARE(exact("select f_shzl from tbhj_staffmonthweight" + s01 + " and f_lxbm = 'L1'"),
+                 QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_shzl from tbhj_staffdayweight" + s01 + " and f_lxbm = 'L1'"),
+                 QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_sjsh from tbhj_yggzhjb" + s01), QStringLiteral("0.3"));
+        QCOMPARE(exact("select f_ch from tbhj_yggzhjb" + s01), QStringLiteral("-0.1"));
+        QCOMPARE(exact("select f_sjzsz from tbhj_yggzhjb" + s01), QStringLiteral("27.7"));
+        // S02's bonus was proposed: 0.16 below plan x 5.
+        QCOMPARE(exact("select f_jfje from tbhj_yggzmxb where f_zq = ? and f_ygbm = 'S02' and "
+                       "f_lxbm = 'L2'"),
+                 QStringLiteral("0.8"));
+
+        struct Stored
+        {
+            QString table;
+            QStringList columns;
+            int decimals;
+        };
+        const QVector<Stored> stored{
+            {"tbhj_staffmonthweight", {"f_shzl"}, 2},
+            {"tbhj_staffdayweight", {"f_shzl"}, 2},
+            {"tbhj_yggzmxb", {"f_tlzl", "f_hgzl", "f_jhsh", "f_sjzsz"}, 2},
+            {"tbhj_yggzmxb", {"f_gzje", "f_jfje"}, 2},
+            {"tbhj_yggzhjb", {"f_zmzsz", "f_sjzsz", "f_sjsh", "f_jhsh", "f_ch"}, 2},
+            {"tbhj_yggzhjb", {"f_gzje", "f_jfje", "f_sjgz"}, 2}};
+        int seen = 0;
+        for (const Stored &t : stored)
+            for (const QString &column : t.columns)
+                for (Dataset ds = c.query("select " + column + " from " + t.table +
+                                              " where f_zq = ?",
+                                          {period});
+                     !ds.eof(); ds.next(), ++seen) {
+                    const double v = ds.asFloat(column);
+                    QVERIFY2(parseNumber(formatNumber(v, t.decimals)) == v,
+                             qPrintable(t.table + "." + column + " " + QString::number(v, 'g', 17)));
+                }
+        QVERIFY(seen > 20);
     }
 
     // Closings that are only the noise of summing decimal weights are no closings: draw
@@ -599,8 +686,9 @@ private slots:
     // Reopening refuses when the open period has moved on since the close.
     void reopenRefused_data()
     {
-        TestDatabase::addEngineRows("fault", {"movement", "opening entered", "slip", "operator",
-                                              "first period", "material type changed"});
+        TestDatabase::addEngineRows("fault", {"movement", "opening entered", "carried row gone",
+                                              "slip", "operator", "first period",
+                                              "material type changed"});
     }
     void reopenRefused()
     {
@@ -629,6 +717,11 @@ private slots:
                 // The slips of the closed period were booked with M1 under L1.
                 c.execute("update tbda_cl set f_lxbm = 'L2' where f_clbm = 'M1'");
                 text = MonthClose::reopenUnclosableText(period, 16, {"L1", "L2"});
+            } else if (fault == "carried row gone") {
+                c.execute("delete from tbhj_staffmonthweight where f_zq = ? and f_ygbm = 'S01' and "
+                          "f_lxbm = 'L1'",
+                          {next});
+                text = MonthClose::nextOpeningsChangedText(next);
             } else if (fault == "slip") {
                 c.execute("insert into tbnote_rkzb (f_zq, f_djhm, f_zdrq, f_rkrq, f_jsrbm, f_jsrmc, "
                           "f_zdrbm, f_zdrmc, f_shrbm, f_shrmc, f_rkzl, f_rkbz) values "

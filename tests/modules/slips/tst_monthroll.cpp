@@ -7,6 +7,7 @@
 #include "PartFile.h"
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
+#include "SlipBook.h"
 #include "SlipFixture.h"
 #include "TMatbookform.h"
 #include "TMonthrollForm.h"
@@ -112,6 +113,50 @@ private slots:
         QCOMPARE(grid->Cells(TMonthrollForm::ColActual, row), QStringLiteral("0.30"));
         w->BtnExit->click();
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // After a reopen, a slip approved in the period moves S01's books of L1 from 20 to 25:
+    // the window opened again proposes the books there (the weigh-in of 19.7 and its bonus
+    // no longer fit) and names the row; S01's L2, whose books stand, keeps its weigh-in.
+    void reopenReproposesMovedBooks_data() { TestDatabase::addEngineRows(); }
+    void reopenReproposesMovedBooks()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        {
+            TMonthrollForm w(c, "0000");
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            typeInto(w.Grid, TMonthrollForm::ColWeighed, rowOf(w.Grid, "S01", "L1"), "19.7");
+            typeInto(w.Grid, TMonthrollForm::ColWeighed, rowOf(w.Grid, "S01", "L2"), "7.9");
+            w.BtnClose->click();
+            w.BtnReopen->click();
+            QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(MonthClose(c).currentPeriod()));
+            QCOMPARE(w.Grid->Cells(TMonthrollForm::ColWeighed, rowOf(w.Grid, "S01", "L1")),
+                     QStringLiteral("19.70"));
+            QVERIFY(w.LblReproposed->isHidden());
+        }
+        SlipBook draw(c, SlipKind::draw());
+        saveNew(draw, slip({{"M1", "G1", 1}}, 5), true);
+
+        TMonthrollForm w(c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        TKvStringGrid *grid = w.Grid;
+        const int l1 = rowOf(grid, "S01", "L1"), l2 = rowOf(grid, "S01", "L2");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBooks, l1), QStringLiteral("25.00"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, l1), QStringLiteral("25.00"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColActual, l1), QStringLiteral("0.00"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, l1), QStringLiteral("2.00")); // 0.4 x 5
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, l2), QStringLiteral("7.90"));
+        QVERIFY(!w.LblReproposed->isHidden());
+        QCOMPARE(w.LblReproposed->text(), TMonthrollForm::reproposedText({"S01/L1"}));
+        // The proposed bonus follows the weigh-in again.
+        typeInto(grid, TMonthrollForm::ColWeighed, l1, "24.7");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, l1), QStringLiteral("0.50"));
     }
 
     // The copy before the close cannot be made (a plain file named "备份" where its folder
