@@ -349,8 +349,8 @@ void SlipBook::holdLoaded(const Slip &loaded)
 QString SlipBook::staleRefusal(const Slip &loaded, const QString &period)
 {
     // In the order of save()'s own tests.
-    const std::optional<QString> own = SlipLocks::slipPeriod(m_conn, m_kind.masterTable,
-                                                             loaded.number);
+    const std::optional<QString> own =
+        SlipLocks::slipPeriod(m_conn, m_kind.masterTable, loaded.number);
     if (own && *own != period)
         return periodClosedText();
     const std::optional<Slip> stored = load(loaded.number);

@@ -585,7 +585,8 @@ private slots:
     // whether to approve it, and nothing written.
     void staleSave_data()
     {
-        TestDatabase::addEngineRows("change", {"changed", "deleted", "reused", "approved", "closed"});
+        TestDatabase::addEngineRows("change",
+                                    {"changed", "deleted", "reused", "approved", "closed"});
     }
     void staleSave()
     {
@@ -642,7 +643,7 @@ private slots:
             QVERIFY(SlipBook::sameSlip(*now, *stored));
             QCOMPARE(now->checkerCode, stored->checkerCode);
         }
-        QCOMPARE(w.form->EdtNo->text(), number); // the window stays on what it showed
+        QCOMPARE(w.form->EdtNo->text(), number);          // the window stays on what it showed
         QCOMPARE(w.hidden(6, 1), QStringLiteral("2.00")); // what was typed stays
     }
 
