@@ -1,10 +1,14 @@
-// Renders a 10,000-row, 8-column report to PDF through the page engine and prints the pages
-// per second and the time, beside LibreOffice converting the same rows from CSV to PDF where
-// `soffice` is installed.
+// Opens the preview of a 10,000-row report as a query window does and prints the time to its
+// first page; then renders a 10,000-row, 8-column report to PDF through the page engine and
+// prints the pages per second and the time, beside LibreOffice converting the same rows from
+// CSV to PDF where `soffice` is installed.
 #include "Application.h"
+#include "Modal.h"
 #include "PageEngine.h"
+#include "Print.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,23 +22,60 @@ namespace {
 constexpr int Rows = 10000;
 constexpr int Cols = 8;
 
-ReportGrid makeGrid()
+ReportGrid makeGrid(int cols = Cols)
 {
     QVector<QStringList> rows;
     rows.reserve(Rows + 1);
     QStringList head;
-    for (int c = 0; c < Cols; ++c)
+    for (int c = 0; c < cols; ++c)
         head << QStringLiteral("栏目%1").arg(c + 1);
     rows << head;
     for (int r = 1; r <= Rows; ++r) {
         QStringList row;
         row << QStringLiteral("材料%1").arg(r, 5, 10, QLatin1Char('0'))
             << QStringLiteral("黄金饰品加工");
-        for (int c = 2; c < Cols; ++c)
+        for (int c = 2; c < cols; ++c)
             row << QString::number((r * 37 + c * 11) % 10000 / 100.0, 'f', 2);
         rows << row;
     }
     return ReportGrid(rows, 1);
+}
+
+// The preview of `cols` columns opened as a query window opens it (head and foot lines, the
+// grid, Initialize, the window's column widths and alignments, ShowModal); answers the
+// milliseconds until its first page is painted, and prints them with the fitted layout.
+double previewFirstPage(int cols, const QString &wayFile)
+{
+    const ReportGrid grid = makeGrid(cols);
+    QElapsedTimer timer;
+    timer.start();
+    TFrmPrint report(nullptr, ReportEdition::Second, wayFile);
+    ReportFont title;
+    title.Size = 20;
+    title.Bold = true;
+    report.AddHead(true, title, 20, 0, AlignCenter, QStringLiteral("材料入库明细表"));
+    report.AddFoot(true, ReportFont(), 10, 0, AlignCenter, QStringLiteral("共%P页 第%p页"));
+    report.SetDataSource(grid);
+    report.LastShowTotal = true;
+    report.ModuleName = QStringLiteral("预览%1").arg(cols);
+    report.Initialize();
+    for (int c = 0; c < cols; ++c) {
+        report.cols()[c].Width = c < 2 ? 80 : 60;
+        report.cols()[c].ColAlign = c < 2 ? AlignLeft : AlignRight;
+    }
+    double ms = 0;
+    ModalHook modal([&](QDialog *dialog) {
+        dialog->findChild<QWidget *>(QStringLiteral("PntBx"))->grab();
+        ms = timer.nsecsElapsed() / 1e6;
+        return int(QDialog::Rejected);
+    });
+    report.ShowModal();
+    const ReportSettings &s = report.reportLayout().settings;
+    std::printf("preview: %d rows x %d columns, first page after %.0f ms (%d pages, %s, "
+                "type %d pt)\n",
+                Rows, cols, ms, report.PageCount(), s.Orientation == 1 ? "landscape" : "portrait",
+                s.FootFont.Size);
+    return ms;
 }
 } // namespace
 
@@ -45,6 +86,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Application::installFonts();
     QTemporaryDir dir;
+
+    // Each once for a warm start, then as measured.
+    const QString wayFile = dir.filePath(QStringLiteral("PrintWay.db"));
+    previewFirstPage(Cols, wayFile);
+    previewFirstPage(Cols, wayFile);
+    previewFirstPage(20, wayFile);
 
     const ReportGrid grid = makeGrid();
     ReportLayout layout;

@@ -346,6 +346,21 @@ void SlipBook::holdLoaded(const Slip &loaded)
         throw SlipRefused(slipChangedText());
 }
 
+QString SlipBook::staleRefusal(const Slip &loaded, const QString &period)
+{
+    // In the order of save()'s own tests.
+    const std::optional<QString> own =
+        SlipLocks::slipPeriod(m_conn, m_kind.masterTable, loaded.number);
+    if (own && *own != period)
+        return periodClosedText();
+    const std::optional<Slip> stored = load(loaded.number);
+    if (!stored || stored->isApproved())
+        return saveRefusedText();
+    if (!sameSlip(*stored, loaded))
+        return slipChangedText();
+    return QString();
+}
+
 bool SlipBook::exists(const QString &number)
 {
     return m_conn

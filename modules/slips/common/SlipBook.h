@@ -101,6 +101,11 @@ public:
     // numbering lock (or the master row's) comes first, then the writes, then the commit.
     void save(Slip &slip, const SaveCheck &check, const Slip *loaded, bool approve,
               const QString &makerCode, const QString &operatorCode);
+    // Whether the loaded slip may still be saved, read now without locks, so that a window
+    // can refuse before it asks anything: the message save() would refuse with (the
+    // slip's period no longer current, the slip gone or approved, or another slip under its
+    // number), empty when it still stands as loaded. save() checks again under its locks.
+    QString staleRefusal(const Slip &loaded, const QString &period);
     // Refuses (SlipRefused) a check that may not be saved: one that carries a refusal,
     // or one without a period or date.
     static void admit(const SaveCheck &check);

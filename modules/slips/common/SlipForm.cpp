@@ -1060,17 +1060,26 @@ int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool App
         Messages::showMessage(check.refusal, this);
         return -1;
     }
+    const Slip loaded = loadedSlip();
+    const bool isLoaded = m_kind.family != SlipKind::Pair && m_editState != 0;
+    // A slip changed at another workstation since it was loaded is refused before the
+    // question; the save checks it again under its locks.
+    if (isLoaded) {
+        if (const QString stale = m_book.staleRefusal(loaded, check.period); !stale.isEmpty()) {
+            Messages::showMessage(stale, this);
+            return -1;
+        }
+    }
     bool approve = ApproveWithoutAsking;
     if (!approve && !Question.isEmpty())
         approve = Messages::messageBox(Question, QStringLiteral("提示"), Messages::MbYesNo,
                                        Messages::IconQuestion, this) == Messages::IdYes;
-    const Slip loaded = loadedSlip();
     try {
         if (m_kind.family == SlipKind::Pair)
             SlipPair::save(m_conn, slips, check, approve, MakerCode, m_operatorCode);
         else
-            m_book.save(slips[0], check, m_editState == 0 ? nullptr : &loaded, approve,
-                        MakerCode, m_operatorCode);
+            m_book.save(slips[0], check, isLoaded ? &loaded : nullptr, approve, MakerCode,
+                        m_operatorCode);
     } catch (const SlipRefused &refused) {
         Messages::showMessage(refused.text(), this);
         return -1;

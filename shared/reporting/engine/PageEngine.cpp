@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <vector>
 
 QString generalNumber(double v)
@@ -509,15 +511,60 @@ QString PageEngine::printedText(const Slot &slot, int col) const
     return m_layout->cols.value(col).Numeric && !words ? numberText(text) : text;
 }
 
-double PageEngine::naturalWidth(int col) const
+namespace {
+
+// Groups texts that measure alike at every type size: digits, and Chinese characters, are set
+// side by side without kerning, so those of one kind whose glyphs advance alike stand for
+// each other: "12.50" and "73.08", or two names of as many Chinese characters, are one group.
+// Advances are read unhinted at a large size, where they are the font's own.
+class AdvanceGroups
 {
+public:
+    explicit AdvanceGroups(const ReportFont &font)
+    {
+        QFont f = font.toQFont(1000);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        m_metrics.emplace(f);
+    }
+
+    // The text with each such character replaced by the first of its kind that advances
+    // as far; texts with the same key belong together.
+    QString key(const QString &text)
+    {
+        QString out = text;
+        for (QChar &ch : out) {
+            const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            if (!digit && (ch.isSurrogate() || ch.script() != QChar::Script_Han))
+                continue;
+            auto it = m_stand.constFind(ch.unicode());
+            if (it == m_stand.cend()) {
+                const std::pair<bool, double> advance{digit, m_metrics->horizontalAdvance(ch)};
+                const auto first = m_first.constFind(advance);
+                it = m_stand.insert(ch.unicode(), first == m_first.cend()
+                                                      ? *m_first.insert(advance, ch.unicode())
+                                                      : *first);
+            }
+            ch = QChar(*it);
+        }
+        return out;
+    }
+
+private:
+    std::optional<QFontMetricsF> m_metrics;
+    QHash<char16_t, char16_t> m_stand;                // character -> its stand-in
+    QHash<std::pair<bool, double>, char16_t> m_first; // (digit, advance) -> stand-in
+};
+
+} // namespace
+
+PageEngine::WidestTexts PageEngine::widestTexts(int col) const
+{
+    WidestTexts out;
     if (!m_grid || col < 0 || col >= m_layout->cols.size())
-        return 0;
+        return out;
     const ReportSettings &s = m_layout->settings;
-    double widest = 0;
-    const QFontMetricsF head(measureFont(s.HeadFont));
     for (int r = 0; r < m_grid->fixedRows(); ++r)
-        widest = qMax(widest, head.horizontalAdvance(m_grid->cell(col, r)));
+        out.captions << m_grid->cell(col, r);
     // Of the body's texts only the longest (by bytes, a Chinese character two) are measured:
     // of two texts one byte apart the shorter may still be the wider one.
     QHash<QString, int> longest;
@@ -547,9 +594,27 @@ double PageEngine::naturalWidth(int col) const
         consider(s.PageSumText);
     if (s.PageContinue && col == s.PageContinueCol - 1)
         consider(CarryText);
+    AdvanceGroups groups(s.FootFont);
+    QHash<QString, QString> byKey; // group key -> the text that stands for the group
+    for (auto it = longest.cbegin(); it != longest.cend(); ++it) {
+        QString &stand = byKey[groups.key(it.key())];
+        if (stand.isEmpty() || it.key() < stand) // the same one whatever the hash's order
+            stand = it.key();
+    }
+    out.body = byKey.values();
+    return out;
+}
+
+double PageEngine::naturalWidth(const WidestTexts &texts) const
+{
+    const ReportSettings &s = m_layout->settings;
+    double widest = 0;
+    const QFontMetricsF head(measureFont(s.HeadFont));
+    for (const QString &text : texts.captions)
+        widest = qMax(widest, head.horizontalAdvance(text));
     const QFontMetricsF body(measureFont(s.FootFont));
-    for (auto it = longest.cbegin(); it != longest.cend(); ++it)
-        widest = qMax(widest, body.horizontalAdvance(it.key()));
+    for (const QString &text : texts.body)
+        widest = qMax(widest, body.horizontalAdvance(text));
     return widest * FitSlack / MeasurePerMm + 2 * CellMargin;
 }
 
@@ -566,10 +631,15 @@ void fitToPaper(ReportLayout &layout, const ReportGrid &grid, ReportEdition edit
         return;
     PageEngine engine(layout, edition); // reads the layout as it changes
     engine.setGrid(&grid);
+    // The rows are read once; each type size tried measures only the texts that can be widest.
+    QVector<PageEngine::WidestTexts> texts(given.size());
+    for (int i = 0; i < given.size(); ++i)
+        if (given.at(i) > 0)
+            texts[i] = engine.widestTexts(i);
     QVector<double> need(given.size());
     const auto measure = [&] {
         for (int i = 0; i < given.size(); ++i)
-            need[i] = given.at(i) > 0 ? engine.naturalWidth(i) : 0;
+            need[i] = given.at(i) > 0 ? engine.naturalWidth(texts.at(i)) : 0;
     };
     // A column whose share is narrower than its texts takes their width; the others share
     // what is left in their proportions. Answers whether the texts fit the paper as turned.

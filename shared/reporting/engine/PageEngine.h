@@ -180,9 +180,21 @@ public:
 
     // The text a cell of a slot prints: slotText with the number rules of a numeric column.
     QString printedText(const Slot &slot, int col) const;
-    // The narrowest width, in millimetres, in which column `col` shows its captions and
-    // every text the report prints in it on one line, cell margins included.
-    double naturalWidth(int col) const;
+    // The texts that can be the widest of a column: its captions (head font), and of the
+    // texts the report prints in it (body font) those longest by bytes, one for each group
+    // of them whose characters advance alike. One walk over the rows; the widths at each
+    // type size are measured from these alone.
+    struct WidestTexts
+    {
+        QStringList captions;
+        QStringList body;
+    };
+    WidestTexts widestTexts(int col) const;
+    // The narrowest width, in millimetres, in which a column shows these texts on one line
+    // at the layout's fonts as they stand, cell margins included.
+    double naturalWidth(const WidestTexts &texts) const;
+    // The same for column `col`: its captions and every text the report prints in it.
+    double naturalWidth(int col) const { return naturalWidth(widestTexts(col)); }
 
 private:
     // Rows of more than one slot break the closed form of the slot plan; tables are then

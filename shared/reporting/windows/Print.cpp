@@ -497,8 +497,10 @@ void TFrmPrint::loadWay(int index)
         m_layout.applyBuiltIn(m_grid.captions(), m_grid.shownColumns());
         if (m_edition == ReportEdition::Second)
             m_layout.settings.setSecondEditionValues();
-        if (m_hasGrid)
-            fitToPaper(m_layout, m_grid, m_edition);
+        // Until the window opens the caller may still set the columns' widths: the opening
+        // fits the layout then (fitBuiltIn), once.
+        if (m_opened)
+            fitToPaperNow();
         m_engine.CurPage = 1;
     } else {
         m_store.load(ModuleName, CmbWay->itemText(index), m_layout);
@@ -544,13 +546,22 @@ void TFrmPrint::configApplied(bool paperChanged)
     PntBx->update();
 }
 
+void TFrmPrint::fitToPaperNow()
+{
+    if (!m_hasGrid)
+        return;
+    fitToPaper(m_layout, m_grid, m_edition);
+    ++m_builtInFits;
+}
+
 void TFrmPrint::fitBuiltIn()
 {
     // The caller may have set the columns' widths after Initialize: the built-in layout is
     // fitted to the paper with them. A saved layout prints as it was made.
+    m_opened = true;
     if (!m_hasGrid || CmbWay->currentIndex() > 0)
         return;
-    fitToPaper(m_layout, m_grid, m_edition);
+    fitToPaperNow();
     layoutChanged();
 }
 

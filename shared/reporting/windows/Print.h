@@ -56,10 +56,12 @@ public:
     void LoadDefaultWay();
     QVector<TableColRec> &cols() { return m_layout.cols; }
     // Both fit the built-in layout to the paper first (fitToPaper), with the columns' widths
-    // as the caller left them.
+    // as the caller left them: the one fit of an opening.
     int ShowModal();
     void OnlyPrint();
     void fitBuiltIn();
+    // How often the built-in layout was fitted to the paper.
+    int builtInFits() const { return m_builtInFits; }
 
     // For the dialogs and the layout editor.
     ReportEdition edition() const { return m_edition; }
@@ -123,6 +125,7 @@ private:
                  double LrSpace, int Align, const QString &Text, const QString &Remark);
     void buildControls();
     void loadWay(int index);
+    void fitToPaperNow();
     void listWays();
     // A layout file that cannot serve: tell the user, go on with the built-in layout and
     // offer to set the file aside.
@@ -148,6 +151,8 @@ private:
     double m_zoom = 1;
     int m_cursor = 11;
     bool m_fitted = false;       // fitted to the shown window
+    bool m_opened = false;       // ShowModal or OnlyPrint has begun
+    int m_builtInFits = 0;
     bool m_wayFileUsable = true; // false while a damaged layout file is in use
 
     QToolBar *TlBMain = nullptr;

@@ -580,6 +580,73 @@ private slots:
         QCOMPARE(count(c, "select count(*) from tbnote_tlzb"), 1);
     }
 
+    // "保存" on a slip that another workstation changed, deleted, replaced or approved since
+    // it was loaded, or whose period was closed: refused at once, without the question
+    // whether to approve it, and nothing written.
+    void staleSave_data()
+    {
+        TestDatabase::addEngineRows("change",
+                                    {"changed", "deleted", "reused", "approved", "closed"});
+    }
+    void staleSave()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, change);
+        Window w(e);
+        Connection &c = w.conn();
+        MessageHook &messages = w.messages;
+        messages.defaultAnswer = Messages::IdNo;
+        w.head("S01", "1", QString());
+        w.line(1, "M1", "G1", "1");
+        w.trigger("tbSave");
+        w.trigger("TbLast");
+        const QString number = w.form->EdtNo->text();
+
+        auto other = w.db.openAnother();
+        SlipBook there(*other, SlipKind::back());
+        const Slip loaded = *there.load(number);
+        QString refusal = SlipBook::slipChangedText();
+        if (change == "changed" || change == "approved") {
+            Slip s = loaded;
+            s.lines[0].quantity = 4;
+            const auto check = there.check(s);
+            there.save(s, check, &loaded, change == "approved", s.makerCode, "0000");
+            if (change == "approved")
+                refusal = SlipBook::saveRefusedText();
+        } else if (change == "closed") {
+            other->execute("update tbnote_tlzb set f_zq = '200001'");
+            refusal = SlipBook::periodClosedText();
+        } else {
+            there.remove(loaded);
+            refusal = SlipBook::saveRefusedText();
+            if (change == "reused") {
+                Slip s = slip({{"M3", "G1", 5}}, 7, "S02");
+                const auto check = there.check(s);
+                there.save(s, check, nullptr, false, "0000", "0000");
+                QCOMPARE(s.number, number);
+                refusal = SlipBook::slipChangedText();
+            }
+        }
+        const auto stored = there.load(number);
+        const Totals t = totals(c);
+
+        messages.clear();
+        messages.defaultAnswer = Messages::IdYes; // were it asked, the slip would be approved
+        w.form->Grid->setRow(1);
+        w.type(w.form->Grid, 4, 1, "2");
+        w.trigger("tbSave");
+        QCOMPARE(messages.texts(), QStringList{refusal});
+        QVERIFY(sameTotals(t, totals(c)));
+        const auto now = there.load(number);
+        QCOMPARE(bool(now), bool(stored));
+        if (now) {
+            QVERIFY(SlipBook::sameSlip(*now, *stored));
+            QCOMPARE(now->checkerCode, stored->checkerCode);
+        }
+        QCOMPARE(w.form->EdtNo->text(), number);          // the window stays on what it showed
+        QCOMPARE(w.hidden(6, 1), QStringLiteral("2.00")); // what was typed stays
+    }
+
     // The slip shown was deleted at another workstation and its number drawn again by a
     // new slip: approving, withdrawing or deleting from the window is refused with a
     // message, and the new slip stays as it was saved.

@@ -34,6 +34,25 @@ ReportGrid makeGrid(int data, int cols = 5)
     return grid;
 }
 
+// `data` rows of `cols` columns as a query window hands them over: a code, a name, then
+// amounts, the last row their totals; a few texts stand out by their width.
+ReportGrid amountGrid(int data, int cols)
+{
+    const QStringList names{QStringLiteral("黄金饰品加工"), QStringLiteral("银"),
+                            QStringLiteral("Alpha-7 widget"), QStringLiteral("铂金WWW")};
+    return sampleGrid(data + 1, cols, [data, names](int i, int c) {
+        if (c == 0)
+            return i > data ? QStringLiteral("合计")
+                            : QStringLiteral("材料%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (c == 1)
+            return i > data ? QString() : names.at(i % names.size());
+        if (i > data)
+            return QStringLiteral("9876.5");
+        const double v = ((i * 37 + c * 11) % 100000) / 100.0;
+        return QString::number(i % 7 == 0 ? -v : v, 'f', i % 5 == 0 ? 1 : 2);
+    });
+}
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -869,6 +888,89 @@ private slots:
         click(&frm, "TbSave");
         QCOMPARE(frm.wayNames(), (QStringList{"默认方案", "新方案"}));
         QCOMPARE(messages.messages.size(), 2);
+    }
+
+    // The built-in layout is fitted to the paper once an opening, with the widths the caller
+    // set after Initialize, to the paper, margins, type size and widths it always had;
+    // nothing printed is broken across lines.
+    void builtInFittedOnce_data()
+    {
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<bool>("callerWidths"); // as a query window sets them
+        QTest::addColumn<bool>("preview");      // else printed directly
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("typeSize");
+        QTest::addColumn<double>("margin");
+        QTest::addColumn<QVector<double>>("widths"); // columns 0, 1 and each of the others
+        QTest::newRow("6 columns: portrait")
+            << 6 << true << true << 0 << 10 << 20.0 << QVector<double>{34.000, 34.000, 25.500};
+        QTest::newRow("8 columns: portrait, widened")
+            << 8 << true << true << 0 << 10 << 20.0 << QVector<double>{25.467, 29.929, 19.101};
+        QTest::newRow("8 columns, shares of the layout")
+            << 8 << false << true << 0 << 10 << 20.0 << QVector<double>{21.221, 29.929, 19.808};
+        QTest::newRow("12 columns: landscape")
+            << 12 << true << false << 1 << 10 << 20.0 << QVector<double>{26.714, 29.929, 20.036};
+        QTest::newRow("16 columns: narrow margins, 9 pt")
+            << 16 << true << true << 1 << 9 << 10.0 << QVector<double>{21.692, 27.544, 16.269};
+        QTest::newRow("16 columns, shares of the layout")
+            << 16 << false << false << 1 << 9 << 10.0 << QVector<double>{19.574, 27.544, 16.420};
+        QTest::newRow("20 columns: 7 pt")
+            << 20 << true << true << 1 << 7 << 10.0 << QVector<double>{17.590, 21.945, 13.193};
+        QTest::newRow("26 columns: 5 pt")
+            << 26 << true << true << 1 << 5 << 10.0 << QVector<double>{13.718, 16.360, 10.288};
+        QTest::newRow("34 columns: too many, as wide as their texts")
+            << 34 << true << true << 1 << 5 << 10.0 << QVector<double>{11.878, 16.360, 9.355};
+    }
+
+    void builtInFittedOnce()
+    {
+        QFETCH(int, cols);
+        QFETCH(bool, callerWidths);
+        QFETCH(bool, preview);
+        QFETCH(int, orientation);
+        QFETCH(int, typeSize);
+        QFETCH(double, margin);
+        QFETCH(QVector<double>, widths);
+        auto frm = std::make_unique<TFrmPrint>(nullptr, ReportEdition::Second, wayFile());
+        ReportFont title;
+        title.Size = 20;
+        title.Bold = true;
+        frm->AddHead(true, title, 20, 0, AlignCenter, QStringLiteral("标题"));
+        frm->AddFoot(true, ReportFont(), 10, 0, AlignCenter, QStringLiteral("共%P页 第%p页"));
+        frm->SetDataSource(amountGrid(2000, cols));
+        frm->LastShowTotal = true;
+        frm->ModuleName = QStringLiteral("适配");
+        frm->Initialize();
+        for (int c = 0; c < cols && callerWidths; ++c) {
+            frm->cols()[c].Width = c < 2 ? 80 : 60;
+            frm->cols()[c].ColAlign = c < 2 ? AlignLeft : AlignRight;
+        }
+        int fitsWhenOpen = -1;
+        ModalHook modal([&](QDialog *) {
+            fitsWhenOpen = frm->builtInFits();
+            return int(QDialog::Rejected);
+        });
+        if (preview)
+            frm->ShowModal();
+        else
+            frm->OnlyPrint();
+        QCOMPARE(fitsWhenOpen, 1);
+        QCOMPARE(frm->builtInFits(), 1);
+
+        const ReportSettings &s = frm->reportLayout().settings;
+        QCOMPARE(s.Orientation, orientation);
+        QCOMPARE(s.HeadFont.Size, typeSize);
+        QCOMPARE(s.FootFont.Size, typeSize);
+        QCOMPARE(s.LeftMargin, margin);
+        QCOMPARE(s.RightMargin, margin);
+        for (int c = 0; c < cols; ++c) {
+            const double want = widths.at(qMin(c, 2));
+            QVERIFY2(std::fabs(frm->cols().at(c).Width - want) < 0.0005,
+                     qPrintable(QStringLiteral("column %1: %2 instead of %3")
+                                    .arg(c)
+                                    .arg(frm->cols().at(c).Width)
+                                    .arg(want)));
+        }
     }
 
     void excelExportKeepsHiddenColumnsEmpty()
