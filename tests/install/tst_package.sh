@@ -3,8 +3,8 @@
 # launchers, desktop entries, icons and plug-ins, that Debian's checks pass (lintian,
 # desktop-file-validate), and that it depends on the package of every library its files
 # link and on the packages Qt loads at run time; that the package's build builds nothing
-# but what ships; then runs the installed programs from their
-# launchers: the tool creates a database and the client logs into it and opens a module
+# but what ships; that the manual pages name every option of the programs' usage; then
+# runs the installed programs from their launchers: the tool creates a database and the client logs into it and opens a module
 # window (LoginProbe), on the embedded engine and on PostgreSQL.
 # usage: tst_package.sh BUILD_DIR LOGINPROBE
 set -euo pipefail
