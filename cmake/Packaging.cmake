@@ -42,6 +42,8 @@ endforeach()
 add_custom_target(quendal_docs ALL DEPENDS ${compressed})
 install(FILES ${docs}/copyright ${docs}/changelog.gz DESTINATION share/doc/quendal)
 install(FILES ${docs}/quendal.1.gz ${docs}/quendal-server.1.gz DESTINATION share/man/man1)
+# What lintian reports that holds no fault, each with its reason.
+install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME quendal)
 
 # What the package ships, and nothing else: `cmake --build BUILD --target shipped`
 # builds it without the tests and benchmarks (scripts/quendal package).

@@ -3,8 +3,8 @@
 # launchers, desktop entries, icons and plug-ins, that Debian's checks pass (lintian,
 # desktop-file-validate), and that it depends on the package of every library its files
 # link and on the packages Qt loads at run time; that the package's build builds nothing
-# but what ships; then runs the installed programs from their
-# launchers: the tool creates a database and the client logs into it and opens a module
+# but what ships; that the manual pages name every option of the programs' usage; then
+# runs the installed programs from their launchers: the tool creates a database and the client logs into it and opens a module
 # window (LoginProbe), on the embedded engine and on PostgreSQL.
 # usage: tst_package.sh BUILD_DIR LOGINPROBE
 set -euo pipefail
@@ -41,22 +41,33 @@ for d in quendal quendal-server; do
     desktop-file-validate "$entry" || fail "$d.desktop does not validate"
 done
 
-# Debian's own checks: no error or warning, and the hardening of every binary.
-tags=$(lintian --pedantic --no-tag-display-limit "$deb" 2>&1) || true
+# Debian's own checks: no error or warning, and the hardening of every binary (its tags
+# are informational, shown with -I).
+tags=$(lintian -I --pedantic --no-tag-display-limit "$deb" 2>&1) || true
 if grep -E '^[EW]: |hardening-' <<<"$tags"; then fail "lintian finds faults in the package"; fi
 
-# Every library a program or plug-in links comes from a package it depends on.
+# Every library a program or plug-in links comes from a package it depends on. dpkg is
+# asked once, for all the libraries together.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+declare -A linker owners
 while IFS= read -r -d '' elf; do
     readelf -h "$elf" >/dev/null 2>&1 || continue
     for lib in $(readelf -d "$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        owners=$(dpkg -S "*/$multiarch/$lib" 2>/dev/null | awk -F': ' '!/^diversion/ {print $1}' |
-                 tr ',' '\n' | sed 's/:.*//; s/[[:space:]]//g' | sort -u)
-        [ -n "$owners" ] || fail "${elf#"$root"} links $lib, which no package provides"
-        grep -qxFf <(printf '%s\n' "$owners") <<<"$depends" ||
-            fail "${elf#"$root"} links $lib, but the package does not depend on $owners"
+        [ -n "${linker[$lib]:-}" ] || linker[$lib]=${elf#"$root"}
     done
 done < <(find "$root" -type f -print0)
+[ ${#linker[@]} -gt 0 ] || fail "no file of the package links a library"
+while IFS= read -r line; do
+    [[ $line == diversion* || $line != *': '* ]] && continue
+    lib=${line##*/} packages=${line%%: /*}
+    for p in ${packages//,/ }; do owners[$lib]+="${p%%:*}"$'\n'; done
+done < <(printf "*/$multiarch/%s\\n" "${!linker[@]}" | xargs -d '\n' dpkg -S 2>/dev/null || true)
+for lib in "${!linker[@]}"; do
+    file=${linker[$lib]} provided=$(sort -u <<<"${owners[$lib]:-}" | sed '/^$/d')
+    [ -n "$provided" ] || fail "$file links $lib, which no package provides"
+    grep -qxFf <(printf '%s\n' "$provided") <<<"$depends" ||
+        fail "$file links $lib, but the package does not depend on $(xargs <<<"$provided")"
+done
 
 # The package's build (scripts/quendal package) builds what ships and no test or
 # benchmark: the targets it builds are its dependencies' closure in the makefiles.
@@ -87,6 +98,18 @@ done
 # Both programs answer the package's version.
 [ "$("$root/usr/bin/quendal" --version)" = "Quendal $version" ] || fail "Quendal --version"
 [ "$("$root/usr/bin/quendal-server" --version)" = "quendal-server $version" ] || fail "Server --version"
+
+# Each manual page names every option its program's usage prints, in the synopsis and
+# among the options.
+for p in quendal quendal-server; do
+    page=$(zcat "$root/usr/share/man/man1/$p.1.gz" | tr -d '\\')
+    for o in $("$root/usr/bin/$p" --help | grep -o -- '--[a-z]\+' | sort -u); do
+        for s in SYNOPSIS OPTIONS; do
+            sed -n "/^\.SH $s/,/^\.SH /p" <<<"$page" | grep -q -- "$o\b" ||
+                fail "the manual page $p.1 lacks $o in its $s"
+        done
+    done
+done
 
 # Creates a database with the installed tool, then logs in with the installed client.
 # The probe is preloaded into the client alone, never into timeout.
