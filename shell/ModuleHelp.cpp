@@ -29,6 +29,7 @@ QString moduleHelpPage(const QString &formClass)
         h.insert(QStringLiteral("TSTEPBOOKFORM"), QStringLiteral("records.html#step"));
         h.insert(QStringLiteral("TWAGEGRIDFORM"), QStringLiteral("records.html#wage"));
         h.insert(QStringLiteral("TSTAFFRIGHTSFORM"), QStringLiteral("records.html#staff"));
+        h.insert(QStringLiteral("TPERMBOOKFORM"), QStringLiteral("records.html#perm"));
         h.insert(QStringLiteral("TMONTHROLLFORM"), QStringLiteral("monthend.html#roll"));
         return h;
     }();

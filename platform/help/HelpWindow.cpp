@@ -3,7 +3,9 @@
 #include "ScreenFit.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -77,6 +79,8 @@ THelpWindow::THelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
     connect(TbClose, &QAction::triggered, this, &QWidget::close);
     connect(Browser, &QTextBrowser::backwardAvailable, TbBack, &QAction::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, TbForward, &QAction::setEnabled);
+    connect(Browser, &QTextBrowser::sourceChanged, this,
+            [this](const QUrl &url) { showSection(url.fragment()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +92,20 @@ THelpWindow::THelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 void THelpWindow::setPage(const QString &page)
 {
     Browser->setSource(pageUrl(page));
+}
+
+void THelpWindow::showSection(const QString &anchor)
+{
+    // A section stands at the top of the window however little of the page follows it: a
+    // page shown at a section ends with a screen's height of room below its last line.
+    QTextFrame *root = Browser->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const QScreen *where = screen();
+    format.setBottomMargin(anchor.isEmpty() || !where ? Browser->document()->documentMargin()
+                                                      : qreal(where->availableGeometry().height()));
+    root->setFrameFormat(format);
+    if (!anchor.isEmpty())
+        Browser->scrollToAnchor(anchor);
 }
 
 QString THelpWindow::currentPage() const

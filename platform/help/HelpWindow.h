@@ -35,4 +35,6 @@ public:
 private:
     explicit THelpWindow(QWidget *owner);
     void setPage(const QString &page);
+    // Brings the section `anchor` of the page shown to the top of the window.
+    void showSection(const QString &anchor);
 };

@@ -11,6 +11,6 @@ QString KvFormatCellValue(const QString &format, const QString &value);
 // A number in its shortest general form: up to 15 significant digits, no grouping.
 QString KvGeneralNumber(double value);
 
-// Whether `value`, typed into a cell of a column with value format `format`, is taken: a
-// number with more decimals than a digit-count format shows is not (it would be rounded).
+// Whether `value` keeps within a digit-count format's decimals: false for a number with more
+// decimals than `format` shows (the cell would round it); true for any other text or format.
 bool KvCellTakesTyped(const QString &format, const QString &value);

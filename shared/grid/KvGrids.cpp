@@ -205,11 +205,6 @@ QString TKvCustomGrid::GetEditMask(int, int)
     return QString();
 }
 
-bool TKvCustomGrid::EditTextAllowed(int, int, const QString &)
-{
-    return true;
-}
-
 QString TKvCustomGrid::GetEditText(int, int)
 {
     return QString();
@@ -715,8 +710,8 @@ void TKvCustomGrid::setEditingActive(bool value)
         HideEditor();
     } else {
         ShowEditor();
-        if (m_editor) // what is typed next replaces the text, however the editor was reached
-            m_editor->selectAll();
+        if (m_editor) // F2: the caret at the end, to add to the text
+            m_editor->Deselect();
     }
 }
 

@@ -164,9 +164,6 @@ protected:
     virtual void DrawCell(int col, int row, const QRect &rect, TGridDrawState state) = 0;
     virtual bool SelectCell(int col, int row);
     virtual QString GetEditMask(int col, int row);
-    // Whether the editor may take `text` as typed into the cell; a change it refuses does
-    // not happen.
-    virtual bool EditTextAllowed(int col, int row, const QString &text);
     virtual QString GetEditText(int col, int row);
     virtual void SetEditText(int col, int row, const QString &value);
     virtual void ColumnMoved(int from, int to);

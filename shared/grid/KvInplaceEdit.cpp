@@ -6,28 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QValidator>
 
 using namespace KvKey;
-
-namespace {
-
-// Lets through only what the grid takes for the editor's cell.
-class CellValidator : public QValidator
-{
-public:
-    explicit CellValidator(TInplaceEdit *editor) : QValidator(editor), m_editor(editor) {}
-
-    State validate(QString &input, int &) const override
-    {
-        return m_editor->takes(input) ? Acceptable : Invalid;
-    }
-
-private:
-    TInplaceEdit *m_editor;
-};
-
-} // namespace
 
 TInplaceEdit::TInplaceEdit(TKvCustomGrid *grid) : QLineEdit(grid->viewport()), m_grid(grid)
 {
@@ -36,19 +16,12 @@ TInplaceEdit::TInplaceEdit(TKvCustomGrid *grid) : QLineEdit(grid->viewport()), m
     setFocusPolicy(Qt::ClickFocus);
     setFont(grid->font());
     hide();
-    setValidator(new CellValidator(this));
     // The cell follows every change the user makes.
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QPoint cell = m_grid->model().editorCell();
         if (cell.x() >= 0 && cell.y() >= 0)
             m_grid->SetEditText(cell.x(), cell.y(), text);
     });
-}
-
-bool TInplaceEdit::takes(const QString &text) const
-{
-    const QPoint cell = m_grid->model().editorCell();
-    return cell.x() < 0 || cell.y() < 0 || m_grid->EditTextAllowed(cell.x(), cell.y(), text);
 }
 
 void TInplaceEdit::ReloadEditorText()
@@ -59,6 +32,7 @@ void TInplaceEdit::ReloadEditorText()
     setInputMask(mask);
     setText(m_grid->GetEditText(cell.x(), cell.y()));
     setMaxLength(32767); // no limit of the grid's own
+    m_loaded = true;
 }
 
 void TInplaceEdit::EditorBoundsChanged()
@@ -138,6 +112,7 @@ bool TInplaceEdit::event(QEvent *event)
 void TInplaceEdit::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+    m_loaded = false;
     QPointer<TInplaceEdit> self(this);
     int key = fromQt(event->key());
     const Qt::KeyboardModifiers shift = modifiers(event);
@@ -202,6 +177,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event)
 
 void TInplaceEdit::charKey(QKeyEvent *event)
 {
+    m_loaded = false;
     QPointer<TInplaceEdit> self(this);
     const QString text = event->text();
     QChar ch = text.at(0);
@@ -250,7 +226,32 @@ void TInplaceEdit::mousePressEvent(QMouseEvent *event)
         if (m_grid->OnDblClick)
             m_grid->OnDblClick(m_grid);
     }
+    // A click on an editor just loaded, or one that brings the keyboard back from another
+    // control, reaches the cell as any other way onto it does: its text selected, so that
+    // what is typed replaces it. From then on a click places the caret as in any edit.
+    if (event->button() == Qt::LeftButton && (m_loaded || !hasFocus())) {
+        m_loaded = false;
+        m_enteringClick = true;
+        setFocus(Qt::MouseFocusReason);
+        selectAll();
+        return;
+    }
     QLineEdit::mousePressEvent(event);
+}
+
+void TInplaceEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_enteringClick)
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void TInplaceEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_enteringClick) {
+        m_enteringClick = false;
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)

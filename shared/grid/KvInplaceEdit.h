@@ -18,8 +18,6 @@ public:
 
     TKvCustomGrid *Grid() const { return m_grid; }
     void ReloadEditorText();
-    // Whether the grid takes `text` typed into the editor's cell.
-    bool takes(const QString &text) const;
     void EditorBoundsChanged();
     void moveTo(const QRect &rect, bool redraw);
     void hideEditor();
@@ -34,6 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -43,4 +43,6 @@ private:
     bool rightSide() const;
 
     TKvCustomGrid *m_grid;
+    bool m_loaded = false;        // loaded into its cell, neither typed into nor clicked since
+    bool m_enteringClick = false; // the press selected the text; its move and release do nothing
 };

@@ -19,8 +19,13 @@ void TKvStringGrid::setCells(int ACol, int ARow, const QString &Value)
 {
     QString text = Value;
     // Fixed cells and columns without a format keep the text as written.
-    if (ARow >= FixedRows() && ACol >= FixedCols() && ACol >= 0 && ACol < m_colProperty.size())
-        text = KvFormatCellValue(m_colProperty.at(ACol), Value);
+    if (ARow >= FixedRows() && ACol >= FixedCols() && ACol >= 0) {
+        const auto own = m_cellProperty.constFind(cellKey(ACol, ARow));
+        if (own != m_cellProperty.cend())
+            text = KvFormatCellValue(*own, Value);
+        else if (ACol < m_colProperty.size())
+            text = KvFormatCellValue(m_colProperty.at(ACol), Value);
+    }
     m_cells.write(ACol, ARow, text, ColCount());
     cellChanged(ACol, ARow);
 }
@@ -54,15 +59,6 @@ QString TKvStringGrid::GetEditText(int col, int row)
     if (OnGetEditText)
         OnGetEditText(this, col, row, value);
     return value;
-}
-
-bool TKvStringGrid::EditTextAllowed(int col, int row, const QString &value)
-{
-    // A number typed with more decimals than its column shows is refused rather than
-    // rounded unseen; texts that are no number stay as the column format makes them.
-    if (row < FixedRows() || col < FixedCols() || col < 0 || col >= m_colProperty.size())
-        return true;
-    return KvCellTakesTyped(m_colProperty.at(col), value);
 }
 
 void TKvStringGrid::SetEditText(int col, int row, const QString &value)
@@ -154,6 +150,14 @@ void TKvStringGrid::AssignColProperty(const QStringList &value)
 {
     m_colProperty = value;
     invalidateGrid();
+}
+
+void TKvStringGrid::setCellProperty(int ACol, int ARow, const QString &format)
+{
+    if (format.isEmpty())
+        m_cellProperty.remove(cellKey(ACol, ARow));
+    else
+        m_cellProperty.insert(cellKey(ACol, ARow), format);
 }
 
 void TKvStringGrid::setAlignment(TAlignment value)

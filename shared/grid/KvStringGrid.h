@@ -9,6 +9,7 @@
 #include "KvGrids.h"
 #include "KvStringCells.h"
 
+#include <QHash>
 #include <QStringList>
 
 class TKvStringGrid;
@@ -70,6 +71,10 @@ public:
     const QStringList &ColProperty() const { return m_colProperty; }
     void AssignColProperty(const QStringList &value);
     void setColProperty(const QStringList &value) { AssignColProperty(value); }
+    // The value format of one cell in place of its column's entry, for a column whose cells
+    // hold values of different kinds; the empty text gives the cell its column's again.
+    // Like the column's, it applies to later writes and stays with the cell's place.
+    void setCellProperty(int ACol, int ARow, const QString &format);
 
     TAlignment Alignment() const { return m_alignment; }
     void setAlignment(TAlignment value);
@@ -90,7 +95,6 @@ public:
 protected:
     void DrawCell(int col, int row, const QRect &rect, TGridDrawState state) override;
     QString GetEditText(int col, int row) override;
-    bool EditTextAllowed(int col, int row, const QString &text) override;
     void SetEditText(int col, int row, const QString &value) override;
     void ColumnMoved(int from, int to) override;
     void RowMoved(int from, int to) override;
@@ -111,4 +115,9 @@ private:
     QStringList m_hCol;
     QStringList m_hRow;
     QStringList m_colProperty;
+    QHash<quint64, QString> m_cellProperty; // by cellKey
+    static quint64 cellKey(int col, int row)
+    {
+        return (quint64(quint32(row)) << 32) | quint32(col);
+    }
 };

@@ -43,6 +43,16 @@ QSet<QString> allPages()
     return pages;
 }
 
+// The anchors named in the block at the top of the browser's view.
+QStringList anchorsAtTop(const QTextBrowser *browser)
+{
+    QStringList names;
+    const QTextBlock b = browser->cursorForPosition(QPoint(20, 4)).block();
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        names << it.fragment().charFormat().anchorNames();
+    return names;
+}
+
 } // namespace
 
 class TstHelp : public QObject
@@ -101,6 +111,39 @@ private slots:
             if (it.key() != THelpWindow::contentsPage())
                 QVERIFY2(it.value().hrefs.contains(THelpWindow::contentsPage()),
                          qPrintable(it.key()));
+    }
+
+    // A page asked for at a section shows that section at the top of the window, however
+    // little of the page follows it; so do a section reached by a link, back and forward.
+    void sectionAtTheTop_data()
+    {
+        QTest::addColumn<QString>("page");
+        for (const QString &name : allPages()) {
+            QFile file(QStringLiteral(":/help/") + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QTextDocument doc;
+            doc.setHtml(QString::fromUtf8(file.readAll()));
+            for (const QString &anchor : readPage(doc).anchors) {
+                const QString page = name + '#' + anchor;
+                QTest::newRow(qPrintable(page)) << page;
+            }
+        }
+    }
+    void sectionAtTheTop()
+    {
+        QFETCH(QString, page);
+        const QString anchor = page.section('#', 1);
+        QWidget owner;
+        THelpWindow *w = THelpWindow::showPage(page, &owner);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->currentPage(), page);
+        QTRY_COMPARE(anchorsAtTop(w->Browser), QStringList{anchor});
+        // Away to the contents and back.
+        w->TbContents->trigger();
+        QTRY_VERIFY(!anchorsAtTop(w->Browser).contains(anchor));
+        w->TbBack->trigger();
+        QCOMPARE(w->currentPage(), page);
+        QTRY_COMPARE(anchorsAtTop(w->Browser), QStringList{anchor});
     }
 
     // One help window per owner: asking again shows the new page in the same window; the

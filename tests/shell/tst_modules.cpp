@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
 
 #include <map>
@@ -65,21 +66,52 @@ private slots:
     void init() { clearSettings(); }
     void cleanupTestCase() { m_databases.clear(); }
 
-    // F1 in a module window opens the help page of that window; a records window that
-    // uses F1 itself (its key list) keeps it.
+    // F1 in every module window opens the help section of that window, its heading at the
+    // top of the help window, whatever control of the window has the focus.
     void f1OpensWindowPage_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("page");
-        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &newRow) {
-            auto row = [&](const char *file, const char *page) { newRow(file) << file << page; };
-            row("Backslip.dll", "slips.html#keys");       // slip window
-            row("Backlines.dll", "queries.html#lines");   // query window
-            row("Staffsettle.dll", "queries.html#settle"); // the month end's settlement
-            row("Stepbook.dll", "records.html#step");     // records window without F1
-            row("Wagegrid.dll", "records.html#wage");     // wage table
-            row("Matbook.dll", "");                       // F1 shows its key notice
+        const QString slips = "slips.html#keys", opening = "slips.html#opening",
+                      lines = "queries.html#lines", totals = "queries.html#totals";
+        const QMap<QString, QString> pages{
+            {"Stockslip.dll", slips},
+            {"Workslip.dll", slips},
+            {"Drawslip.dll", slips},
+            {"Backslip.dll", slips},
+            {"Swapslip.dll", "slips.html#swap"},
+            {"Storeopening.dll", opening},
+            {"Staffopening.dll", opening},
+            {"Stocklines.dll", lines},
+            {"Worklines.dll", lines},
+            {"Drawlines.dll", lines},
+            {"Backlines.dll", lines},
+            {"Matdaycount.dll", totals},
+            {"Matdayweight.dll", totals},
+            {"Matmonthcount.dll", totals},
+            {"Matmonthweight.dll", totals},
+            {"Staffdaycount.dll", totals},
+            {"Staffdayweight.dll", totals},
+            {"Staffmonthcount.dll", totals},
+            {"Staffmonthweight.dll", totals},
+            {"Staffpay.dll", totals},
+            {"Stafflossplan.dll", totals},
+            {"Staffsettle.dll", "queries.html#settle"},
+            {"Worklogview.dll", "queries.html#log"},
+            {"Mattypebook.dll", "records.html#mattype"},
+            {"Matbook.dll", "records.html#mat"},
+            {"Stepbook.dll", "records.html#step"},
+            {"Wagegrid.dll", "records.html#wage"},
+            {"Permbook.dll", "records.html#perm"},
+            {"Staffrights.dll", "records.html#staff"},
+            {"Monthroll.dll", "monthend.html#roll"},
+        };
+        const QVector<TFrmMain::Module> modules = builtModules();
+        QVERIFY(!modules.isEmpty());
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const TFrmMain::Module &m : modules)
+                row(m.file) << m.file << pages.value(m.file);
         });
     }
     void f1OpensWindowPage()
@@ -87,20 +119,27 @@ private slots:
         QUENDAL_ENGINE(e);
         QFETCH(QString, file);
         QFETCH(QString, page);
+        QVERIFY2(!page.isEmpty(), "no help section expected for this window");
         const QString stem = file.left(file.lastIndexOf('.'));
-        if (!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/dll/" + stem + ".so"))
-            QSKIP("plug-in not built");
-        Client c(e);
-        QCOMPARE(OperatorCode, QStringLiteral("A01"));
-        c.frm.action("Mnu" + stem)->trigger();
-        QMdiSubWindow *sub = c.frm.MdiArea->activeSubWindow();
+        TestDatabase &db = database(e);
+        writeServerConfig(db.config());
+        MessageHook messages;
+        TFrmMain frm;
+        showMain(frm);
+        const bool adminOnly = file == QLatin1String("Staffrights.dll") ||
+                               file == QLatin1String("Permbook.dll") ||
+                               file == QLatin1String("Monthroll.dll");
+        loginAs(frm, adminOnly ? "0000" : "A01", adminOnly ? "" : "pw");
+        frm.action("Mnu" + stem)->trigger();
+        QMdiSubWindow *sub = frm.MdiArea->activeSubWindow();
         QVERIFY(sub && sub->widget());
-        QCOMPARE(c.messages.texts(), QStringList());
+        QCOMPARE(messages.texts(), QStringList());
         // The key goes to whatever control of the window has the focus, the client being
         // the active window as it is when the user types.
-        c.frm.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&c.frm));
-        QWidget *target = sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub->widget();
+        frm.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        QWidget *target =
+            sub->widget()->focusWidget() ? sub->widget()->focusWidget() : sub->widget();
         QStringList dialogs;
         withDialogs(
             [&](QDialog *d) {
@@ -109,23 +148,23 @@ private slots:
                 return int(QDialog::Rejected);
             },
             [&] { QTest::keyClick(target, Qt::Key_F1); });
-        THelpWindow *help = THelpWindow::of(&c.frm);
-        if (page.isEmpty()) {
-            QVERIFY(!help);
-            QCOMPARE(dialogs, QStringList{"TRopInst"});
-        } else {
-            QVERIFY(help);
-            QVERIFY(help->isVisible());
-            QCOMPARE(help->currentPage(), page);
-            QCOMPARE(dialogs, QStringList());
-            // The page is there and names the window by its caption.
-            QVERIFY(!help->Browser->document()->isEmpty());
-            QVERIFY2(help->Browser->toPlainText().contains(sub->widget()->windowTitle()) ||
-                         help->Browser->toPlainText().contains(
-                             sub->widget()->windowTitle().left(4)),
-                     qPrintable(sub->widget()->windowTitle()));
-        }
-        QCOMPARE(c.messages.texts(), QStringList());
+        QCOMPARE(dialogs, QStringList());
+        THelpWindow *help = THelpWindow::of(&frm);
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->currentPage(), page);
+        // The section is what the help window shows first: its heading at the top.
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QTextBlock top = help->Browser->cursorForPosition(QPoint(20, 4)).block();
+        QStringList anchors;
+        for (auto it = top.begin(); !it.atEnd(); ++it)
+            anchors << it.fragment().charFormat().anchorNames();
+        QCOMPARE(anchors, QStringList{page.section('#', 1)});
+        // The page names the window by its caption.
+        QVERIFY2(help->Browser->toPlainText().contains(sub->widget()->windowTitle()) ||
+                     help->Browser->toPlainText().contains(sub->widget()->windowTitle().left(4)),
+                 qPrintable(sub->widget()->windowTitle()));
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     // A month closed or reopened in its window shows at once in the status bar.

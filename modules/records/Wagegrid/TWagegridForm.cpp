@@ -79,6 +79,8 @@ TWagegridForm::TWagegridForm(Connection &conn, const QString &operatorCode, QWid
     fl->addStretch();
     connect(EdtClbm, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     connect(EdtGxbm, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
+    connect(EdtClbm, &QLineEdit::returnPressed, this, [this] { FilterEntered(); });
+    connect(EdtGxbm, &QLineEdit::returnPressed, this, [this] { FilterEntered(); });
     connect(BtnClbm, &QPushButton::clicked, this, [this] { BtnClbmClick(); });
     connect(BtnGxbm, &QPushButton::clicked, this, [this] { BtnGxbmClick(); });
 
@@ -205,11 +207,16 @@ void TWagegridForm::ApplyFilter()
     if (m_listed.isEmpty())
         for (int c = 0; c < 5; ++c)
             Grid->setCells(c, 1, QString());
-    // The editor shows the text of the cell it now stands on.
-    if (Grid->EditingActive()) {
-        Grid->setEditingActive(false);
-        Grid->setEditingActive(true);
-    }
+    // (Each write to the current cell reloads the editor there, its text selected.)
+}
+
+void TWagegridForm::FilterEntered()
+{
+    ApplyFilter();
+    // The keys go on in the first wage cell, its wage selected, not in the filter box.
+    Grid->setRow(Grid->FixedRows());
+    Grid->setCol(4);
+    Grid->setFocus();
 }
 
 void TWagegridForm::BtnClbmClick()

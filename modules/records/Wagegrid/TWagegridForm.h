@@ -29,6 +29,8 @@ public:
     // Shows the pairs whose material code and step code begin with the filter texts
     // (letter case aside); wages typed into the rows shown so far are kept.
     void ApplyFilter();
+    // Enter in a filter box: the filter applied, the keyboard in the first wage cell.
+    void FilterEntered();
     // The shown rows through the report window: preview (true) or direct print.
     void PrintGrid(bool preview);
 

@@ -455,10 +455,11 @@ void TSlipForm::FormShow()
     const QString qtyDecimals =
         ReadSysParam(m_conn, QStringLiteral("Jb_sljd"), QStringLiteral("2"));
     const QString s = QStringLiteral("S");
-    QStringList head(6, s);
-    if (m_kind.headWeightDecimalsCol >= 0)
-        head[m_kind.headWeightDecimalsCol] = weightDecimals;
-    GridHead->setColProperty(head);
+    GridHead->setColProperty(QStringList(6, s));
+    // The head's weight takes the weight decimals; its column may hold texts in other rows.
+    for (const SlipHeadCell &c : m_kind.headCells)
+        if (c.field == SlipHeadCell::Weight)
+            GridHead->setCellProperty(c.col, c.row, weightDecimals);
     QStringList grid(m_kind.firstGridColumn(), s), temp(m_kind.firstTempColumn(), s);
     for (const SlipLineColumn &c : m_kind.lineColumns) {
         const QString f = c.format == SlipLineColumn::QuantityDecimals ? qtyDecimals

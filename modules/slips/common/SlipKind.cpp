@@ -121,7 +121,6 @@ const SlipKind &SlipKind::back()
         k.showTime = true;
         k.headCells = staffHead(QStringLiteral("退料人编码"), QStringLiteral("退料人名称"),
                                 QStringLiteral("材料重量"), 2);
-        k.headWeightDecimalsCol = 5;
         k.lineColumns = {quantity(QStringLiteral("材料数量"), QStringLiteral("6材料数量")),
                          {Col::Qualified,
                           QStringLiteral("合格情况"),
@@ -153,7 +152,6 @@ const SlipKind &SlipKind::draw()
         k.showTime = true;
         k.headCells = staffHead(QStringLiteral("领料人编码"), QStringLiteral("领料人名称"),
                                 QStringLiteral("材料重量"), 2);
-        k.headWeightDecimalsCol = 5;
         k.lineColumns = {quantity(QStringLiteral("材料数量"), QStringLiteral("6材料数量")),
                          remark(QStringLiteral("7备注"), 70)};
         k.stretchColumn = 5;
@@ -178,7 +176,6 @@ const SlipKind &SlipKind::stock()
         // The handler is stored as typed: stock-in slips do not check the head's staff.
         k.headCells = staffHead(QStringLiteral("经手人编码"), QStringLiteral("经手人名称"),
                                 QStringLiteral("入库重量"), 1);
-        k.headWeightDecimalsCol = 5;
         k.materialWidths = {103, 155, 95, 133};
         Col qty = quantity(QStringLiteral("入库数量"), QStringLiteral("6入库数量"));
         qty.dbColumn = QStringLiteral("f_rksl");
@@ -260,7 +257,6 @@ const SlipKind &SlipKind::swap()
                        {5, 2, QStringLiteral("材料重量"), Head::Weight, -1},
                        {1, 3, QStringLiteral("合格情况"), Head::Qualified, -1},
                        {3, 3, QStringLiteral("备    注"), Head::Remark, -1}};
-        k.headWeightDecimalsCol = -1;
         k.lineSteps = false;
         k.materialWidths = {103, 130};
         k.lineColumns = {quantity(QStringLiteral("材料数量"), QStringLiteral("3材料数量")),
@@ -285,7 +281,6 @@ const SlipKind &SlipKind::staffOpening()
         k.showInfomation = false;
         k.headCells = staffHead(QStringLiteral("员工编码"), QStringLiteral("员工名称"),
                                 QStringLiteral("材料重量"), 2);
-        k.headWeightDecimalsCol = 5;
         k.materialWidths = {103, 130, 95, 123};
         k.lineColumns = {quantity(QStringLiteral("材料数量"), QStringLiteral("6材料数量")),
                          remark(QStringLiteral("7备注"), 70)};

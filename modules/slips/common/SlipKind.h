@@ -107,7 +107,6 @@ struct SlipKind
     // The head grid.
     int headRows = 2;
     QVector<SlipHeadCell> headCells; // in the order Enter and Down move through them
-    int headWeightDecimalsCol = -1;  // head column formatted with the weight decimals
 
     // The lines.
     bool lineSteps = true;               // lines carry a process step

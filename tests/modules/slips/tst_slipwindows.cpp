@@ -238,6 +238,61 @@ private slots:
                  qPrintable(visited.join(' ')));
     }
 
+    // The head weight of every kind that has one takes the weight decimals: what is typed
+    // there reads, once the cell is left, as the number a save stores. The requisition and
+    // return window's weight shares its column with a staff code and a step name, which
+    // stay texts.
+    void headWeightAsStored_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            const QMap<QString, const SlipKind *> kinds = slipKinds();
+            for (auto k = kinds.cbegin(); k != kinds.cend(); ++k) {
+                if (!k.value()->headCell(SlipHeadCell::Weight, 0))
+                    continue;
+                for (const auto &[typed, shown] :
+                     {std::pair{"3,2", "0.00"}, {"3.256", "3.26"}, {"4", "4.00"}})
+                    row(qPrintable(k.key() + ' ' + typed)) << k.key() << typed << shown;
+            }
+        });
+    }
+    void headWeightAsStored()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const SlipKind &k = *slipKinds().value(kind);
+        TestDatabase db(e);
+        seed(db.conn());
+        MessageHook messages;
+        ModalHook dialogs([](QDialog *) { return int(QDialog::Rejected); });
+        auto *f = new TSlipForm(k, db.conn(), "0001");
+        std::unique_ptr<TSlipForm> owner(f);
+        f->resize(900, 600);
+        f->show();
+        QApplication::setActiveWindow(f);
+        TKvStringGrid *g = f->GridHead;
+        const SlipHeadCell &weight = *k.headCell(SlipHeadCell::Weight, 0);
+        type(g, weight.col, weight.row, QString());
+        QTest::keyClicks(g->InplaceEditor(), typed);
+        key(g, Qt::Key_Return);
+        QVERIFY(QPoint(g->Col(), g->Row()) != QPoint(weight.col, weight.row));
+        QCOMPARE(g->Cells(weight.col, weight.row), shown);
+        QCOMPARE(TSlipForm::TextToFloat(g->Cells(weight.col, weight.row)), shown.toDouble());
+        // The other values of the weight's column keep their texts.
+        for (const SlipHeadCell &c : k.headCells)
+            if (c.col == weight.col && c.field != SlipHeadCell::Weight) {
+                type(g, c.col, c.row, QStringLiteral("S01"));
+                QTest::keyClick(g->InplaceEditor(), Qt::Key_Up);
+                QCOMPARE(g->Cells(c.col, c.row), QStringLiteral("S01"));
+            }
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     // Openings: the question answered Yes saves, anything else (No, Esc, the close box)
     // writes nothing; the storeroom keeps the remark after a save.
     void opening_data()

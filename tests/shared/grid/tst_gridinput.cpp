@@ -71,18 +71,18 @@ private slots:
         };
         grid->setCol(2);
         QTRY_VERIFY(editor()->hasFocus());
-        // A decimal beyond the column's two is refused, never rounded unseen.
-        const QStringList keys{"2", "2.", "2.3", "2.34", "2.345"};
-        const QStringList typed{"2", "2.", "2.3", "2.34", "2.34"};
-        const QStringList stored{"2.00", "2.00", "2.30", "2.34", "2.34"};
+        // A decimal beyond the column's two is taken, and the cell holds the value rounded.
+        const QStringList typed{"2", "2.", "2.3", "2.34", "2.345"};
+        const QStringList stored{"2.00", "2.00", "2.30", "2.34", "2.35"};
         for (int i = 0; i < typed.size(); ++i) {
-            QTest::keyClick(editor(), keys.at(i).back().toLatin1());
+            QTest::keyClick(editor(), typed.at(i).back().toLatin1());
             QCOMPARE(grid->Cells(2, 1), stored.at(i));
             QCOMPARE(editor()->text(), typed.at(i)); // the editor keeps what was typed
         }
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
-        QCOMPARE(grid->Cells(2, 1), QStringLiteral("2.34"));
+        QCOMPARE(grid->Cells(2, 1), QStringLiteral("2.35"));
+        QCOMPARE(editor()->text(), QStringLiteral("2.35")); // what was typed reads as stored
         QCOMPARE(exits, 1);
     }
 
@@ -224,22 +224,80 @@ private slots:
         QVERIFY(editor()->isVisible());
     }
 
-    // However the editor is reached, its text is selected: what is typed replaces it.
-    void editorOpensWithTextSelected()
+    // Every way onto another cell loads the editor there with its text selected: what is
+    // typed next replaces it.
+    void newCellLoadsWithTextSelected_data()
     {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"Down", "Tab", "click", "program"})
+            QTest::newRow(way) << way;
+    }
+    void newCellLoadsWithTextSelected()
+    {
+        QFETCH(QString, way);
+        grid->setOptions(grid->Options() | goTabs);
         makeEntryGrid();
-        grid->setCells(2, 1, QStringLiteral("6"));
+        grid->setCells(2, 2, QStringLiteral("6"));
+        grid->setCells(1, 2, QStringLiteral("ab"));
+        grid->setCol(1);
+        grid->setRow(2);
         grid->setCol(2);
-        grid->setEditingActive(false);
-        grid->setEditingActive(true);
+        grid->setRow(1);
+        editor()->end(false);
+        QVERIFY(!editor()->hasSelectedText());
+        if (way == "Down") {
+            QTest::keyClick(editor(), Qt::Key_Down);
+        } else if (way == "Tab") {
+            grid->setCol(1);
+            grid->setRow(2);
+            editor()->end(false);
+            QTest::keyClick(editor(), Qt::Key_Tab);
+        } else if (way == "click") {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(2, 2));
+        } else {
+            grid->setRow(2);
+        }
+        QCOMPARE(grid->model().current(), QPoint(2, 2));
+        QTRY_VERIFY(editor()->hasFocus());
         QCOMPARE(editor()->selectedText(), QStringLiteral("6.00"));
         QTest::keyClicks(editor(), QStringLiteral("7"));
-        QCOMPARE(grid->Cells(2, 1), QStringLiteral("7.00"));
-        // Appended to the text, a third decimal is refused.
-        editor()->end(false);
-        QTest::keyClicks(editor(), QStringLiteral(".008"));
-        QCOMPARE(editor()->text(), QStringLiteral("7.00"));
-        QCOMPARE(grid->Cells(2, 1), QStringLiteral("7.00"));
+        QCOMPARE(editor()->text(), QStringLiteral("7"));
+        QCOMPARE(grid->Cells(2, 2), QStringLiteral("7.00"));
+    }
+
+    // F2 puts the caret at the end of the editor's text with nothing selected, whether it
+    // opens the editor or finds it open: what is typed next is added to the text.
+    void f2PutsTheCaretAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("alwaysShown");
+        QTest::newRow("opens the editor") << false;
+        QTest::newRow("editor open") << true;
+    }
+    void f2PutsTheCaretAtTheEnd()
+    {
+        QFETCH(bool, alwaysShown);
+        grid->setCells(2, 1, QStringLiteral("6"));
+        if (alwaysShown) {
+            makeEntryGrid();
+        } else {
+            grid->setOptions(grid->Options() | goEditing);
+            grid->AssignColProperty(
+                {QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("2")});
+            grid->setFocus();
+            QTRY_VERIFY(grid->hasFocus());
+        }
+        grid->setCol(2);
+        grid->setCells(2, 1, QStringLiteral("6"));
+        QTest::keyClick(alwaysShown ? static_cast<QWidget *>(editor()) : grid, Qt::Key_F2);
+        QVERIFY(editor() && editor()->isVisible());
+        QTRY_VERIFY(editor()->hasFocus());
+        QCOMPARE(editor()->text(), QStringLiteral("6.00"));
+        QVERIFY(!editor()->hasSelectedText());
+        QCOMPARE(editor()->cursorPosition(), 4);
+        // A third decimal added is taken and rounded to the column's two in the cell.
+        QTest::keyClicks(editor(), QStringLiteral("5"));
+        QCOMPARE(editor()->text(), QStringLiteral("6.005"));
+        QCOMPARE(grid->Cells(2, 1), QStringLiteral("6.01"));
     }
 
     void programWriteShowsInOpenEditor()

@@ -451,7 +451,8 @@ private slots:
         QCOMPARE(frm->edit("EdtLxmc")->text(), QString());
     }
 
-    // F1 shows the help notice with the window's lines; Esc closes the window without asking.
+    // The 帮助 button shows the help notice with the window's lines; F1 is left to the
+    // client, which opens the window's help section; Esc closes the window without asking.
     void helpAndExit_data() { TestDatabase::addEngineRows(); }
     void helpAndExit()
     {
@@ -463,7 +464,13 @@ private slots:
             QTest::keyClick(d, Qt::Key_A);
             return d->result();
         };
+        QKeyEvent f1(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+        f1.ignore();
+        QCoreApplication::sendEvent(frm->edit("EdtClmc"), &f1);
+        QVERIFY(!f1.isAccepted());
         QTest::keyClick(frm->edit("EdtClmc"), Qt::Key_F1);
+        QCOMPARE(modal->seen, QStringList());
+        frm->TbHelp->trigger();
         QCOMPARE(modal->seen, QStringList{"TRopInst"});
         QCOMPARE(lines.size(), 13);
         QCOMPARE(lines.at(5), QStringLiteral("        F4    增加材料档案    "));

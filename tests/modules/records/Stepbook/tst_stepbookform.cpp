@@ -321,8 +321,9 @@ private slots:
             QCOMPARE(losses(c, "0012"), (QStringList{" 0.4", "L1 0.03"}));
     }
 
-    // A loss rate typed key by key with a decimal more than the column shows: the extra
-    // decimal is refused, and F2 in the still open editor stores the rate the cell shows.
+    // A loss rate typed key by key with a decimal more than the column shows: the cell
+    // rounds it to the column's decimals, and F2 in the still open editor stores the rate
+    // the cell shows.
     void rateAsShown_data() { TestDatabase::addEngineRows(); }
     void rateAsShown()
     {
@@ -339,10 +340,11 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g->InplaceEditor()));
         g->InplaceEditor()->selectAll();
         QTest::keyClicks(g->InplaceEditor(), "0.045");
-        QCOMPARE(g->InplaceEditor()->text(), QStringLiteral("0.04"));
+        QCOMPARE(g->InplaceEditor()->text(), QStringLiteral("0.045"));
+        QCOMPARE(g->Cells(2, 1), QStringLiteral("0.05"));
         QTest::keyClick(g->InplaceEditor(), Qt::Key_F2);
-        QCOMPARE(losses(c, "0012"), QStringList{"L1 0.04"});
-        QCOMPARE(g->Cells(2, 1), QStringLiteral("0.04"));
+        QCOMPARE(losses(c, "0012"), QStringList{"L1 0.05"});
+        QCOMPARE(g->Cells(2, 1), QStringLiteral("0.05"));
     }
 
     // The refusals of a save, each with its text and nothing written.

@@ -227,16 +227,17 @@ private slots:
         MessageHook messages;
         {
             Window w(c);
-            // The third decimal is refused as typed: the wage is what the cell shows.
+            // A third decimal is taken as typed and the wage rounded to the column's two.
             w.typeKeys(w.rowOf("0001", "M3"), "3.456");
-            QCOMPARE(w.form->Grid->InplaceEditor()->text(), QStringLiteral("3.45"));
+            QCOMPARE(w.form->Grid->InplaceEditor()->text(), QStringLiteral("3.456"));
             w.form->TbSave->trigger(); // the wage still in the editor goes in
             QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+            QCOMPARE(w.form->Grid->InplaceEditor()->text(), QStringLiteral("3.46"));
         }
-        QCOMPARE(stored(c), (QStringList{"0001 M1 0", "0001 M2 0", "0001 M3 3.45", "0002 M1 0",
+        QCOMPARE(stored(c), (QStringList{"0001 M1 0", "0001 M2 0", "0001 M3 3.46", "0002 M1 0",
                                          "0002 M2 12.5", "0002 M3 0"}));
         Window again(c);
-        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0001", "M3")), QStringLiteral("3.45"));
+        QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0001", "M3")), QStringLiteral("3.46"));
         QCOMPARE(again.form->Grid->Cells(4, again.rowOf("0002", "M2")), QStringLiteral("12.50"));
     }
 
@@ -337,9 +338,9 @@ private slots:
         QVERIFY(w.unexpected.isEmpty());
     }
 
-    // After Enter in the filter box (filtering or clearing it) the first wage cell's editor
-    // holds its text selected: a wage typed there replaces it, and a save without leaving
-    // the cell stores what the cell shows.
+    // Enter in the filter box (filtering or clearing it) takes the keyboard to the first
+    // wage cell, its text selected: the next keys type a wage there that replaces it, not
+    // more filter text, and a save without leaving the cell stores what the cell shows.
     void typedAfterFilterReplaces_data()
     {
         QTest::addColumn<QString>("engine");
@@ -363,23 +364,68 @@ private slots:
         c.execute("insert into tbda_wagegrid (f_clbm, f_gxbm, f_gzdj) values ('M1', '0001', 6)");
         MessageHook messages;
         Window w(c);
+        TKvStringGrid *g = w.form->Grid;
+        g->setRow(2); // the first wage cell is where Enter goes, not where the grid was
         QLineEdit *box = w.form->EdtClbm;
         box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
         QTest::keyClicks(box, "M3");
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, filter);
         QTest::keyClick(box, Qt::Key_Return);
-        TKvStringGrid *g = w.form->Grid;
-        g->setFocus();
         QCOMPARE(g->Cells(0, 1) + ' ' + g->Cells(2, 1), pair);
         QCOMPARE(g->Cells(4, 1), QStringLiteral("6.00"));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(4, 1));
         QTRY_VERIFY(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, static_cast<QWidget *>(g->InplaceEditor()));
         QCOMPARE(g->InplaceEditor()->selectedText(), QStringLiteral("6.00"));
-        QTest::keyClicks(g->InplaceEditor(), "7");
+        QTest::keyClicks(focus, "7");
+        QCOMPARE(box->text(), filter);
+        QCOMPARE(g->Cells(4, 1), QStringLiteral("7.00"));
         w.form->TbSave->trigger();
         QCOMPARE(messages.texts(), QStringList{"保存成功！"});
         QVERIFY(stored(c).contains(pair + " 7"));
+    }
+
+    // A click on a wage cell, the one the editor stands on or another, leaves its wage
+    // selected: a wage typed then replaces it.
+    void clickedCellTypedReplaces_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("row");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("current") << 1;
+            row("other") << 3;
+        });
+    }
+    void clickedCellTypedReplaces()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, row);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        seed(c);
+        MessageHook messages;
+        Window w(c);
+        TKvStringGrid *g = w.form->Grid;
+        QCOMPARE(g->Cells(4, row), QStringLiteral("0.00"));
+        // The click lands on whatever shows at the cell's place: the editor where it stands.
+        const QPoint at = g->CellRect(4, row).center();
+        QWidget *under = g->viewport()->childAt(at);
+        QWidget *target = under ? under : g->viewport();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(g->viewport(), at));
+        QCOMPARE(g->Row(), row);
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, static_cast<QWidget *>(g->InplaceEditor()));
+        QCOMPARE(g->InplaceEditor()->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(focus, "8");
+        QCOMPARE(g->InplaceEditor()->text(), QStringLiteral("8"));
+        QCOMPARE(g->Cells(4, row), QStringLiteral("8.00"));
+        w.form->TbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{"保存成功！"});
+        QVERIFY(stored(c).contains(g->Cells(0, row) + ' ' + g->Cells(2, row) + " 8"));
     }
 
     // The buttons of the filter bar open the material and step pickers; the chosen code
