@@ -76,6 +76,23 @@ private slots:
         QCOMPARE(codes("", LikeMatch::Prefix).size(), 5);
     }
 
+    // The dialect's list of every table's columns: a table made here shows with its
+    // columns (names in any letter case), as do the schema's own.
+    void tableColumnsListed_data() { TestDatabase::addEngineRows(); }
+    void tableColumnsListed()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        c.execute("create table tbextra (f_a integer, F_B varchar(4))");
+        QHash<QString, QSet<QString>> columns;
+        for (Dataset ds = c.query(c.dialect().tableColumnsQuery()); !ds.eof(); ds.next())
+            columns[ds.value(0).toString().toLower()].insert(ds.value(1).toString().toLower());
+        QCOMPARE(columns.value("tbextra"), (QSet<QString>{"f_a", "f_b"}));
+        QVERIFY(columns.value("tbzyda").contains("f_zybm"));
+        QCOMPARE(columns.size(), 33);
+    }
+
     void failuresRaise_data() { TestDatabase::addEngineRows(); }
     void failuresRaise()
     {
