@@ -1166,11 +1166,16 @@ sqlite3 *Connection::sqliteHandle() const
     return db;
 }
 
-void Connection::finalizeSqlite()
+void Connection::finalizeSqlite(bool all)
 {
-    for (sqlite3_stmt *stmt : std::as_const(m_sqlitePrepared))
-        sqlite3_finalize(stmt);
-    m_sqlitePrepared.clear();
+    for (auto it = m_sqlitePrepared.begin(); it != m_sqlitePrepared.end();) {
+        if (!all && sqlite3_stmt_busy(it.value())) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it.value());
+        it = m_sqlitePrepared.erase(it);
+    }
 }
 
 // Reads on Qt's own session (the same file handle, busy timeout and transaction) but not
@@ -1185,9 +1190,13 @@ QStringList Connection::readSqlite(const QString &sql, const QVariantList &value
     auto fail = [db]() { return DbError(QString::fromUtf8(sqlite3_errmsg(db))); };
     if (m_timeLimit > 0)
         m_statementClock.start();
-    // Statements with values are prepared once per text and kept, as run() keeps them.
-    const bool keep = !values.isEmpty();
-    sqlite3_stmt *stmt = keep ? m_sqlitePrepared.value(sql) : nullptr;
+    // Statements with values are prepared once per text and kept, as run() keeps them; a
+    // kept one still being read (by a caller that reads again from within its rows) is
+    // left alone, and this read gets a statement of its own.
+    sqlite3_stmt *stmt = values.isEmpty() ? nullptr : m_sqlitePrepared.value(sql);
+    const bool keep = !values.isEmpty() && (!stmt || !sqlite3_stmt_busy(stmt));
+    if (!keep)
+        stmt = nullptr;
     if (!stmt) {
         const void *tail = nullptr;
         if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt,
@@ -1206,7 +1215,7 @@ QStringList Connection::readSqlite(const QString &sql, const QVariantList &value
             return {};
         if (keep) {
             if (m_sqlitePrepared.size() >= 512)
-                finalizeSqlite();
+                finalizeSqlite(false);
             m_sqlitePrepared.insert(sql, stmt);
         }
     }

@@ -283,8 +283,9 @@ private:
     // changed it since the statement was prepared.
     QStringList readSqlite(const QString &sql, const QVariantList &values,
                            const std::function<void(const RowCursor &)> &row);
-    // SQLite: finalises the statements kept by readSqlite.
-    void finalizeSqlite();
+    // SQLite: finalises the statements kept by readSqlite; without `all`, not those still
+    // being read.
+    void finalizeSqlite(bool all = true);
 
     QString m_name; // Qt's connection name, unique per object
     Engine m_engine = Engine::Sqlite;
