@@ -1199,14 +1199,14 @@ QStringList Connection::readSqlite(const QString &sql, const QVariantList &value
         stmt = nullptr;
     if (!stmt) {
         const void *tail = nullptr;
-        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt,
-                                 &tail) != SQLITE_OK) {
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail) !=
+            SQLITE_OK) {
             sqlite3_finalize(stmt);
             throw fail();
         }
-        const qsizetype used =
-            tail ? static_cast<const char16_t *>(tail) - reinterpret_cast<const char16_t *>(sql.utf16())
-                 : sql.size();
+        const qsizetype used = tail ? static_cast<const char16_t *>(tail) -
+                                          reinterpret_cast<const char16_t *>(sql.utf16())
+                                    : sql.size();
         if (!QStringView(sql).mid(used).trimmed().isEmpty()) {
             sqlite3_finalize(stmt);
             throw DbError(OneStatementOnly.arg(sql));

@@ -289,8 +289,8 @@ private slots:
             if (inTransaction)
                 t.emplace(*reader);
             for (const QString &sql : {withValue, plain}) {
-                const Dataset ds = reader->query(sql, sql == plain ? QVariantList{}
-                                                                    : QVariantList{"202611"});
+                const Dataset ds =
+                    reader->query(sql, sql == plain ? QVariantList{} : QVariantList{"202611"});
                 QCOMPARE(ds.fieldCount(), fields);
                 QCOMPARE(ds.recordCount(), 1);
                 QCOMPARE(ds.asFloat("f_gzje"), 24.0);

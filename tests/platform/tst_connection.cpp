@@ -492,9 +492,11 @@ private slots:
             return st;
         };
         // Statements the session keeps: reads prepared by the driver, writes through libpq.
-        QCOMPARE(other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(), 1);
-        QCOMPARE(other->query("select f_gxbm from tbda_wagegrid where f_gxbm = ?", {"A"}).recordCount(),
-                 0);
+        QCOMPARE(other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(),
+                 1);
+        QCOMPARE(
+            other->query("select f_gxbm from tbda_wagegrid where f_gxbm = ?", {"A"}).recordCount(),
+            0);
         other->executeAll(batch("A"));
 
         logged.clear();
@@ -529,8 +531,8 @@ private slots:
         }
         other->open(db.config());
         QVERIFY2(logged.isEmpty(), qPrintable(logged.join('\n')));
-        QCOMPARE(other->scalar("select count(*) from tbda_wagegrid where f_gxbm = ?", {"B"}).toInt(),
-                 0);
+        QCOMPARE(
+            other->scalar("select count(*) from tbda_wagegrid where f_gxbm = ?", {"B"}).toInt(), 0);
         other->executeAll(batch("B"));
         QCOMPARE(other->scalar("select count(*) from tbda_wagegrid").toInt(), 8);
     }
