@@ -235,14 +235,7 @@ QString columnDefinition(const Column &c, Engine engine)
 QHash<QString, QSet<QString>> presentColumns(Connection &conn)
 {
     QHash<QString, QSet<QString>> out;
-    Dataset ds = conn.engine() == Engine::Postgres
-                     ? conn.query(QStringLiteral("select table_name, column_name from "
-                                                 "information_schema.columns where "
-                                                 "table_schema = current_schema()"))
-                     : conn.query(QStringLiteral("select m.name, p.name from sqlite_master m, "
-                                                 "pragma_table_info(m.name) p where "
-                                                 "m.type = 'table'"));
-    for (; !ds.eof(); ds.next())
+    for (Dataset ds = conn.query(conn.dialect().tableColumnsQuery()); !ds.eof(); ds.next())
         out[ds.value(0).toString().toLower()].insert(ds.value(1).toString().toLower());
     return out;
 }

@@ -29,6 +29,10 @@
 
 namespace {
 
+const QString OneStatementOnly = QStringLiteral("一次只能执行一条语句：%1");
+const QString TableChangedElsewhere =
+    QStringLiteral("数据库的表刚被其他工作站升级，本次操作没有完成，请重新操作。");
+
 // libpq takes values as C strings, so a NUL would cut a text short there, while SQLite would
 // keep it. Both engines refuse such a text before anything is written or read.
 void refuseNul(const QVariantList &values)
@@ -65,6 +69,54 @@ QVariant bindable(const QVariant &v)
     if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
         return QVariant(QString::fromLatin1("", 0));
     return v;
+}
+
+// Binds a statement's values as Qt's SQLite driver binds them, so that a value compares the
+// same whichever way it reaches the engine. Answers the engine's result code.
+int bindSqlite(sqlite3_stmt *stmt, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant v = bindable(values.at(i));
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        const int type = v.metaType().id();
+        const bool null = v.isNull() ||
+                          (type == QMetaType::QDateTime && !v.toDateTime().isValid()) ||
+                          (type == QMetaType::QByteArray && v.toByteArray().isNull());
+        if (null) {
+            rc = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (type) {
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, at, v.toInt());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, at, v.toDouble());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+                break;
+            default: {
+                const QString text =
+                    type == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                    : type == QMetaType::QTime   ? v.toTime().toString(u"hh:mm:ss.zzz")
+                                                 : v.toString();
+                rc = sqlite3_bind_text16(stmt, at, text.utf16(), int(text.size() * sizeof(QChar)),
+                                         SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
 }
 
 // The statement with its "?" placeholders numbered "$1", "$2", ... as PostgreSQL takes
@@ -342,16 +394,20 @@ void Connection::close()
 {
     m_lost = false;
     m_timeLimit = 0;
-    m_prepared.clear();
+    finalizeSqlite();
     m_pgPrepared.clear(); // they end with the session
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
     }
-    QSqlDatabase::removeDatabase(m_name);
+    // The driver's kept statements go after the driver: they end with the session, and
+    // one that asked the server to free it would only meet a closed (or lost) session.
+    m_prepared.clear();
+    m_stale.clear();
     m_inTransaction = false;
 }
 
@@ -450,6 +506,30 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &values,
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         q.finish();
+        // PostgreSQL refuses a kept statement whose result no longer has the shape it was
+        // prepared with (its table has gained columns since), before running any of it.
+        // The statement is prepared again against the table as it is: at once outside a
+        // transaction; within one, whose work the refusal has ended, at its next use.
+        if (m_engine == Engine::Postgres && error.nativeErrorCode() == QLatin1String("0A000")) {
+            if (!m_inTransaction) {
+                m_prepared.erase(it);
+                QSqlQuery again(QSqlDatabase::database(m_name, false));
+                again.setForwardOnly(true);
+                if (!again.prepare(sql))
+                    throw failure(again.lastError());
+                QSqlQuery &fresh = m_prepared.insert(sql, again).value();
+                for (int i = 0; i < values.size(); ++i)
+                    fresh.bindValue(i, bindable(values.at(i)));
+                if (fresh.exec())
+                    return fresh;
+                const QSqlError second = fresh.lastError();
+                fresh.finish();
+                throw failure(second);
+            }
+            // Freed by the server only once the transaction has ended.
+            m_stale.append(m_prepared.take(sql));
+            throw DbError(TableChangedElsewhere + QLatin1Char('\n') + errorText(error));
+        }
         throw failure(error);
     }
     return q;
@@ -876,10 +956,17 @@ void Connection::runPipeline(PGconn *pg, const QVector<SqlStatement> &statements
         // The session can no longer be trusted: it counts as lost from here on, and only
         // opening the connection again (which closes this session) brings it back.
         *index = errorAt >= 0 ? errorAt : std::min(sent, int(statements.size()) - 1);
-        if (error && m_lost)
-            throw *error;
         const QString text =
             error ? error->message() : QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+        // Out of pipeline mode before the failure goes up, so that nothing the driver
+        // does with the session until it is closed meets libpq still in that mode.
+        for (int i = 0; i <= sent + 2 && PQpipelineStatus(pg) != PQ_PIPELINE_OFF; ++i) {
+            if (PQexitPipelineMode(pg) == 1)
+                break;
+            PQclear(PQgetResult(pg));
+        }
+        if (error && m_lost)
+            throw *error;
         throw failure(QSqlError(QString(), text, QSqlError::ConnectionError), true);
     }
     if (error) {
@@ -892,6 +979,19 @@ Dataset Connection::query(const QString &sql, const QVariantList &values)
 {
     requireOpen();
     refuseNul(values);
+    if (m_engine == Engine::Sqlite) {
+        Dataset ds;
+        ds.m_names = readSqlite(sql, values, [&ds](const RowCursor &r) {
+            QVector<QVariant> row(r.fieldCount());
+            for (int i = 0; i < r.fieldCount(); ++i)
+                row[i] = r.value(i);
+            ds.m_rows.append(std::move(row));
+        });
+        for (int i = 0; i < ds.m_names.size(); ++i)
+            if (!ds.m_index.contains(ds.m_names.at(i).toLower()))
+                ds.m_index.insert(ds.m_names.at(i).toLower(), i);
+        return ds;
+    }
     std::optional<QSqlQuery> plain;
     QSqlQuery &q = run(sql, values, plain, true);
     Dataset ds;
@@ -1051,70 +1151,112 @@ QStringList Connection::readRows(const QString &sql, const QVariantList &values,
         return names;
     }
 
-    // SQLite: straight from the engine's statement on Qt's own session (the same file
-    // handle, busy timeout and transaction), so no row is copied on the way.
+    // SQLite: straight from the engine's statement, so no row is copied on the way.
+    return readSqlite(sql, values, row);
+}
+
+sqlite3 *Connection::sqliteHandle() const
+{
     const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
     sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0
                       ? *static_cast<sqlite3 *const *>(handle.data())
                       : nullptr;
     if (!db)
         throw DbError(QStringLiteral("数据库连接未打开"));
-    auto fail = [db]() { return DbError(QString::fromUtf8(sqlite3_errmsg(db))); };
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        throw fail();
+    return db;
+}
+
+void Connection::finalizeSqlite(bool all)
+{
+    for (auto it = m_sqlitePrepared.begin(); it != m_sqlitePrepared.end();) {
+        if (!all && sqlite3_stmt_busy(it.value())) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it.value());
+        it = m_sqlitePrepared.erase(it);
     }
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+}
+
+// Reads on Qt's own session (the same file handle, busy timeout and transaction) but not
+// through Qt's driver: the driver sizes a row by the statement's fields before the engine
+// runs it, and when the table has changed since the statement was prepared the engine
+// prepares it again with more fields than that row holds. Here the fields are counted once
+// the engine has run the statement.
+QStringList Connection::readSqlite(const QString &sql, const QVariantList &values,
+                                   const std::function<void(const RowCursor &)> &row)
+{
+    sqlite3 *db = sqliteHandle();
+    auto fail = [db]() { return DbError(QString::fromUtf8(sqlite3_errmsg(db))); };
+    if (m_timeLimit > 0)
+        m_statementClock.start();
+    // Statements with values are prepared once per text and kept, as run() keeps them; a
+    // kept one still being read (by a caller that reads again from within its rows) is
+    // left alone, and this read gets a statement of its own.
+    sqlite3_stmt *stmt = values.isEmpty() ? nullptr : m_sqlitePrepared.value(sql);
+    const bool keep = !values.isEmpty() && (!stmt || !sqlite3_stmt_busy(stmt));
+    if (!keep)
+        stmt = nullptr;
+    if (!stmt) {
+        const void *tail = nullptr;
+        if (sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail) !=
+            SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw fail();
+        }
+        const qsizetype used = tail ? static_cast<const char16_t *>(tail) -
+                                          reinterpret_cast<const char16_t *>(sql.utf16())
+                                    : sql.size();
+        if (!QStringView(sql).mid(used).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt);
+            throw DbError(OneStatementOnly.arg(sql));
+        }
+        if (!stmt) // nothing but blanks or a comment
+            return {};
+        if (keep) {
+            if (m_sqlitePrepared.size() >= 512)
+                finalizeSqlite(false);
+            m_sqlitePrepared.insert(sql, stmt);
+        }
+    }
+    // A kept statement is reset for its next use however this one ends (the reset also
+    // ends the read that the statement holds open); one made for this call is finalised.
+    struct Release
+    {
+        sqlite3_stmt *stmt;
+        bool keep;
+        ~Release()
+        {
+            if (keep)
+                sqlite3_reset(stmt);
+            else
+                sqlite3_finalize(stmt);
+        }
+    } release{stmt, keep};
     if (sqlite3_bind_parameter_count(stmt) != values.size())
         throw DbError(QStringLiteral("参数个数不符：语句需要 %1 个值，给出 %2 个")
                           .arg(sqlite3_bind_parameter_count(stmt))
                           .arg(values.size()));
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant v = bindable(values.at(i));
-        int rc = SQLITE_OK;
-        if (v.isNull() && v.metaType().id() != QMetaType::QString) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), int(b.size()),
-                                       SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString s = v.toString();
-                rc = sqlite3_bind_text16(stmt, i + 1, s.utf16(), int(s.size() * sizeof(QChar)),
-                                         SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw fail();
-    }
-    cursor.m_fields = sqlite3_column_count(stmt);
-    for (int i = 0; i < cursor.m_fields; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    cursor.m_stmt = stmt;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        row(cursor);
-    if (rc != SQLITE_DONE)
+    if (bindSqlite(stmt, values) != SQLITE_OK)
         throw fail();
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_reset(stmt); // gives the engine's own message of the fault
+        throw fail();
+    }
+    RowCursor cursor;
+    QStringList names;
+    cursor.m_fields = sqlite3_column_count(stmt);
+    cursor.m_stmt = stmt;
+    for (int i = 0; i < cursor.m_fields; ++i)
+        names << QString(reinterpret_cast<const QChar *>(sqlite3_column_name16(stmt, i)))
+                     .remove(QLatin1Char('"'));
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+        row(cursor);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        throw fail();
+    }
     return names;
 }
 
@@ -1157,6 +1299,7 @@ void Connection::commitTrans()
         throw failure(db.lastError());
     }
     m_inTransaction = false;
+    m_stale.clear();
 }
 
 void Connection::rollbackTrans()
@@ -1173,6 +1316,7 @@ void Connection::rollbackTrans()
     } else if (!db.rollback()) {
         throw DbError(errorText(db.lastError()));
     }
+    m_stale.clear();
 }
 
 namespace {

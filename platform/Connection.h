@@ -17,6 +17,7 @@
 
 struct pg_conn;   // libpq's PGconn
 struct pg_result; // libpq's PGresult
+struct sqlite3;
 struct sqlite3_stmt;
 
 // The four server settings that choose and reach the database.
@@ -274,6 +275,17 @@ private:
     // A statement without values runs on `plain`, made here (forward-only when asked).
     QSqlQuery &run(const QString &sql, const QVariantList &values, std::optional<QSqlQuery> &plain,
                    bool forwardOnly);
+    // SQLite: the engine's handle under Qt's session; DbError when there is none.
+    sqlite3 *sqliteHandle() const;
+    // SQLite: reads a statement straight from the engine on Qt's session, `row` called for
+    // each row; answers the field names. The fields are taken once the statement has run,
+    // so that they are those of the table as it is now, also when another connection has
+    // changed it since the statement was prepared.
+    QStringList readSqlite(const QString &sql, const QVariantList &values,
+                           const std::function<void(const RowCursor &)> &row);
+    // SQLite: finalises the statements kept by readSqlite; without `all`, not those still
+    // being read.
+    void finalizeSqlite(bool all = true);
 
     QString m_name; // Qt's connection name, unique per object
     Engine m_engine = Engine::Sqlite;
@@ -283,6 +295,10 @@ private:
     ColumnWidths m_widths;
     QHash<QString, QVector<WidthTarget>> m_widthTargets; // statement text -> its targets
     QHash<QString, QSqlQuery> m_prepared; // statement text -> its prepared statement
+    // PostgreSQL: kept statements refused within a transaction, freed once it has ended
+    QList<QSqlQuery> m_stale;
+    // SQLite: statement text -> the engine's statement that reads it, prepared once
+    QHash<QString, sqlite3_stmt *> m_sqlitePrepared;
     // PostgreSQL: statement text -> name of its statement prepared through libpq
     QHash<QString, QByteArray> m_pgPrepared;
     int m_pgSerial = 0;

@@ -87,3 +87,12 @@ QStringList SqlDialect::schemaSetup() const
         return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
     return {};
 }
+
+QString SqlDialect::tableColumnsQuery() const
+{
+    if (m_engine == Engine::Postgres)
+        return QStringLiteral("select table_name, column_name from information_schema.columns "
+                              "where table_schema = current_schema()");
+    return QStringLiteral("select m.name, p.name from sqlite_master m, "
+                          "pragma_table_info(m.name) p where m.type = 'table'");
+}

@@ -65,6 +65,9 @@ public:
     QString dateTimeType() const;
     // Statements a new database needs before its tables.
     QStringList schemaSetup() const;
+    // The statement that lists the columns of every table of the database: a row per
+    // column, the table's name in the first field and the column's in the second.
+    QString tableColumnsQuery() const;
 
 private:
     Engine m_engine;

@@ -259,6 +259,77 @@ private slots:
         QCOMPARE(Schema::upgrade(c), QStringList());
     }
 
+    // Another workstation upgrades the database while this one is connected and has read
+    // the table already: the next reads of every kind (with values, without, read forward,
+    // within a transaction or not) give the table's new columns and the session works on.
+    void upgradeWhileAnotherReads_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("inTransaction");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("reads alone") << false;
+            row("reads in a transaction") << true;
+        });
+    }
+    void upgradeWhileAnotherReads()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(bool, inTransaction);
+        TestDatabase db(e);
+        Connection &upgrader = db.conn();
+        Schema::Table earlier = *Schema::findTable("tbhj_yggzmxb");
+        earlier.columns.resize(9);
+        upgrader.execute("drop table tbhj_yggzmxb");
+        upgrader.execute(Schema::createStatement(earlier, upgrader.engine()));
+        upgrader.execute("insert into tbhj_yggzmxb (f_zq,f_ygbm,f_lxbm,f_tlzl,f_hgzl,f_gzdj,"
+                         "f_gzje,f_jhshl,f_jhsh) values ('202611','S01','L1',20,20,8,24,0.02,0.4)");
+
+        auto reader = db.openAnother();
+        const QString withValue = "select * from tbhj_yggzmxb where f_zq = ?";
+        const QString plain = "select * from tbhj_yggzmxb";
+        auto read = [&](int fields) {
+            std::optional<Transaction> t;
+            if (inTransaction)
+                t.emplace(*reader);
+            for (const QString &sql : {withValue, plain}) {
+                const Dataset ds =
+                    reader->query(sql, sql == plain ? QVariantList{} : QVariantList{"202611"});
+                QCOMPARE(ds.fieldCount(), fields);
+                QCOMPARE(ds.recordCount(), 1);
+                QCOMPARE(ds.asFloat("f_gzje"), 24.0);
+                if (fields > 9)
+                    QCOMPARE(ds.asInteger("f_jzjl"), 0);
+            }
+            int rows = 0;
+            const QStringList names =
+                reader->readRows(withValue, {"202611"}, [&](const RowCursor &r) {
+                    QCOMPARE(r.fieldCount(), fields);
+                    ++rows;
+                });
+            QCOMPARE(names.size(), fields);
+            QCOMPARE(rows, 1);
+            if (t)
+                t->commit();
+        };
+        read(9);
+        QCOMPARE(Schema::upgrade(upgrader).size(), 3);
+        if (inTransaction && e == QLatin1String("postgresql")) {
+            // The server refuses the statement prepared before, and with it the
+            // transaction's work: the refusal says so, and the next transaction reads on.
+            try {
+                read(12);
+                QFAIL("no exception");
+            } catch (const DbError &err) {
+                QVERIFY2(err.message().startsWith(QStringLiteral("数据库的表刚被其他工作站升级")),
+                         qPrintable(err.message()));
+            }
+            QVERIFY(!reader->inTransaction());
+        }
+        read(12);
+        read(12);
+        QVERIFY(reader->isOpen());
+    }
+
     void failedCreationLeavesNothing_data() { TestDatabase::addEngineRows(); }
     void failedCreationLeavesNothing()
     {

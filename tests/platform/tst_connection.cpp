@@ -3,6 +3,17 @@
 
 #include <QtTest>
 
+namespace {
+
+// What the program logs while a test stands in its way.
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    logged << text;
+}
+
+} // namespace
+
 // The connection on both engines: reads, writes, bound values, errors, transactions.
 class TstConnection : public QObject
 {
@@ -63,6 +74,23 @@ private slots:
         QCOMPARE(codes("A'", LikeMatch::Prefix), QStringList{"A'B"});
         QCOMPARE(codes("A_B", LikeMatch::Prefix).size(), 3); // "_" stays a wildcard
         QCOMPARE(codes("", LikeMatch::Prefix).size(), 5);
+    }
+
+    // The dialect's list of every table's columns: a table made here shows with its
+    // columns (names in any letter case), as do the schema's own.
+    void tableColumnsListed_data() { TestDatabase::addEngineRows(); }
+    void tableColumnsListed()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        c.execute("create table tbextra (f_a integer, F_B varchar(4))");
+        QHash<QString, QSet<QString>> columns;
+        for (Dataset ds = c.query(c.dialect().tableColumnsQuery()); !ds.eof(); ds.next())
+            columns[ds.value(0).toString().toLower()].insert(ds.value(1).toString().toLower());
+        QCOMPARE(columns.value("tbextra"), (QSet<QString>{"f_a", "f_b"}));
+        QVERIFY(columns.value("tbzyda").contains("f_zybm"));
+        QCOMPARE(columns.size(), 33);
     }
 
     void failuresRaise_data() { TestDatabase::addEngineRows(); }
@@ -440,6 +468,73 @@ private slots:
             QCOMPARE(other->execute("update tbzyda set f_zymc = f_zymc where f_zybm = ?", {"0000"}),
                      1);
         }
+    }
+
+    // The server ends the session while statements sent together are on their way: the
+    // failure names the lost connection and the server's own fault, and dropping the session
+    // (opening the connection again) leaves nothing else in the log, also for the statements
+    // that the session kept prepared.
+    void lostSessionInPipeline()
+    {
+        QString why;
+        if (!TestDatabase::available("postgresql", &why)) {
+            if (TestDatabase::postgresRequired())
+                QFAIL(qPrintable(why));
+            QSKIP(qPrintable(why));
+        }
+        TestDatabase db("postgresql");
+        auto other = db.openAnother();
+        const QString insert = "insert into tbda_wagegrid(f_gxbm,f_clbm,f_gzdj) values (?,?,?)";
+        auto batch = [&](const QString &key) {
+            QVector<SqlStatement> st;
+            for (int i = 0; i < 4; ++i)
+                st.append({insert, {key, QStringLiteral("K%1").arg(i), 1.5}});
+            return st;
+        };
+        // Statements the session keeps: reads prepared by the driver, writes through libpq.
+        QCOMPARE(other->scalar("select count(*) from tbzyda where f_zybm = ?", {"0000"}).toInt(),
+                 1);
+        QCOMPARE(
+            other->query("select f_gxbm from tbda_wagegrid where f_gxbm = ?", {"A"}).recordCount(),
+            0);
+        other->executeAll(batch("A"));
+
+        logged.clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        struct Restore
+        {
+            QtMessageHandler handler;
+            ~Restore() { qInstallMessageHandler(handler); }
+        } restore{before};
+        {
+            Transaction t(*other);
+            const int pid = other->scalar("select pg_backend_pid()").toInt();
+            QVERIFY(db.conn().scalar("select pg_terminate_backend(?)", {pid}).toBool());
+            QTRY_COMPARE(db.conn()
+                             .scalar("select count(*) from pg_stat_activity where pid = ?", {pid})
+                             .toInt(),
+                         0);
+            int failed = -1;
+            try {
+                other->executeAll(batch("B"), &failed);
+                QFAIL("no exception");
+            } catch (const DbError &err) {
+                const QStringList lines = err.message().split('\n');
+                QVERIFY2(lines.first().startsWith(QStringLiteral("与数据库服务器的连接已断开")),
+                         qPrintable(err.message()));
+                QVERIFY2(lines.size() > 1 && !lines.at(1).trimmed().isEmpty() &&
+                             !err.message().contains("pipeline"),
+                         qPrintable(err.message()));
+            }
+            QVERIFY(failed >= 0 && failed < 4);
+            QVERIFY(!other->isOpen());
+        }
+        other->open(db.config());
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join('\n')));
+        QCOMPARE(
+            other->scalar("select count(*) from tbda_wagegrid where f_gxbm = ?", {"B"}).toInt(), 0);
+        other->executeAll(batch("B"));
+        QCOMPARE(other->scalar("select count(*) from tbda_wagegrid").toInt(), 8);
     }
 
     void missingDatabaseFails()
