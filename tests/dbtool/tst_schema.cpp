@@ -312,12 +312,13 @@ private slots:
                 t->commit();
         };
         read(9);
-        QCOMPARE(Schema::upgrade(upgrader).size(), 3);
+        const int all = int(Schema::findTable("tbhj_yggzmxb")->columns.size());
+        QCOMPARE(Schema::upgrade(upgrader).size(), all - 9);
         if (inTransaction && e == QLatin1String("postgresql")) {
             // The server refuses the statement prepared before, and with it the
             // transaction's work: the refusal says so, and the next transaction reads on.
             try {
-                read(12);
+                read(all);
                 QFAIL("no exception");
             } catch (const DbError &err) {
                 QVERIFY2(err.message().startsWith(QStringLiteral("数据库的表刚被其他工作站升级")),
@@ -325,8 +326,8 @@ private slots:
             }
             QVERIFY(!reader->inTransaction());
         }
-        read(12);
-        read(12);
+        read(all);
+        read(all);
         QVERIFY(reader->isOpen());
     }
 
