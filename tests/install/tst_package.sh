@@ -44,7 +44,9 @@ done
 # Debian's own checks: no error or warning, and the hardening of every binary (its tags
 # are informational, shown with -I).
 tags=$(lintian -I --pedantic --no-tag-display-limit "$deb" 2>&1) || true
-if grep -E '^[EW]: |hardening-' <<<"$tags"; then fail "lintian finds faults in the package"; fi
+# A hardening tag at any level is a fault; an override the sanitized build leaves unused
+# (its Server has fortified calls) is not.
+if grep -E '^[EW]: |^[EWIP]: [^ ]+ hardening-' <<<"$tags"; then fail "lintian finds faults in the package"; fi
 
 # Every library a program or plug-in links comes from a package it depends on. dpkg is
 # asked once, for all the libraries together.
