@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# `scripts/quendal server` where another PostgreSQL cluster already runs on the port: a
-# new cluster on that port is refused before it is made, an existing one on that port
-# before it is started; each time the script says which port is taken and that
-# QUENDAL_PG_PORT chooses another, and leaves the clusters as they were.
+# `scripts/quendal server` where something else already holds the port: another cluster of
+# this machine, a program, or another user's PostgreSQL server that this machine's
+# clusters do not list (over TCP, or on the cluster's socket alone). A new cluster on that
+# port is refused before it is made, an existing one before it is started; each time the
+# script names the port, what holds it (program, process id and user) or that this cannot
+# be told, and that QUENDAL_PG_PORT chooses another, and leaves the clusters as they were.
 # usage: tst_serverport.sh SCRIPT SERVER_BIN
 set -euo pipefail
 script=$1 server_bin=$2
@@ -11,45 +13,102 @@ command -v pg_createcluster >/dev/null || { echo "SKIP: no postgresql-common"; e
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 version=$(ls /usr/lib/postgresql | sort -V | tail -n 1)
-holder=qholder$$ cluster=qport$$
+bin=/usr/lib/postgresql/$version/bin
+holder=qholder$$ cluster=qport$$ fresh=qfresh$$
 port=$((20000 + $$ % 20000))
 while (: </dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
 work=$(mktemp -d)
 chmod 755 "$work"
+listener=
+# Another user's server, in a folder of its own, run as user nobody.
+other=$work/other
+as_nobody() { (cd "$other" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"); }
 cleanup() {
-    for c in "$cluster" "$holder"; do
+    [ -z "$listener" ] || kill "$listener" 2>/dev/null || true
+    [ ! -s "$other/data/postmaster.pid" ] || as_nobody "$bin/pg_ctl" -D "$other/data" stop -m immediate >/dev/null 2>&1 || true
+    for c in "$cluster" "$holder" "$fresh"; do
         pg_dropcluster --stop "$version" "$c" 2>/dev/null || true
         rm -f "/var/log/postgresql/postgresql-$version-$c.log"
     done
     rm -rf "$work"
 }
 trap cleanup EXIT
-unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE PGSERVICE
-export PG_CLUSTER_CONF_ROOT=$work/etc QUENDAL_PG_VERSION=$version QUENDAL_PG_CLUSTER=$cluster \
-       QUENDAL_PG_PORT=$port QUENDAL_PG_DATADIR=$work/data QUENDAL_SECRET_DIR=$work/secret \
-       QUENDAL_SERVER_BIN=$server_bin
-mkdir -p "$PG_CLUSTER_CONF_ROOT"
-pg_createcluster -p "$port" -d "$work/holder" --start "$version" "$holder" >/dev/null
+unset PGHOST PGPORT PGUSER PGPASSWORD PGDATABASE PGSERVICE PGDATA
+export PG_CLUSTER_CONF_ROOT=$work/etc QUENDAL_PG_VERSION=$version QUENDAL_PG_PORT=$port \
+       QUENDAL_SECRET_DIR=$work/secret QUENDAL_SERVER_BIN=$server_bin
+mkdir -p "$PG_CLUSTER_CONF_ROOT" "$work/nobin"
+# An ss that cannot list sockets, as where the kernel does not let it.
+printf '#!/bin/sh\necho "Cannot open netlink socket" >&2\nexit 1\n' >"$work/nobin/ss"
+chmod 755 "$work/nobin/ss"
 listed() { pg_lsclusters -h | awk -v c="$1" '$2 == c {print $4}'; }
-[ "$(listed "$holder")" = online ] || fail "the cluster holding the port did not start"
 
-# The refusal names the port, the way out and the cluster that holds it, in a sentence.
+# refused WHAT CLUSTER TEXT...: the script refuses to set up CLUSTER (made when missing)
+# in a sentence naming the port, the way out and each TEXT.
 refused() {
-    local out
-    out=$(bash "$script" server 127.0.0.1 2>&1) && fail "$1: the script went on: $out"
-    grep -q "端口 $port 已被占用" <<<"$out" || fail "$1: the taken port is not named: $out"
-    grep -q "QUENDAL_PG_PORT" <<<"$out" || fail "$1: QUENDAL_PG_PORT is not named: $out"
-    grep -qF "$version/$holder" <<<"$out" || fail "$1: the holding cluster is not named: $out"
-    grep -qi "error" <<<"$out" && fail "$1: $out"
-    [ "$(listed "$holder")" = online ] || fail "$1: the holding cluster was stopped"
-    echo "$out"
+    local what=$1 name=$2 out t
+    shift 2
+    out=$(QUENDAL_PG_CLUSTER=$name QUENDAL_PG_DATADIR=$work/$name bash "$script" server 127.0.0.1 2>&1) \
+        && fail "$what: the script went on: $out"
+    grep -q "端口 $port 已被占用（" <<<"$out" || fail "$what: the taken port is not named: $out"
+    grep -q "QUENDAL_PG_PORT" <<<"$out" || fail "$what: QUENDAL_PG_PORT is not named: $out"
+    for t in "$@"; do grep -qF -- "$t" <<<"$out" || fail "$what: \"$t\" is not named: $out"; done
+    grep -qi "error" <<<"$out" && fail "$what: $out"
+    [ -z "$(listed "$fresh")" ] || fail "$what: a cluster was made on the taken port"
+    [ ! -e "$work/$fresh" ] || fail "$what: a data folder was made for the refused cluster"
+    [ -z "$(listed "$cluster")" ] || [ "$(listed "$cluster")" = down ] \
+        || fail "$what: the cluster on the taken port changed: $(listed "$cluster")"
+    echo "$what: $out"
 }
+# Both refusals: of a new cluster, and of the existing one, which is down.
+both_refused() {
+    refused "$1, a new cluster" "$fresh" "${@:2}"
+    refused "$1, an existing cluster" "$cluster" "${@:2}"
+}
+first_line() { head -n 1 "$1"; }
 
-refused "a new cluster"
-[ -z "$(listed "$cluster")" ] || fail "a cluster was made on the taken port"
-[ ! -e "$work/data" ] || fail "a data folder was made for the refused cluster"
+# Another cluster of this machine.
+pg_createcluster -p "$port" -d "$work/holder" --start "$version" "$holder" >/dev/null
+[ "$(listed "$holder")" = online ] || fail "the cluster holding the port did not start"
+refused "another cluster, a new cluster" "$fresh" "集群 $version/$holder" "进程 $(first_line "$work/holder/postmaster.pid")"
+pg_createcluster -p "$port" -d "$work/$cluster" "$version" "$cluster" >/dev/null
+refused "another cluster, an existing cluster" "$cluster" "集群 $version/$holder" "进程 $(first_line "$work/holder/postmaster.pid")"
+PATH=$work/nobin:$PATH refused "another cluster, by its own files" "$cluster" "集群 $version/$holder" \
+    "进程 $(first_line "$work/holder/postmaster.pid")"
+[ "$(listed "$holder")" = online ] || fail "the holding cluster was stopped"
+pg_ctlcluster "$version" "$holder" stop
 
-pg_createcluster -p "$port" -d "$work/data" "$version" "$cluster" >/dev/null
-refused "an existing cluster"
-[ "$(listed "$cluster")" = down ] || fail "the cluster on the taken port changed: $(listed "$cluster")"
-echo "a port held by another cluster is refused in a sentence"
+# A program of another user listening on the port.
+mkdir -m 755 "$other"
+setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups perl -MIO::Socket::INET -e '
+    my $s = IO::Socket::INET->new(LocalAddr => "127.0.0.1", LocalPort => $ARGV[0], Listen => 16,
+                                  ReuseAddr => 1) or die "listen: $!";
+    while (my $c = $s->accept) { close $c }' "$port" &
+listener=$!
+for _ in $(seq 100); do (: </dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+kill -0 "$listener" || fail "the listening program did not start"
+both_refused "a program" "程序 perl" "进程 $listener" "用户 nobody"
+# Where the sockets cannot be listed, the script says so.
+PATH=$work/nobin:$PATH both_refused "a program ss cannot see" "无法查明是哪个程序在使用"
+kill "$listener"
+wait "$listener" 2>/dev/null || true
+listener=
+
+# Another user's throw-away PostgreSQL server, which no cluster of this machine lists.
+chown nobody "$other"
+as_nobody "$bin/initdb" -N -A trust -D "$other/data" >/dev/null
+as_nobody "$bin/pg_ctl" -D "$other/data" -l "$other/log" -w \
+    -o "-p $port -k $other -c listen_addresses=127.0.0.1" start >/dev/null
+both_refused "another user's server" "PostgreSQL" "进程 $(first_line "$other/data/postmaster.pid")" \
+    "用户 nobody" "$other/data"
+as_nobody "$bin/pg_ctl" -D "$other/data" -w stop >/dev/null
+
+# The same server on the cluster's socket folder alone, without TCP: told by the socket,
+# and by its lock file where the sockets cannot be listed.
+pg_conftool -s "$version" "$cluster" set unix_socket_directories "$other"
+as_nobody "$bin/pg_ctl" -D "$other/data" -l "$other/log" -w \
+    -o "-p $port -k $other -c listen_addresses=''" start >/dev/null
+pid=$(first_line "$other/data/postmaster.pid")
+refused "another user's server on the socket" "$cluster" "PostgreSQL" "进程 $pid" "用户 nobody" "$other/data"
+PATH=$work/nobin:$PATH refused "another user's server on the socket, by its lock file" "$cluster" \
+    "PostgreSQL" "进程 $pid" "用户 nobody" "$other/data"
+echo "a port held by anything is refused in a sentence that names what holds it"
