@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFile>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -51,6 +52,28 @@ QStringList anchorsAtTop(const QTextBrowser *browser)
     for (auto it = b.begin(); !it.atEnd(); ++it)
         names << it.fragment().charFormat().anchorNames();
     return names;
+}
+
+// The text of a page's section: from the heading that holds the anchor to the next heading.
+QString sectionText(const QString &page, const QString &anchor)
+{
+    QFile file(QStringLiteral(":/help/") + page);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(file.readAll()));
+    QStringList lines;
+    bool in = false;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const bool heading = b.blockFormat().headingLevel() > 0;
+        if (in && heading)
+            break;
+        for (auto it = b.begin(); !in && !it.atEnd(); ++it)
+            in = it.fragment().charFormat().anchorNames().contains(anchor);
+        if (in)
+            lines << b.text();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -177,6 +200,17 @@ private slots:
             QVERIFY(w->isWindow());
         }
         QVERIFY(!w);
+    }
+
+    // The month end's 反结转 section says what a reopen keeps: the weigh-in and bonus of the
+    // close, proposed again where the books stand, and the rows whose books moved named
+    // above the grid.
+    void reopenSection()
+    {
+        const QString text = sectionText(QStringLiteral("monthend.html"), QStringLiteral("undo"));
+        QVERIFY(text.startsWith(QStringLiteral("反结转")));
+        for (const char *said : {"实称在手重量", "奖罚金额", "帐面在手重量", "表格上方"})
+            QVERIFY2(text.contains(QString::fromUtf8(said)), said);
     }
 };
 

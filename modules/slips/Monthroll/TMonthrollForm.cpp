@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "KvCellFormat.h"
+#include "KvInplaceEdit.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "NumberFormat.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -158,12 +160,25 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->setHCol(captions);
     for (int c = 0; c < ColumnCount; ++c)
         Grid->setColWidths(c, c < ColOpening ? 90 : 84);
-    // Only the weighed weight and the bonus of a staff member's row can be typed.
+    // Only the weighed weight and the bonus of a staff member's row can be typed: the
+    // editor goes to no other cell (placeEditor puts it on one of these).
     Grid->OnSelectCell = [this](QObject *, int col, int row, bool &canSelect) {
-        canSelect = (col == ColWeighed || col == ColBonus) && row >= 1 && row <= m_rows.size();
+        canSelect = m_placing || typedCell(col, row);
     };
     Grid->OnSetEditText = [this](QObject *, int col, int row, const QString &value) {
         cellEdited(col, row, value);
+    };
+    // Every move of the current cell ends in OnClick.
+    Grid->OnClick = [this](QObject *) { editorMoved(); };
+    // Leaving the grid for a button leaves the editor over its cell: the value as shown.
+    Grid->OnExit = [this](QObject *) { showTyped(Grid->Col(), Grid->Row()); };
+    // Enter takes the typed value: shown at its decimals, selected to be typed over.
+    Grid->OnKeyPress = [this](QObject *, QChar &key) {
+        if (key != QChar(13))
+            return;
+        key = QChar(0);
+        Grid->CommitEditor();
+        showTyped(Grid->Col(), Grid->Row());
     };
     Grid->OnGetAlignment = [](QObject *, int row, int col, TAlignment &a) {
         a = row == 0 ? taCenter : col >= ColOpening ? taRightJustify : taLeftJustify;
@@ -205,6 +220,10 @@ void TMonthrollForm::showEvent(QShowEvent *event)
                      QStringLiteral("进入") + title() + QStringLiteral("模块"));
         Refresh();
     });
+    // What is typed first is the first weighed weight.
+    Grid->setFocus();
+    if (Grid->EditingActive() && Grid->InplaceEditor())
+        Grid->InplaceEditor()->selectAll();
 }
 
 void TMonthrollForm::guarded(const std::function<void()> &command)
@@ -253,6 +272,70 @@ void TMonthrollForm::Refresh()
         showRow(i + 1, m_rows.at(i));
     showTotals();
     GridCheck->setVisible(false);
+    placeEditor();
+}
+
+bool TMonthrollForm::typedCell(int col, int row) const
+{
+    return (col == ColWeighed || col == ColBonus) && row >= 1 && row <= m_rows.size();
+}
+
+QString TMonthrollForm::typedFormat(int col) const
+{
+    return col == ColWeighed ? QString::number(std::max(0, m_weightFormat.toInt()))
+                             : QStringLiteral("2");
+}
+
+void TMonthrollForm::placeEditor()
+{
+    m_editCell = QPoint(-1, -1);
+    if (m_rows.isEmpty()) {
+        // Nothing to weigh: no cell takes text, not even the totals row the cursor is on.
+        Grid->setEditingActive(false);
+        Grid->setOptions(Grid->Options() & ~goEditing);
+        return;
+    }
+    Grid->setOptions(Grid->Options() | goEditing);
+    if (!typedCell(Grid->Col(), Grid->Row())) {
+        // From a code cell or the totals row both coordinates change: let the move pass.
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        Grid->setCol(ColWeighed);
+        Grid->setRow(1);
+    }
+    Grid->setEditingActive(true);
+    m_editCell = QPoint(Grid->Col(), Grid->Row());
+    if (TInplaceEdit *editor = Grid->InplaceEditor()) {
+        // The editor only stands on figures: aligned as they are.
+        editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->selectAll();
+    }
+}
+
+void TMonthrollForm::editorMoved()
+{
+    const QPoint now(Grid->Col(), Grid->Row());
+    if (now == m_editCell)
+        return;
+    const QPoint left = m_editCell;
+    m_editCell = now;
+    showTyped(left.x(), left.y());
+}
+
+void TMonthrollForm::showTyped(int col, int row)
+{
+    if (!typedCell(col, row))
+        return;
+    const QString text = Grid->Cells(col, row);
+    const QString format = typedFormat(col);
+    bool ok = false;
+    const double v = parseNumber(text, &ok);
+    // A text that is no number, or with more decimals than shown, stays as typed for the
+    // close to refuse, naming its row.
+    if (!ok || !isValidAmount(v) || !KvCellTakesTyped(format, text))
+        return;
+    const QString shown = formatNumber(v, format.toInt());
+    if (shown != text)
+        Grid->setCells(col, row, shown);
 }
 
 void TMonthrollForm::showRow(int row, const SettlementRow &r, int typedCol)
@@ -302,7 +385,14 @@ void TMonthrollForm::showTotals()
 
 void TMonthrollForm::cellEdited(int col, int row, const QString &value)
 {
-    if (row < 1 || row > m_rows.size())
+    if (!typedCell(col, row))
+        return;
+    // The editor leaving a cell stores its text again: a proposal as shown is not typed.
+    const SettlementRow &shown = m_rows.at(row - 1);
+    if (col == ColWeighed && !m_weighedTyped.at(row - 1) &&
+        value == formatNumber(shown.weighed, typedFormat(col).toInt()))
+        return;
+    if (col == ColBonus && !m_bonusTyped.at(row - 1) && value == formatNumber(shown.bonus, 2))
         return;
     if (col == ColBonus)
         m_bonusTyped[row - 1] = true; // from now on the bonus is the operator's

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "MonthClose.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
@@ -100,6 +101,17 @@ private:
     void showTotals();
     void showDifferences(const MonthCheck &check);
     void cellEdited(int col, int row, const QString &value);
+    // Whether (col, row) takes text: the weighed weight or the bonus of a staff row.
+    bool typedCell(int col, int row) const;
+    // The value format of a typed column: its digit count.
+    QString typedFormat(int col) const;
+    // Shows a typed number at its column's decimals; a text the close would refuse stays.
+    void showTyped(int col, int row);
+    // The editor has moved: the cell it left shows its number at its decimals.
+    void editorMoved();
+    // Puts the editor on a cell that takes text (the first weighed weight when it stands
+    // elsewhere) or, with no staff rows, turns typing off.
+    void placeEditor();
     // The bonus of row i (from 0) as the rate proposes it.
     double proposedBonus(int i) const;
 
@@ -113,4 +125,6 @@ private:
     double m_rate = 0;          // bonus or penalty per gram below plan
     QString m_weightFormat;     // the weights' column format (a digit count)
     bool m_shown = false;
+    bool m_placing = false;    // the window moves the editor: any cell may be passed
+    QPoint m_editCell{-1, -1}; // the cell the editor stood on when last seen
 };

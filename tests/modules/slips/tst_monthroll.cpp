@@ -13,6 +13,7 @@
 #include "TMonthrollForm.h"
 #include "TestDb.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,41 @@ void typeInto(TKvStringGrid *grid, int col, int row, const QString &text)
 {
     GridDriver::type(grid, col, row, QString());
     QTest::keyClicks(grid->InplaceEditor(), text);
+}
+
+// Shows the window as the client does and makes it the active one, the keyboard where the
+// window puts it.
+void showActive(TMonthrollForm &w)
+{
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(1400, 400); // every column in view
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+void clickCell(TKvStringGrid *grid, int col, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, row).center());
+}
+
+// The cell the editor is shown over; (-1, -1) when it is hidden.
+QPoint editorCell(TKvStringGrid *grid)
+{
+    TInplaceEdit *editor = grid->InplaceEditor();
+    if (!editor || !editor->isVisible())
+        return {-1, -1};
+    return grid->model().editorCell();
+}
+
+// The texts of the columns before the figures (codes and names), row by row.
+QStringList codeTexts(TKvStringGrid *grid)
+{
+    QStringList texts;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col)
+            texts << grid->Cells(col, r);
+    return texts;
 }
 
 } // namespace
@@ -374,7 +410,7 @@ private slots:
         // A typed bonus stays whatever is weighed after it.
         typeInto(grid, TMonthrollForm::ColBonus, row, "12");
         typeInto(grid, TMonthrollForm::ColWeighed, row, "19.2");
-        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), QStringLiteral("12"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), QStringLiteral("12.00"));
         QCOMPARE(grid->Cells(TMonthrollForm::ColPaid, row), formatNumber(l1.wages + 12, 2));
 
         double shown = 0;
@@ -576,12 +612,216 @@ private slots:
         const double bonus = -((l1.books() - 19.7) - l1.planned) * stored.toDouble();
         QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, row), formatNumber(bonus + 0.0, 2));
         QCOMPARE(grid->Cells(TMonthrollForm::ColPaid, row), formatNumber(l1.wages + bonus, 2));
-        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("19.7"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("19.70"));
         // The next window proposes from the stored rate.
         TMonthrollForm again(c, "0000");
         again.setAttribute(Qt::WA_DeleteOnClose, false);
         again.show();
         QCOMPARE(again.EdtJfdj->text(), stored);
+    }
+
+    // The window opens with the keyboard on the first weighed weight: typed with no click,
+    // it goes there. No click, key, F2 or paste puts text into a code or name, nor moves the
+    // editor off the two typed columns of the staff rows; the close stores the codes shown.
+    // A weighed cell the editor only passed keeps its proposal, below zero as it may be.
+    void onlyTypedCellsTakeText_data() { TestDatabase::addEngineRows(); }
+    void onlyTypedCellsTakeText()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
+        const int staffRows = grid->RowCount() - 2;
+        QVERIFY(staffRows >= 2);
+        auto onTypedCell = [&] {
+            const QPoint at = editorCell(grid);
+            return (at.x() == weighed || at.x() == bonus) && at.y() >= 1 && at.y() <= staffRows;
+        };
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QVERIFY(editor);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editorCell(grid), QPoint(weighed, 1));
+        QCOMPARE(editor->selectedText(), grid->Cells(weighed, 1));
+        const QString staff = grid->Cells(TMonthrollForm::ColStaff, 1);
+        const QString type = grid->Cells(TMonthrollForm::ColType, 1);
+
+        QTest::keyClicks(QApplication::focusWidget(), "9.7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid->Cells(weighed, 1), QStringLiteral("9.70"));
+
+        const QStringList codes = codeTexts(grid);
+        for (int r = 1; r < grid->RowCount(); ++r)
+            for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col) {
+                clickCell(grid, col, r);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                QTest::keyClicks(QApplication::focusWidget(), "X");
+                // What is typed shows where it goes: in the weighed weight the editor is on.
+                QCOMPARE(editorCell(grid), QPoint(weighed, 1));
+                QCOMPARE(grid->Cells(weighed, 1), QStringLiteral("9.70X"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            }
+        QCOMPARE(codeTexts(grid), codes);
+        QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        } keys[] = {{Qt::Key_Home, {}},
+                    {Qt::Key_End, {}},
+                    {Qt::Key_Left, {}},
+                    {Qt::Key_Right, {}},
+                    {Qt::Key_Tab, {}},
+                    {Qt::Key_Backtab, Qt::ShiftModifier},
+                    {Qt::Key_Up, {}},
+                    {Qt::Key_Home, Qt::ControlModifier},
+                    {Qt::Key_End, Qt::ControlModifier},
+                    {Qt::Key_PageDown, {}},
+                    {Qt::Key_Down, {}},
+                    {Qt::Key_PageUp, {}},
+                    {Qt::Key_V, Qt::ControlModifier},
+                    {Qt::Key_Z, Qt::ControlModifier},
+                    {Qt::Key_F2, {}}};
+        for (const auto &[key, mods] : keys) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+            QVERIFY2(onTypedCell(), qPrintable(QKeySequence(key | mods).toString()));
+        }
+        QCOMPARE(codeTexts(grid), codes);
+        QCOMPARE(grid->Cells(weighed, 1), QStringLiteral("9.70"));
+
+        // S02's L2 is below zero by the books: passed over, its proposal stays.
+        const int below = rowOf(grid, "S02", "L2");
+        QVERIFY(grid->Cells(TMonthrollForm::ColBooks, below).startsWith('-'));
+        clickCell(grid, weighed, below);
+        QCOMPARE(editorCell(grid), QPoint(weighed, below));
+        clickCell(grid, weighed, 1);
+
+        // What is printed is what is shown.
+        QStringList printed;
+        TMonthrollForm::reportWindow() = [&](const ReportGrid &g, bool, QWidget *) {
+            for (int r = 1; r < g.rowCount(); ++r)
+                for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col)
+                    printed << g.cell(col, r);
+        };
+        w.BtnPreview->click();
+        TMonthrollForm::reportWindow() = nullptr;
+        QCOMPARE(printed, codes);
+
+        hook.clear();
+        w.BtnClose->click();
+        QVERIFY2(
+            hook.lastText().startsWith(TMonthrollForm::closedText(MonthClose::nextPeriod(period))),
+            qPrintable(hook.lastText()));
+        QStringList stored;
+        for (Dataset d =
+                 c.query("select f_ygbm, f_lxbm from tbhj_yggzmxb where f_zq = ?", {period});
+             !d.eof(); d.next())
+            stored << d.asString("f_ygbm") + '/' + d.asString("f_lxbm");
+        QStringList shown;
+        for (int r = 0; r < staffRows; ++r)
+            shown << codes.at(r * 4) + '/' + codes.at(r * 4 + 2);
+        stored.sort();
+        shown.sort();
+        QCOMPARE(stored, shown);
+        QCOMPARE(c.scalar("select f_sjzsz from tbhj_yggzmxb where f_zq = ? and f_ygbm = ? and "
+                          "f_lxbm = ?",
+                          {period, staff, type})
+                     .toDouble(),
+                 9.7);
+        // Refilled for the next period, the editor is again on a typed cell.
+        QVERIFY(onTypedCell());
+        hook.clear();
+        w.BtnReopen->click();
+        QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(period));
+        QVERIFY(onTypedCell());
+    }
+
+    // With no staff row there is nothing to type: no cell of the totals row takes text.
+    void nothingToWeigh_data() { TestDatabase::addEngineRows(); }
+    void nothingToWeigh()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e, false);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        QCOMPARE(grid->RowCount(), 2);
+        const QStringList totals = codeTexts(grid);
+        QCOMPARE(totals.first(), QStringLiteral("合计"));
+        for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColumnCount; col += 4) {
+            clickCell(grid, col, 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            QTest::keyClicks(QApplication::focusWidget(), "X");
+            QCOMPARE(editorCell(grid), QPoint(-1, -1));
+        }
+        QCOMPARE(codeTexts(grid), totals);
+        QVERIFY(!grid->Cells(TMonthrollForm::ColWeighed, 1).contains('X'));
+        QCOMPARE(hook.texts(), QStringList());
+    }
+
+    // A typed number shows at its column's decimals once the editor leaves it, by a key,
+    // Enter, a click on another cell or a button; a text the close refuses stays as typed.
+    // The editor shows its figure aligned as the cells do.
+    void typedShownAtDecimals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("shown");
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
+        const struct
+        {
+            const char *name;
+            int col;
+            const char *typed, *leave, *shown;
+        } cases[] = {{"weighed by Down", weighed, "5", "down", "5.00"},
+                     {"weighed by Enter", weighed, "19.7", "enter", "19.70"},
+                     {"weighed by a button", weighed, "5", "button", "5.00"},
+                     {"bonus by a click", bonus, "-3.5", "click", "-3.50"},
+                     {"bonus by a button", bonus, "5", "button", "5.00"},
+                     {"more decimals stay", weighed, "19.705", "down", "19.705"},
+                     {"no number stays", bonus, "abc", "click", "abc"}};
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const auto &k : cases)
+                row(k.name) << k.col << QString::fromUtf8(k.typed) << QString::fromUtf8(k.leave)
+                            << QString::fromUtf8(k.shown);
+        });
+    }
+    void typedShownAtDecimals()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, shown);
+        Month fixture(e);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        clickCell(grid, col, 1);
+        QCOMPARE(editorCell(grid), QPoint(col, 1));
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QCOMPARE(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QTest::keyClicks(editor, typed);
+        if (leave == "down")
+            QTest::keyClick(editor, Qt::Key_Down);
+        else if (leave == "enter")
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (leave == "click")
+            clickCell(grid, TMonthrollForm::ColWeighed, 2);
+        else
+            QTest::mouseClick(w.BtnCheck, Qt::LeftButton);
+        QCOMPARE(grid->Cells(col, 1), shown);
+        if (editorCell(grid) == QPoint(col, 1))
+            QCOMPARE(editor->text(), shown);
     }
 };
 
