@@ -151,7 +151,8 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     f1->setContext(Qt::ApplicationShortcut);
     connect(f1, &QShortcut::activated, this, &TFrmMain::ShowWindowHelp);
 
-    // A month closed or reopened in a module window shows at once in the status bar.
+    // A month closed or reopened in a module window shows at once in the status bar, and so
+    // does the period a slip window's save read.
     Application::onPeriodChanged(this, [this](const QString &period) {
         if (MainConnectionOpen())
             setPanelText(3, QStringLiteral("帐务日期:") + period);
@@ -481,6 +482,14 @@ void TFrmMain::ConnectServer()
     }
 }
 
+void TFrmMain::ReadPeriod()
+{
+    if (!MainConnectionOpen())
+        return;
+    setPanelText(3,
+                 QStringLiteral("帐务日期:") + ReadSysParam(QStringLiteral("JB_DQNY"), QString()));
+}
+
 // ---- Turn of work ---------------------------------------------------------------------
 
 void TFrmMain::MnuBeginOprateClick()
@@ -618,6 +627,7 @@ void TFrmMain::RunModule(const QString &file, const QString &formClass)
 {
     if (!CheckOperator())
         return;
+    ReadPeriod(); // the period as it stands now, whoever closed or reopened it
     if (adminOnly(file) && StaffType(*MainConnection, OperatorCode) != 0) {
         Messages::showMessage(QStringLiteral("只有系统管理员才能使用本模块！"), this);
         return;

@@ -75,6 +75,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the accounting period again into the status bar, so that another workstation's
+    // close or reopen shows. A failed read raises, as the command's own reads would.
+    void ReadPeriod();
     void buildMenu();
     void buildToolBar();
     void buildStatusBar();

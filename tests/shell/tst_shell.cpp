@@ -1,17 +1,43 @@
+#include "KvStringGrid.h"
 #include "MonthClose.h"
 #include "MonthFixture.h"
 #include "ShellFixture.h"
+#include "SlipFixture.h"
+#include "TBackslipForm.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
 #include "TFrmServerConfig.h"
 #include "TFrmSystemConfig.h"
 #include "TMonthrollForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QProcess>
 
 using namespace ShellFixture;
+
+namespace {
+
+// Records the status bar's period panel as each message shows.
+class PeriodAtMessages : public MessageHook
+{
+    Q_OBJECT
+public:
+    explicit PeriodAtMessages(const TFrmMain &frm) : m_frm(frm) {}
+    QStringList panels;
+
+    Q_INVOKABLE QVariantMap answer(const QVariantMap &request)
+    {
+        panels << m_frm.panelText(3);
+        return MessageHook::answer(request);
+    }
+
+private:
+    const TFrmMain &m_frm;
+};
+
+} // namespace
 
 // The client's start-up, connection, system parameters, login, turn of work and password.
 class TstShell : public QObject
@@ -316,6 +342,72 @@ private slots:
         QCOMPARE(hook.texts(), QStringList{MonthClose::closedBeforeText(period)});
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(c.scalar(openings, {next}).toString(), carried);
+    }
+
+    // Another workstation closes or reopens the period while this client works: the status
+    // bar follows at this client's next action. A module window opened (or brought to the
+    // front) reads the period again; a slip's save shows the period it read, before its
+    // refusal by the period lock shows, and when it saves.
+    void periodOfAnotherWorkstation_data() { TestDatabase::addEngineRows(); }
+    void periodOfAnotherWorkstation()
+    {
+        QUENDAL_ENGINE(e);
+        TestDatabase db(e);
+        Connection &c = db.conn();
+        SlipFixture::seed(c);
+        c.execute("insert into tbsysmsg(f_csmc,f_csz) values (?,?)",
+                  {"DW_DWMC", QStringLiteral("测试单位")});
+        const QString month = c.serverNow().toString("yyyyMM");
+        const QString next = MonthClose::nextPeriod(month);
+        // What a close or reopen at another workstation leaves behind: the period moved.
+        const std::unique_ptr<Connection> other = db.openAnother();
+        auto moveAtOther = [&](const QString &period) {
+            other->execute("update tbsysmsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+        };
+        moveAtOther(month);
+        writeServerConfig(db.config());
+        TFrmMain frm;
+        connectMain(frm);
+        loginAs(frm, "0001", "");
+        const QString label = QStringLiteral("帐务日期:");
+        QCOMPARE(frm.panelText(3), label + month);
+        QStringList expected = panels(frm);
+
+        moveAtOther(next);
+        frm.RunModule("Testmodule.dll", "TTestModuleForm");
+        QVERIFY(frm.findModuleWindow("TTestModuleForm"));
+        QCOMPARE(frm.panelText(3), label + next);
+        moveAtOther(month);
+        frm.RunModule("Testmodule.dll", "TTestModuleForm"); // the open window to the front
+        QCOMPARE(frm.MdiArea->subWindowList().size(), 1);
+        QCOMPARE(frm.panelText(3), label + month);
+
+        // A return slip as the window holds it once typed, on this client's connection.
+        const auto slip = std::make_unique<TBackslipForm>(*MainConnection, OperatorCode);
+        slip->show();
+        slip->GridHead->setCells(1, 0, "S01");
+        slip->GridTemp->setCells(0, 1, "M1");
+        slip->GridTemp->setCells(3, 1, "G1");
+        slip->GridTemp->setCells(6, 1, "1");
+        PeriodAtMessages messages(frm);
+        messages.defaultAnswer = Messages::IdNo; // saved unapproved
+        moveAtOther(next);
+        slip->tbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{SlipBook::periodMismatchText()});
+        QCOMPARE(messages.panels, QStringList{label + next});
+        QCOMPARE(SlipFixture::count(c, "select count(*) from tbnote_tlzb"), 0);
+
+        moveAtOther(month);
+        messages.clear();
+        messages.panels.clear();
+        slip->tbSave->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("是否现在就审核该单据？")});
+        QCOMPARE(messages.panels, QStringList{label + month});
+        QCOMPARE(SlipFixture::count(c, "select count(*) from tbnote_tlzb where f_zq = ?", {month}),
+                 1);
+        // The rest of the status bar is as it was.
+        expected[3] = label + month;
+        QCOMPARE(panels(frm), expected);
     }
 
     void login_data()

@@ -1,5 +1,6 @@
 #include "SlipForm.h"
 
+#include "Application.h"
 #include "KvCellFormat.h"
 #include "KvKeys.h"
 #include "KvStringGrid.h"
@@ -30,6 +31,14 @@ namespace {
 
 const QString Qualified = QStringLiteral("合格");
 const QString NotQualified = QStringLiteral("不合格");
+
+// The accounting period a save's checks read goes to the windows that show it (the status
+// bar), before any refusal: a period another workstation closed or reopened shows there.
+void showPeriod(const SlipBook::SaveCheck &check)
+{
+    if (!check.period.isEmpty())
+        Application::announcePeriod(check.period);
+}
 
 // The toolbar pictures: one drawn 32 x 32 picture per image index.
 // The sixteen command pictures, by image index.
@@ -1057,6 +1066,7 @@ int TSlipForm::SaveNote(const QString &MakerCode, bool ReloadAfterSave, bool App
     const SlipBook::SaveCheck check =
         m_kind.family == SlipKind::Pair ? SlipPair::check(m_conn, slips) : m_book.check(slips[0]);
     dropUnknownLines(slips[0]);
+    showPeriod(check);
     if (!check.refusal.isEmpty()) {
         Messages::showMessage(check.refusal, this);
         return -1;
@@ -1101,6 +1111,7 @@ int TSlipForm::SaveOpening()
     Slip entry = slipsFromWindow().first();
     const SlipBook::SaveCheck check = book.check(entry);
     dropUnknownLines(entry);
+    showPeriod(check);
     if (!check.refusal.isEmpty()) {
         Messages::showMessage(check.refusal, this);
         return -1;
