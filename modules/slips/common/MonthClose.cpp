@@ -61,16 +61,57 @@ double rounded(double value, int decimals)
     return parseNumber(formatNumber(value, decimals));
 }
 
+// The decimals of a value as written at its 15 significant digits: those a weight was
+// entered with, without the residue of binary sums (0.1 + 0.2 has one).
+int decimalsOf(double value)
+{
+    const QString text = formatNumber(value, 15);
+    const int point = int(text.indexOf(QLatin1Char('.')));
+    int end = int(text.size());
+    while (end > point + 1 && text.at(end - 1) == QLatin1Char('0'))
+        --end;
+    return point < 0 ? 0 : end - point - 1;
+}
+
+// The loss a close books: what takes the books to the weighed weight, at the decimals of
+// the two (books of 0.375 weighed at 0.38 lose -0.005, not -0.01), so that the closing is
+// the weight as weighed whatever decimals the books hold.
+double bookedLoss(const SettlementRow &r)
+{
+    return rounded(r.actualLoss(), std::max(decimalsOf(r.books()), decimalsOf(r.weighed)));
+}
+
 // Key columns after the period.
 QStringList rowKeys(const TotalsTableInfo &t)
 {
     return t.keys.mid(1);
 }
 
-// The condition "this closing balance is not zero at the table's decimals".
-QString closingNotZero(const TotalsTableInfo &t, const TotalsPrecision &precision)
+// The staff weight month rows are the weighed ones: each carries the weight as weighed,
+// which the close writes to the settlement details (f_sjzsz) before it carries, rather than
+// its closing, which sums may leave a residue off it. The join (alias W) of a month row
+// `alias` with its detail, for the tables that carry so.
+bool carriesWeighIn(const TotalsTableInfo &t)
 {
-    return QStringLiteral("abs(%1) >= %2").arg(t.closingExpr(), precision.halfUnitSql(t));
+    return t.isMonth() && t.updater == TotalsChanges::Updater::StaffWeight;
+}
+
+QString weighInJoin(const TotalsTableInfo &t, const QString &alias)
+{
+    if (!carriesWeighIn(t))
+        return QString();
+    QStringList match;
+    for (const QString &k : t.keys)
+        match << QStringLiteral("W.%1 = %2.%1").arg(k, alias);
+    return QStringLiteral(" left outer join tbhj_yggzmxb W on ") +
+           match.join(QStringLiteral(" and "));
+}
+
+// What a month row `alias` carries into the next period's opening (with weighInJoin).
+QString carriedExpr(const TotalsTableInfo &t, const QString &alias)
+{
+    const QString closing = t.closingExpr(alias);
+    return carriesWeighIn(t) ? QStringLiteral("coalesce(W.f_sjzsz, %1)").arg(closing) : closing;
 }
 
 // Whether the month rows of the period after a close differ from what the close carried
@@ -87,22 +128,31 @@ QString carriedDifferenceSql(const TotalsTableInfo &t, const TotalsPrecision &pr
         match << QStringLiteral("P.%1 = N.%1").arg(k);
     for (const QString &c : t.movements())
         moved << QStringLiteral("N.%1 <> 0").arg(c);
+    const QString half = precision.halfUnitSql(t);
+    auto carriedOrZero = [&half](const QString &amount) {
+        return QStringLiteral("coalesce(case when abs(%1) >= %2 then %1 end, 0)").arg(amount, half);
+    };
     const QString closing = t.closingExpr(QStringLiteral("P"));
-    const QString carried = QStringLiteral("coalesce(case when abs(%1) >= %2 then %1 end, 0)")
-                                .arg(closing, precision.halfUnitSql(t));
+    // A weighed row carries its weigh-in; a close of an earlier build carried the closing.
+    QString changed = QStringLiteral("N.%1 <> %2").arg(t.opening(), carriedOrZero(closing));
+    if (carriesWeighIn(t))
+        changed += QStringLiteral(" and N.%1 <> %2")
+                       .arg(t.opening(), carriedOrZero(carriedExpr(t, QStringLiteral("P"))));
     const QString movedExpr = moved.join(QStringLiteral(" or "));
+    // The closings count the rows carried: a weigh-in is at the weight decimals and its
+    // row's closing off it by a residue at most, so the two are zero alike.
     return QStringLiteral(
                "select moved from ("
                "select case when %4 then 1 else 0 end as moved from %1 N left outer join %1 P "
-               "on P.f_zq = ? and %2 where N.f_zq = ? and (%4 or N.%3 <> %5) "
+               "on P.f_zq = ? and %2%8 where N.f_zq = ? and (%4 or (%5)) "
                "union all "
                "select 0 as moved from "
                "(select count(*) as n from %1 N where N.f_zq = ? and N.%3 <> 0) a, "
                "(select count(*) as n from %1 P where P.f_zq = ? and abs(%6) >= %7) b "
                "where a.n <> b.n"
                ") x order by moved desc limit 1")
-        .arg(t.name, match.join(QStringLiteral(" and ")), t.opening(), movedExpr, carried,
-             closing, precision.halfUnitSql(t));
+        .arg(t.name, match.join(QStringLiteral(" and ")), t.opening(), movedExpr, changed, closing,
+             half, weighInJoin(t, QStringLiteral("P")));
 }
 
 // One source of the amounts that the approvals of a period's slips add to one updater's
@@ -753,8 +803,7 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     booked.reserve(rows.size());
     for (const SettlementRow &r : rows) {
         int record = WeighInKept | BooksKept;
-        // The loss at the weight decimals: the books may carry residue of their sums.
-        if (const double actual = rounded(r.actualLoss(), weightDecimals); actual != 0) {
+        if (const double actual = bookedLoss(r); actual != 0) {
             loss.addStaffWeight(r.staff, date, r.type, TotalKinds::Loss, actual);
             const QString key = foldKey({r.staff, r.type});
             if (!dayRows.contains(key))
@@ -812,9 +861,9 @@ void MonthClose::writeSettlement(const QString &period, const QVector<Settlement
     auto money = [](double v) { return rounded(v, MoneyDecimals); };
     for (int i = 0; i < rows.size(); ++i) {
         const SettlementRow &r = rows.at(i);
-        const double wages = money(r.wages), books = weight(r.books()),
-                     weighed = weight(r.weighed), actual = weight(r.actualLoss()),
-                     planned = weight(r.planned), bonus = money(r.bonus);
+        const double wages = money(r.wages), books = weight(r.books()), weighed = weight(r.weighed),
+                     actual = weight(bookedLoss(r)), planned = weight(r.planned),
+                     bonus = money(r.bonus);
         details << tuple13;
         detailValues << period << r.staff << r.type << weight(r.returned) << weight(r.basis)
                      << r.pieceRate() << wages << r.plannedRate() << planned << weighed << bonus
@@ -853,20 +902,24 @@ QStringList MonthClose::carryStatements(const TotalsPrecision &precision)
 {
     // Each month row with a closing balance (not zero at the table's decimals) becomes the
     // next period's opening, added to any opening there; movements start at zero. One
-    // statement per table, from the table's own closing rule.
+    // statement per table, from the table's own closing rule; a weighed row's closing is its
+    // weigh-in.
     QStringList out;
+    const QString p = QStringLiteral("P");
     for (const TotalsTableInfo &t : totalsTables()) {
         if (!t.isMonth())
             continue;
-        QStringList zeros;
+        QStringList keys, zeros;
+        for (const QString &k : rowKeys(t))
+            keys << p + QLatin1Char('.') + k;
         for (int i = 1; i < t.amounts.size(); ++i)
             zeros << QStringLiteral("0");
-        out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 "
-                              "where f_zq = ? and %8 "
+        out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 P%9 "
+                              "where P.f_zq = ? and abs(%5) >= %8 "
                               "on conflict (%2) do update set %7 = %1.%7 + excluded.%7")
-                   .arg(t.name, t.keys.join(','), t.amounts.join(','), rowKeys(t).join(','),
-                        t.closingExpr(), zeros.join(','), t.opening(),
-                        closingNotZero(t, precision));
+                   .arg(t.name, t.keys.join(','), t.amounts.join(','), keys.join(','),
+                        carriedExpr(t, p), zeros.join(','), t.opening(), precision.halfUnitSql(t),
+                        weighInJoin(t, p));
     }
     return out;
 }

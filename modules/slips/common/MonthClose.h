@@ -120,7 +120,9 @@ public:
 
     // Closes `period`, which must still be the current one, in one transaction: the checks
     // again, each row's actual loss booked (the weighed weight and bonus of `typed` by staff
-    // and type; rows not given are weighed as the books say), the settlement of the period
+    // and type, at the weight and money decimals; rows not given are weighed as the books
+    // say), the loss being what takes the books to the weighed weight, the settlement of the
+    // period
     // written, every non-zero closing carried into the next period's openings, the next
     // period made current, a log row. MonthRefused when the operator is no administrator,
     // the period has moved or was closed before, a check fails or a typed amount is out of
@@ -146,7 +148,8 @@ public:
     QString backup();
 
     // The statements that carry the closing balances of a period into the next one's
-    // openings, a closing that is zero at `precision` carried as none; each takes the
+    // openings, a closing that is zero at `precision` carried as none; a staff weight row
+    // that the period's settlement weighed carries the weight as weighed. Each takes the
     // next period and the period as its two values.
     static QStringList carryStatements(const TotalsPrecision &precision);
 

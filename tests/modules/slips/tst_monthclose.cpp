@@ -586,6 +586,94 @@ private slots:
         QCOMPARE(month.currentPeriod(), period);
     }
 
+    // What was weighed carries, whatever decimals the books hold: S01 draws at three weight
+    // decimals, is weighed at two, and the next period opens at the weight as weighed, the
+    // loss booked being what takes the books there; the next period, closed with nothing
+    // moved, carries the same again and books no loss. Reopen gives back every row exactly,
+    // also after a close of an earlier build, which booked the loss at the weight decimals
+    // and carried the closing that left.
+    void weighedCarries_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<double>("drawn");
+        QTest::addColumn<QString>("typed"); // empty: weighed as proposed
+        QTest::addColumn<double>("carried");
+        QTest::addColumn<bool>("earlierBuild");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("0.375 as proposed") << 0.375 << "" << 0.38 << false;
+            row("1000.125 as proposed") << 1000.125 << "" << 1000.13 << false;
+            row("2.375 weighed 2.3") << 2.375 << "2.3" << 2.3 << false;
+            row("0.375 closed by an earlier build") << 0.375 << "" << 0.38 << true;
+        });
+    }
+    void weighedCarries()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(double, drawn);
+        QFETCH(QString, typed);
+        QFETCH(double, carried);
+        QFETCH(bool, earlierBuild);
+        Month fixture(e, false);
+        Connection &c = fixture.c;
+        auto weightDecimals = [&](const char *decimals) {
+            c.execute("delete from tbSysMsg where f_csmc = 'JB_ZLJD'");
+            c.execute("insert into tbSysMsg (f_csmc, f_csz) values ('JB_ZLJD', ?)", {decimals});
+        };
+        weightDecimals("3");
+        SlipBook draw(c, SlipKind::draw());
+        saveNew(draw, slip({{"M1", "G1", 1}}, drawn), true);
+        weightDecimals("2");
+
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        const QString next = MonthClose::nextPeriod(period);
+        const QString after = MonthClose::nextPeriod(next);
+        QVector<SettlementRow> rows = month.rows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].books(), drawn);
+        if (!typed.isEmpty())
+            rows[0].weighed = parseNumber(typed);
+        const QString s01 = " and f_ygbm = 'S01' and f_lxbm = 'L1'";
+        auto opening = [&](const QString &p) {
+            return QString::number(
+                value(c, "select f_qczl from tbhj_staffmonthweight where f_zq = ?" + s01, {p}), 'g',
+                17);
+        };
+        const QString weighed = QString::number(carried, 'g', 17);
+
+        const QStringList before = everyTable(c);
+        month.close(period, rows, Admin);
+        QCOMPARE(opening(next), weighed);
+        const double loss =
+            value(c, "select f_shzl from tbhj_staffmonthweight where f_zq = ?" + s01, {period});
+        QVERIFY2(qAbs(drawn - loss - carried) < 1e-9, qPrintable(QString::number(loss, 'g', 17)));
+        QCOMPARE(value(c, "select f_shzl from tbhj_staffdayweight where f_zq = ?" + s01, {period}),
+                 loss);
+        if (earlierBuild) {
+            const double rounded = parseNumber(formatNumber(drawn - carried, 2));
+            for (const char *table : {"tbhj_staffmonthweight", "tbhj_staffdayweight"})
+                c.execute(QStringLiteral("update %1 set f_shzl = ? where f_zq = ?").arg(table) +
+                              s01,
+                          {rounded, period});
+            c.execute("update tbhj_staffmonthweight set f_qczl = ? where f_zq = ?" + s01,
+                      {drawn - rounded, next});
+        }
+        month.reopen(Admin);
+        QCOMPARE(everyTable(c), before);
+
+        // Closed again on the kept weigh-in, then the next period with nothing moved.
+        rows = month.rows();
+        QVERIFY(rows[0].fromSettlement);
+        month.close(period, rows, Admin);
+        QCOMPARE(opening(next), weighed);
+        ClockOn clock(c, QDate::fromString(MonthClose::lastDay(next), "yyyyMMdd"));
+        month.close(next, month.rows(), Admin);
+        QCOMPARE(opening(after), weighed);
+        QCOMPARE(count(c, "select count(*) from tbhj_staffdayweight where f_zq = ?", {next}), 0);
+        QCOMPARE(value(c, "select f_shzl from tbhj_staffmonthweight where f_zq = ?" + s01, {next}),
+                 0.0);
+    }
+
     // The check compares at the system's decimals: a difference that is zero at those
     // decimals is none, one that is not is found.
     void checkPrecision_data()
