@@ -20,8 +20,8 @@ const QString administratorNeeded =
 const QString createsThroughMaintenance = QStringLiteral(
     "创建和恢复数据库要用可以从这台电脑进入维护数据库 postgres 并创建数据库的登录名。");
 const QString wrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
-const QString noPassword =
-    QStringLiteral("服务器 %2 要求用户“%1”的密码：请在终端上运行并输入密码，或设置 PGPASSWORD。");
+const QString noPassword = QStringLiteral(
+    "服务器 %2 要求用户“%1”的密码：请输入密码（命令行上请在终端中运行，或设置 PGPASSWORD）。");
 const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
 const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
 const QString refusedByServer = QStringLiteral(

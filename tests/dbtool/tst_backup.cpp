@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -1404,10 +1405,33 @@ private slots:
             arguments = QStringList{"--restore", makeBackup(e, dir.path()), "--as", target.name};
         env.insert("PATH", bin);
         const RunResult r = runServerIn(arguments + loginArguments(e), env);
-        QCOMPARE(r.err.trimmed(), refusedHost.arg(login.FUser, login.FServer, source));
+        const QString sentence = refusedHost.arg(login.FUser, login.FServer, source);
+        QCOMPARE(r.err.trimmed(), sentence);
         QCOMPARE(r.code, 1);
         QVERIFY(!target.exists());
         QVERIFY(!QFileInfo::exists(dir.filePath("x.dump")));
+
+        // The window says the same.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        MessageHook messages;
+        ModalHook modal([&](QDialog *d) {
+            if (d->objectName() == "TFrmBackup") {
+                d->findChild<QComboBox *>("CmbDatabase")->setCurrentText(arguments.at(1));
+                d->findChild<QLineEdit *>("EdtFile")->setText(arguments.at(3));
+            } else {
+                d->findChild<QLineEdit *>("EdtFile")->setText(arguments.at(1));
+                d->findChild<QLineEdit *>("EdtDatabase")->setText(target.name);
+            }
+            QTest::mouseClick(d->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        TFrmMain main;
+        main.setLogin(nullptr, login);
+        main.findChild<QAction *>(command == "--backup" ? "MnuBackup" : "MnuRestore")->trigger();
+        QCOMPARE(messages.texts(), QStringList{sentence});
+        QVERIFY(!target.exists());
     }
 
     // pg_dump names itself to the server as the tool does: seen in pg_stat_activity while
