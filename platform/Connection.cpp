@@ -284,6 +284,24 @@ QString Connection::applicationName()
     return program + QLatin1Char('@') + QSysInfo::machineHostName();
 }
 
+QVector<PgSetting> Connection::loginSettings(const ServerConfig &config)
+{
+    // TLS as the environment asks (libpq's own PGSSLMODE, which the client programs read
+    // too), else whenever the server offers it. RequireTls refuses a server without it:
+    // a weaker mode asked for becomes "require", a stricter one (verify-ca, verify-full)
+    // stays.
+    QString sslmode = qEnvironmentVariable("PGSSLMODE").trimmed();
+    if (sslmode.isEmpty())
+        sslmode = QStringLiteral("prefer");
+    if (config.RequireTls && !sslmode.startsWith(QLatin1String("verify-")))
+        sslmode = QStringLiteral("require");
+    // The session names the program and the workstation, so that the server's
+    // pg_stat_activity tells the workstations apart.
+    return {{"connect_timeout", "PGCONNECT_TIMEOUT", QStringLiteral("10")},
+            {"sslmode", "PGSSLMODE", sslmode},
+            {"application_name", "PGAPPNAME", applicationName()}};
+}
+
 void Connection::open(const ServerConfig &config, OpenMode mode)
 {
     close();
@@ -372,14 +390,10 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
             if (!config.LoginPass.isEmpty())
                 db.setPassword(config.LoginPass);
-            // TLS whenever the server offers it; with RequireTls no connection without it.
-            // The session names the program and the workstation, so that the server's
-            // pg_stat_activity tells the workstations apart.
-            db.setConnectOptions(
-                QStringLiteral("connect_timeout=10;sslmode=") +
-                (config.RequireTls ? QStringLiteral("require") : QStringLiteral("prefer")) +
-                QStringLiteral(";application_name=") +
-                conninfoValue(Connection::applicationName()));
+            QStringList options;
+            for (const PgSetting &s : loginSettings(config))
+                options << QLatin1String(s.keyword) + '=' + conninfoValue(s.value);
+            db.setConnectOptions(options.join(';'));
             if (!db.open())
                 failure = errorText(db.lastError());
         }

@@ -32,6 +32,15 @@ struct ServerConfig
     bool RequireTls = false;
 };
 
+// One of libpq's settings of a PostgreSQL login: its keyword in a connection string and
+// the environment variable that client programs (pg_dump, pg_restore) read it from.
+struct PgSetting
+{
+    const char *keyword;
+    const char *variable;
+    QString value;
+};
+
 // A statement's result read into memory: rows in order, fields by name in any letter
 // case. Read it as `while (!ds.eof()) { ...; ds.next(); }`.
 class Dataset
@@ -149,6 +158,12 @@ public:
     // How a PostgreSQL session names itself to the server: the program and the
     // workstation, "Quendal@host".
     static QString applicationName();
+    // How a PostgreSQL session of these settings logs in beyond its host, port, database
+    // and login: the time limit, TLS and the session's name. The session opened here and
+    // the client programs started for it (through their environment) take the same, so
+    // that they log in alike. TLS as PGSSLMODE asks, else whenever the server offers it;
+    // with RequireTls never without it.
+    static QVector<PgSetting> loginSettings(const ServerConfig &config);
 
     // A statement that changes data; answers the number of rows it touched.
     int execute(const QString &sql, const QVariantList &values = {});

@@ -66,16 +66,6 @@ const QString created = QStringLiteral("数据库已创建：%1");
 const QString createdOnServer = QStringLiteral("数据库“%2”已在服务器 %1 上创建。");
 const QString serverIgnores =
     QStringLiteral("PostgreSQL 服务器自行管理数据文件，不使用 --path 和 --size。");
-const QString wrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
-const QString noPassword = QStringLiteral(
-    "服务器 %2 要求用户“%1”的密码：请在终端上运行并输入密码，或设置 PGPASSWORD。");
-const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
-const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
-const QString refusedByServer = QStringLiteral(
-    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
-const QString unreachable =
-    QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
-const QString loginFailed = QStringLiteral("无法登录服务器 %1：%2");
 const QString oneCommand = QStringLiteral("请指定 --create、--backup、--restore 中的一项。");
 const QString missingTo = QStringLiteral("--backup 需要 --to FILE 指定备份文件。");
 const QString missingAs = QStringLiteral("--restore 需要 --as NAME 指定新数据库名称。");
@@ -137,35 +127,6 @@ QString parseProblem(const QCommandLineParser &parser)
     static const QRegularExpression quoted(QStringLiteral("'([^']+)'"));
     const auto m = quoted.match(parser.errorText());
     return missingValue.arg(m.hasMatch() ? m.captured(1) : parser.errorText());
-}
-
-// Why the login failed, in a sentence of ours; what the server said when none fits.
-QString loginProblem(const ServerLogin &login, const QString &message)
-{
-    QString user = login.FUser;
-    if (user.isEmpty())
-        user = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
-    const QString server = login.FServer.trimmed();
-    const auto says = [&](const char *text) {
-        return message.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    if (says("password authentication failed"))
-        return wrongPassword.arg(user, server);
-    if (says("no password supplied"))
-        return noPassword.arg(user, server);
-    if (says("role \"") && says("does not exist"))
-        return noSuchUser.arg(user, server);
-    if (says("no pg_hba.conf entry"))
-        return notAllowed.arg(user, server);
-    if (says("pg_hba.conf rejects connection")) {
-        static const QRegularExpression database(QStringLiteral(R"re(database "([^"]*)")re"));
-        return refusedByServer.arg(user, server, database.match(message).captured(1));
-    }
-    if (says("connection refused") || says("could not translate host name") ||
-        says("timeout expired") || says("could not connect") || says("No route to host") ||
-        says("Name or service not known"))
-        return unreachable.arg(server);
-    return loginFailed.arg(server, message);
 }
 
 // Progress in steps of ten percent.
@@ -302,11 +263,8 @@ int run(const QStringList &arguments)
         DatabaseCreator creator(login);
         try {
             creator.connect();
-        } catch (const AdministratorNeeded &e) {
-            print(stderr, e.message());
-            return 1;
         } catch (const DbError &e) {
-            print(stderr, loginProblem(login, e.message()));
+            print(stderr, e.message());
             return 1;
         }
         if (!login.embedded() && (parser.isSet(path) || parser.isSet(size)))
@@ -329,14 +287,8 @@ int run(const QStringList &arguments)
     try {
         // A backup reaches the database it copies; a restore makes a new one.
         worker.connect(parser.isSet(backup) ? database : QString());
-    } catch (const NoSuchDatabase &e) {
-        print(stderr, e.message());
-        return 1;
-    } catch (const AdministratorNeeded &e) {
-        print(stderr, e.message());
-        return 1;
     } catch (const DbError &e) {
-        print(stderr, loginProblem(login, e.message()));
+        print(stderr, e.message());
         return 1;
     }
     try {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -34,6 +35,8 @@ const QString restoredDatabase = QStringLiteral("恢复完成：服务器 %1 上
 const QString restoreFailed = QStringLiteral("恢复失败！");
 const QString tableLine = QStringLiteral("数据表 %1");
 const QString targetExists = QStringLiteral("备份文件已存在：%1");
+const QString targetIsFolder =
+    QStringLiteral("“%1”是一个文件夹，不能作为备份文件：请给出文件夹中备份文件的名称。");
 const QString sourceMissing = QStringLiteral("数据库文件不存在: %1");
 const QString sourceUnreadable = QStringLiteral("没有读取数据库文件“%1”的权限。");
 const QString sourceNotDatabase = QStringLiteral("“%1”不是数据库文件，或文件已损坏，不能备份。");
@@ -41,6 +44,11 @@ const QString noSuchDatabase = QStringLiteral("服务器 %1 上没有数据库�
 const QString databaseOnServer =
     QStringLiteral("服务器 %1 上已有数据库“%2”：恢复只建立新的数据库，请换一个名称。");
 const QString fileMissing = QStringLiteral("备份文件不存在：%1");
+const QString fileUnreadable = QStringLiteral("用户“%2”没有读取备份文件“%1”的权限。");
+const QString socketReader = QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户“%1”"
+                                            "读取（例如用 install -o %1 -m 0600 复制过去）。");
+const QString socketReaderUnknown =
+    QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户读取。");
 const QString databaseExists = QStringLiteral("数据库文件已存在: %1");
 const QString notBackup = QStringLiteral("“%1”不是本系统的备份文件，或文件已损坏，不能恢复。");
 const QString damagedDatabase = QStringLiteral(
@@ -126,6 +134,15 @@ bool saysDiskFull(const QString &text)
            text.contains(QLatin1String("could not extend file"));
 }
 
+// Whether a client program's messages say that its login failed, in libpq's words:
+// "connection to server at ... failed: ..." (older: "connection to database ... failed").
+bool saysLoginFailed(const QString &text)
+{
+    static const QRegularExpression failed(
+        QStringLiteral(R"(connection to (server|database)[^\n]* failed:)"));
+    return failed.match(text).hasMatch();
+}
+
 // Whether the head of a custom-format dump is one pg_dump could have written: version
 // 1.x, sizes of 4 or 8 bytes, the custom format. A newer pg_dump writes such a head with a
 // higher minor version; anything else is damage.
@@ -142,25 +159,60 @@ bool plausibleDumpHead(const QString &file)
     return byte(5) == 1 && byte(6) <= 60 && byte(7) <= 9 && sizeOk && byte(10) == 1;
 }
 
-// Why the embedded database `file` cannot be read, from what reaching it answered; empty
-// when it can. A file behind a folder of another user exists all the same: only its
-// reader lacks the rights.
-QString sourceProblem(const QString &file)
+// Why this process cannot read `file`: 0 when it can, EACCES or EPERM when it lacks the
+// rights (a file behind a folder of another user exists all the same), else what reaching
+// it answered (ENOENT also for anything but a plain file).
+int readError(const QString &file)
 {
     const QByteArray path = QFile::encodeName(file);
     struct stat st{};
-    int error = 0;
     if (::stat(path.constData(), &st) != 0)
-        error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = ENOENT;
-    else if (::access(path.constData(), R_OK) != 0)
-        error = errno;
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return ENOENT;
+    if (::access(path.constData(), R_OK) != 0)
+        return errno;
+    return 0;
+}
+
+bool noRights(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// The name of a system user, or its number when it has none.
+QString userName(uid_t uid)
+{
+    if (const passwd *pw = ::getpwuid(uid))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+// Why the embedded database `file` cannot be read; empty when it can.
+QString sourceProblem(const QString &file)
+{
+    const int error = readError(file);
     if (error == 0)
         return {};
-    if (error == EACCES || error == EPERM)
+    if (noRights(error))
         return sourceUnreadable.arg(QDir::toNativeSeparators(file));
     return sourceMissing.arg(file);
+}
+
+// Why a backup file that exists cannot be read, and by whom. Through the server's local
+// socket the server's user runs the restore: the socket's folder is its own.
+QString unreadableBackup(const QString &file, const QString &server)
+{
+    QString text = fileUnreadable.arg(file, userName(::geteuid()));
+    if (!server.startsWith('/'))
+        return text;
+    QString folder = server;
+    if (const int colon = int(folder.lastIndexOf(':')); colon > 0)
+        folder.truncate(colon);
+    struct stat st{};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return text + socketReaderUnknown;
+    return text + socketReader.arg(userName(st.st_uid));
 }
 
 QString sizeText(qint64 bytes)
@@ -273,9 +325,9 @@ QProcessEnvironment toolEnvironment(const ServerLogin &login)
         env.insert(QStringLiteral("PGUSER"), login.FUser);
     if (!login.FPassword.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), login.FPassword);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
-    // The server sees the tool's own name, as its own connection gives it.
-    env.insert(QStringLiteral("PGAPPNAME"), Connection::applicationName());
+    // The time limit, TLS and the tool's name, as its own session logs in.
+    for (const PgSetting &s : Connection::loginSettings(login.config(QString())))
+        env.insert(QLatin1String(s.variable), s.value);
     // Progress lines are read by their English wording.
     env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     env.remove(QStringLiteral("LANGUAGE"));
@@ -426,7 +478,7 @@ void DatabaseBackup::connect(const QString &database)
             if (e.message().contains(QLatin1String("does not exist")) &&
                 e.message().contains(QLatin1String("database \"")))
                 throw NoSuchDatabase(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
-            throw;
+            throw LoginRefused(loginSentence(m_login, e.message()));
         }
     }
 }
@@ -494,6 +546,8 @@ QString DatabaseBackup::toolPath(const QString &program)
 qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool replace,
                               const AddLine &addLine)
 {
+    if (QFileInfo(file).isDir())
+        throw DbError(targetIsFolder.arg(file));
     if (!replace && QFileInfo::exists(file))
         throw DbError(targetExists.arg(file));
     if (m_login.embedded()) {
@@ -602,6 +656,9 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
         const QString said = r.messages.join('\n');
         if (saysDiskFull(said))
             throw DbError(FolderText::diskFull(QDir::toNativeSeparators(QFileInfo(part).absolutePath())));
+        // Logged in as the tool's own session does: a refusal reads as the tool's.
+        if (saysLoginFailed(said))
+            throw DbError(loginSentence(m_login, said));
         throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), said));
     }
     addLine(checkingCopy);
@@ -621,8 +678,11 @@ QString DatabaseBackup::restore(const QString &file, const QString &database,
     if (!m_login.embedded() && !m_mayCreate)
         connect();
     const FileKind kind = fileKind(file);
-    if (kind == FileKind::Missing)
+    if (kind == FileKind::Missing) {
+        if (noRights(readError(file)))
+            throw DbError(unreadableBackup(file, m_login.FServer.trimmed()));
         throw DbError(fileMissing.arg(file));
+    }
     if (kind == FileKind::Other)
         throw DbError(notBackup.arg(file));
     if (m_login.embedded() && kind == FileKind::Postgres)
@@ -761,6 +821,8 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
             const QString said = r.messages.join('\n');
             if (saysDiskFull(said))
                 throw DbError(serverDiskFull.arg(m_login.FServer.trimmed(), database));
+            if (saysLoginFailed(said))
+                throw DbError(loginSentence(m_login, said));
             throw DbError(toolFailed.arg(QStringLiteral("pg_restore"), said));
         }
         addLine(checkingRestore);

@@ -16,10 +16,10 @@
 // adds "备份失败！" or "恢复失败！" and raises DbError with the reason.
 // The database named for a backup is not on the server: said in a sentence of the
 // tool's own, shown as it stands.
-class NoSuchDatabase : public DbError
+class NoSuchDatabase : public LoginRefused
 {
 public:
-    using DbError::DbError;
+    using LoginRefused::LoginRefused;
 };
 
 class DatabaseBackup
@@ -45,7 +45,7 @@ public:
 
     // Logs in (PostgreSQL). A backup of `database` needs that database alone; without a
     // name the login is for a restore, to the maintenance database (connectToCreate).
-    // A failure raises DbError.
+    // A failure raises LoginRefused with the sentence that says why.
     void connect(const QString &database = {});
     // The databases to offer: the .db files of the per-user data folder by name, or the
     // databases on the server other than its templates and maintenance database.

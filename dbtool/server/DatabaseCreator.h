@@ -25,17 +25,31 @@ struct ServerLogin
 // connection to the maintenance database. A failure raises DbError.
 std::unique_ptr<Connection> connectServer(const ServerLogin &login);
 
-// A login that may not create databases, refused before a creation or a restore.
-class AdministratorNeeded : public DbError
+// A failed login said in a sentence of the tool's own (loginSentence), shown as it stands
+// by the windows and the command line alike.
+class LoginRefused : public DbError
 {
 public:
     using DbError::DbError;
 };
 
+// A login that may not create databases, refused before a creation or a restore.
+class AdministratorNeeded : public LoginRefused
+{
+public:
+    using LoginRefused::LoginRefused;
+};
+
+// Why a PostgreSQL login failed, in a sentence of the tool's own, from what libpq (or
+// pg_dump and pg_restore, which log in as the tool does) said; the server's words where
+// no sentence fits.
+QString loginSentence(const ServerLogin &login, const QString &message);
+
 // Logs in to the maintenance database to create a database there, as a creation and a
-// restore do (the embedded engine: no connection). A login that the server's rules keep
-// out of that database, or that may not create databases, raises AdministratorNeeded
-// before anything is done; any other failure DbError.
+// restore do (the embedded engine: no connection). A login without the right to reach
+// that database or to create databases raises AdministratorNeeded before anything is
+// done; one that the server's pg_hba.conf keeps out of it (from this computer, or that
+// database) is told so, as the other commands tell it; any other failure LoginRefused.
 std::unique_ptr<Connection> connectToCreate(const ServerLogin &login);
 
 // Whether a failed PostgreSQL login was refused by the server's rules for this login and

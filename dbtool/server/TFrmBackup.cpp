@@ -106,7 +106,8 @@ void TFrmBackup::BtnOkClick()
         Messages::showMessage(noFile, this);
         return;
     }
-    const bool replace = QFileInfo::exists(file);
+    // A folder is no file to replace: the backup refuses it.
+    const bool replace = QFileInfo::exists(file) && !QFileInfo(file).isDir();
     if (replace && Messages::messageBox(replaceFile.arg(file), caption, Messages::MbYesNo,
                                         Messages::IconQuestion, this) != Messages::IdYes)
         return;

@@ -17,8 +17,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
-#include <QSysInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
@@ -43,6 +45,9 @@ const QString restoredSentence = QStringLiteral("恢复完成：");
 const QString administratorNeeded =
     QStringLiteral("用户“%1”不能在服务器 %2 上创建数据库：创建和恢复数据库需要管理员的登录"
                    "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
+
+const QString refusedHost = QStringLiteral(
+    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
 
 int modeOf(const QString &path)
 {
@@ -191,16 +196,22 @@ struct RunResult
     QString err;
 };
 
-// Runs the built tool; `path` replaces PATH when given, `password` PGPASSWORD.
-RunResult runServer(const QStringList &arguments, const QString &path = {},
-                    const QString &password = {})
+// Runs the built tool in `env`; as root, as the system user `user` when one is named.
+RunResult runServerIn(const QStringList &arguments, const QProcessEnvironment &env,
+                      const char *user = nullptr)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!path.isNull())
-        env.insert(QStringLiteral("PATH"), path);
-    if (!password.isNull())
-        env.insert(QStringLiteral("PGPASSWORD"), password);
+    if (user && ::geteuid() == 0) {
+        const passwd *pw = ::getpwnam(user);
+        if (!pw)
+            return {};
+        const uid_t uid = pw->pw_uid;
+        const gid_t gid = pw->pw_gid;
+        p.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(99);
+        });
+    }
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"), arguments);
     p.closeWriteChannel();
@@ -214,6 +225,18 @@ RunResult runServer(const QStringList &arguments, const QString &path = {},
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// Runs the built tool; `path` replaces PATH when given, `password` PGPASSWORD.
+RunResult runServer(const QStringList &arguments, const QString &path = {},
+                    const QString &password = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!path.isNull())
+        env.insert(QStringLiteral("PATH"), path);
+    if (!password.isNull())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
+    return runServerIn(arguments, env);
 }
 
 QStringList loginArguments(const QString &engine)
@@ -234,11 +257,12 @@ struct WorkshopRole
     QString password = QUuid::createUuid().toString(QUuid::Id128);
     bool keptOut;
 
-    explicit WorkshopRole(bool keptOut) : keptOut(keptOut)
+    // `rights` as CREATE ROLE takes them: "SUPERUSER" for an administrator.
+    explicit WorkshopRole(bool keptOut, const char *rights = "NOCREATEDB") : keptOut(keptOut)
     {
         admin([&](Connection &c) {
-            c.execute(QStringLiteral("CREATE ROLE %1 LOGIN NOCREATEDB PASSWORD '%2'")
-                          .arg(name, password));
+            c.execute(QStringLiteral("CREATE ROLE %1 LOGIN %2 PASSWORD '%3'")
+                          .arg(name, QLatin1String(rights), password));
             if (keptOut)
                 c.execute(QStringLiteral("REVOKE CONNECT ON DATABASE postgres FROM PUBLIC"));
         });
@@ -273,6 +297,61 @@ struct WorkshopRole
         work(c);
     }
 };
+
+// A line put at the head of the test cluster's pg_hba.conf for `role`, and taken out
+// again however the test ends. `ok` is false where this user may not change the file.
+struct HbaLine
+{
+    QString file;
+    QByteArray before;
+    bool ok = false;
+
+    HbaLine(const QString &line, const WorkshopRole &role)
+    {
+        WorkshopRole::admin(
+            [&](Connection &c) { file = c.scalar(QStringLiteral("show hba_file")).toString(); });
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        before = f.readAll();
+        f.close();
+        ok = write(line.toUtf8() + '\n' + before);
+        // The server reads the file again when told; wait until it refuses the role.
+        ok = ok && QTest::qWaitFor(
+                       [&] {
+                           Connection c;
+                           try {
+                               c.open(role.login().config(QStringLiteral("postgres")));
+                               return false;
+                           } catch (const DbError &) {
+                               return true;
+                           }
+                       },
+                       30000);
+    }
+    ~HbaLine()
+    {
+        if (!before.isEmpty())
+            write(before);
+    }
+    bool write(const QByteArray &text) const
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+            return false;
+        f.close();
+        WorkshopRole::admin(
+            [](Connection &c) { c.scalar(QStringLiteral("select pg_reload_conf()")); });
+        return true;
+    }
+};
+
+// The name of the system user this process runs as.
+QString ownUserName()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
 
 // A backup of a fresh system database with every table filled, in `folder`.
 QString makeBackup(const QString &engine, const QString &folder,
@@ -643,6 +722,40 @@ private slots:
         QCOMPARE(entries(folder), QStringList());
     }
 
+    // A backup onto an existing folder is refused in a sentence that calls it a folder, on
+    // the command line and in the window (which asks no question about replacing it);
+    // nothing is written into the folder.
+    void backupOntoFolder_data() { TestDatabase::addEngineRows(); }
+    void backupOntoFolder()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        const QString folder = dir.filePath("copies" + suffixFor(e));
+        QDir().mkpath(folder);
+        const QString expected =
+            QStringLiteral("“%1”是一个文件夹，不能作为备份文件：请给出文件夹中备份文件的名称。")
+                .arg(folder);
+        const RunResult r =
+            runServer(QStringList{"--backup", sourceOf(e, db), "--to", folder} + loginArguments(e));
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.code, 1);
+
+        MessageHook messages;
+        ModalHook modal([&](QDialog *d) {
+            d->findChild<QComboBox *>("CmbDatabase")->setCurrentText(sourceOf(e, db));
+            d->findChild<QLineEdit *>("EdtFile")->setText(folder);
+            QTest::mouseClick(d->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        TFrmMain main;
+        main.setLogin(nullptr, loginFor(e));
+        main.findChild<QAction *>("MnuBackup")->trigger();
+        QCOMPARE(messages.texts(), QStringList{expected});
+        QCOMPARE(messages.messages.at(0).kind, QStringLiteral("error"));
+        QCOMPARE(entries(folder), QStringList());
+    }
+
     // A database file this user may not read (another user's, in their folder or on its
     // own) exists: the message says the rights are missing, not that it is not there. As
     // root, who reads everything, the tool runs as nobody; otherwise the test closes the
@@ -692,6 +805,80 @@ private slots:
         QCOMPARE(err, QStringLiteral("没有读取数据库文件“%1”的权限。").arg(source));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(!QFileInfo::exists(out + "/copy.db"));
+    }
+
+    // A backup file that exists but that the tool's user may not read: said so, naming the
+    // user, never that it is missing. Through the server's socket the restore is the
+    // server's user's (the README's administrator as the postgres user, the dump left root's
+    // 0600), and the sentence says that user must be able to read the file. As root the
+    // tool runs as nobody (or the server's user); otherwise the file is closed to its owner.
+    void unreadableBackup_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("way");
+        for (const QString &e : TestDatabase::engines()) {
+            const auto row = [&](const char *way) {
+                QTest::newRow(qPrintable(e + QStringLiteral(": ") + way)) << e << way;
+            };
+            if (isPg(e)) {
+                row("network");
+                row("socket");
+            } else {
+                row("file");
+            }
+        }
+    }
+    void unreadableBackup()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, way);
+        const bool root = ::geteuid() == 0;
+        if (way == "socket" && !root)
+            QSKIP("the server's user runs the restore through the socket: needs root");
+        QTemporaryDir dir;
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QString file = makeBackup(e, dir.path());
+        ::chmod(QFile::encodeName(file).constData(), root ? 0600 : 0);
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+        ::chmod(QFile::encodeName(out).constData(), 0777);
+        Restored target{e, uniqueName(), out};
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", out + "/data");
+        QStringList arguments{"--restore", file, "--as", target.name};
+        QString user = root ? QStringLiteral("nobody") : ownUserName();
+        QString expected;
+        if (way == "file") {
+            arguments << "--path" << out;
+        } else if (way == "network") {
+            arguments << loginArguments(e);
+        } else {
+            // The cluster's own socket; its folder is the server's user's.
+            QString socketFolder;
+            QString port;
+            WorkshopRole::admin([&](Connection &c) {
+                socketFolder =
+                    c.scalar("show unix_socket_directories").toString().section(',', 0, 0);
+                port = c.scalar("show port").toString();
+            });
+            struct stat st{};
+            QVERIFY(::stat(QFile::encodeName(socketFolder).constData(), &st) == 0);
+            const passwd *pw = ::getpwuid(st.st_uid);
+            QVERIFY(pw);
+            user = QString::fromLocal8Bit(pw->pw_name);
+            arguments << "--server" << socketFolder + ':' + port;
+            env.remove("PGUSER");
+            expected = QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户“%1”读取"
+                                      "（例如用 install -o %1 -m 0600 复制过去）。")
+                           .arg(user);
+        }
+        expected.prepend(QStringLiteral("用户“%1”没有读取备份文件“%2”的权限。").arg(user, file));
+        const RunResult r = runServerIn(arguments, env, root ? qPrintable(user) : nullptr);
+        ::chmod(QFile::encodeName(file).constData(), 0600);
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.code, 1);
+        QVERIFY(!target.exists());
     }
 
     // Without pg_dump, or with one older than the server, the message names the package
@@ -1090,6 +1277,160 @@ private slots:
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err.trimmed(), administratorNeeded.arg(role.name, role.login().FServer));
         QCOMPARE(r.out, QString());
+        QVERIFY(!target.exists());
+    }
+
+    // An administrator that pg_hba.conf keeps out (from this computer, or the maintenance
+    // database) is told so by a creation and a restore as by a backup, never that an
+    // administrator's login is needed; nothing is made.
+    void administratorKeptOut_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("--create") << "postgresql"
+                                  << "--create";
+        QTest::newRow("--restore") << "postgresql"
+                                   << "--restore";
+    }
+    void administratorKeptOut()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        const QString file = makeBackup(e, dir.path());
+        WorkshopRole administrator(false, "SUPERUSER");
+        HbaLine refusal(QStringLiteral("host all %1 all reject").arg(administrator.name),
+                        administrator);
+        if (!refusal.ok)
+            QSKIP("the test cluster's pg_hba.conf cannot be changed by this user");
+        const QString server = administrator.login().FServer;
+        const RunResult backup =
+            runServer(QStringList{"--backup", "postgres", "--to", dir.filePath("p.dump")} +
+                          administrator.arguments(),
+                      {}, administrator.password);
+        const QString sentence = refusedHost.arg(administrator.name, server, "postgres");
+        QCOMPARE(backup.err.trimmed(), sentence);
+
+        Restored target{e, uniqueName(), dir.path()};
+        const QStringList arguments = command == "--create"
+                                          ? QStringList{"--create", target.name}
+                                          : QStringList{"--restore", file, "--as", target.name};
+        const RunResult r =
+            runServer(arguments + administrator.arguments(), {}, administrator.password);
+        QCOMPARE(r.err.trimmed(),
+                 sentence + QStringLiteral("创建和恢复数据库要用可以从这台电脑进入维护数据库 "
+                                           "postgres 并创建数据库的登录名。"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY(!target.exists());
+    }
+
+    // pg_dump and pg_restore log in as the tool's own session does: TLS as PGSSLMODE asks
+    // (against a server without TLS, "require" refuses the tool's login before pg_dump
+    // runs), and a refusal of their login reads as the tool's own.
+    void clientProgramsLogInAsTheTool_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("--backup, PGSSLMODE") << "postgresql"
+                                             << "sslmode";
+        QTest::newRow("--backup, pg_dump refused") << "postgresql"
+                                                   << "--backup";
+        QTest::newRow("--restore, pg_restore refused") << "postgresql"
+                                                       << "--restore";
+    }
+    void clientProgramsLogInAsTheTool()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        TestDatabase db(e);
+        const ServerLogin login = loginFor(e);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (command == "sslmode") {
+            const bool offered = db.conn().scalar("SHOW ssl").toString() == QLatin1String("on");
+            if (offered || login.FServer.startsWith('/'))
+                QSKIP("the test cluster offers TLS (or is reached through its socket)");
+            env.insert("PGSSLMODE", "require");
+            const QString file = dir.filePath("tls.dump");
+            const RunResult r = runServerIn(
+                QStringList{"--backup", sourceOf(e, db), "--to", file} + loginArguments(e), env);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("无法登录服务器 %1：").arg(login.FServer)),
+                     qPrintable(r.err));
+            QVERIFY2(!r.err.contains("pg_dump"), qPrintable(r.err));
+            QCOMPARE(r.out, QString());
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        // The programs of the package, but the one that logs in refused as pg_hba.conf
+        // refuses a connection without TLS.
+        const QString bin = dir.filePath("bin");
+        QDir().mkpath(bin);
+        const QString program = command == "--backup" ? "pg_dump" : "pg_restore";
+        for (const QString &name : {QStringLiteral("pg_dump"), QStringLiteral("pg_restore")}) {
+            const QString real = QStandardPaths::findExecutable(name);
+            QVERIFY(!real.isEmpty());
+            if (name != program) {
+                QVERIFY(QFile::link(real, bin + '/' + name));
+                continue;
+            }
+            QFile f(bin + '/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // pg_dump logs in unless asked its version; pg_restore when given a database.
+            const QByteArray logsIn =
+                name == "pg_dump" ? "[ \"$1\" != --version ]"
+                                  : "case \" $* \" in *\" --dbname \"*) true;; *) false;; esac";
+            f.write(
+                "#!/bin/sh\n"
+                "db=$PGDATABASE; last=\n"
+                "for a; do [ \"$last\" = --dbname ] && db=$a; last=$a; done\n"
+                "if " +
+                logsIn +
+                "; then\n"
+                "  echo \"$0: error: connection to server at \\\"$PGHOST\\\", port 5432 failed: "
+                "FATAL:  pg_hba.conf rejects connection for host \\\"127.0.0.1\\\", user "
+                "\\\"$PGUSER\\\", database \\\"$db\\\", no encryption\" >&2\n"
+                "  exit 1\n"
+                "fi\n"
+                "exec '" +
+                QFile::encodeName(real) + "' \"$@\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Restored target{e, uniqueName(), dir.path()};
+        const QString source = command == "--backup" ? sourceOf(e, db) : target.name;
+        QStringList arguments{"--backup", sourceOf(e, db), "--to", dir.filePath("x.dump")};
+        if (command == "--restore")
+            arguments = QStringList{"--restore", makeBackup(e, dir.path()), "--as", target.name};
+        env.insert("PATH", bin);
+        const RunResult r = runServerIn(arguments + loginArguments(e), env);
+        const QString sentence = refusedHost.arg(login.FUser, login.FServer, source);
+        QCOMPARE(r.err.trimmed(), sentence);
+        QCOMPARE(r.code, 1);
+        QVERIFY(!target.exists());
+        QVERIFY(!QFileInfo::exists(dir.filePath("x.dump")));
+
+        // The window says the same.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+        MessageHook messages;
+        ModalHook modal([&](QDialog *d) {
+            if (d->objectName() == "TFrmBackup") {
+                d->findChild<QComboBox *>("CmbDatabase")->setCurrentText(arguments.at(1));
+                d->findChild<QLineEdit *>("EdtFile")->setText(arguments.at(3));
+            } else {
+                d->findChild<QLineEdit *>("EdtFile")->setText(arguments.at(1));
+                d->findChild<QLineEdit *>("EdtDatabase")->setText(target.name);
+            }
+            QTest::mouseClick(d->findChild<QPushButton *>("BtnOk"), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        TFrmMain main;
+        main.setLogin(nullptr, login);
+        main.findChild<QAction *>(command == "--backup" ? "MnuBackup" : "MnuRestore")->trigger();
+        QCOMPARE(messages.texts(), QStringList{sentence});
         QVERIFY(!target.exists());
     }
 

@@ -153,15 +153,26 @@ authorized=$(tail -n +"$((seen + 1))" "$logfile" | grep "connection authorized: 
 grep -v "application_name=Server@$(hostname) SSL enabled" <<<"$authorized" &&
     fail "a connection of the backups without the tool's name or TLS"
 
+# Asked for no TLS (PGSSLMODE=disable) from a workstation's address, the tool's own login
+# is refused as pg_dump's would be, in the tool's sentence, before pg_dump runs.
+if [ "$(host=$address login "$password" prefer 'SELECT host(inet_client_addr())')" = "$address" ]; then
+    err=$(PGSSLMODE=disable PGPASSWORD=$password "$server_bin" --backup "$database" --to "$work/plain.dump" \
+        --server "$address:$port" --user "$role" </dev/null 2>&1) && fail "a backup without TLS"
+    [ "$err" = "服务器 $address:$port 拒绝用户“$role”的这次登录：不允许从这台电脑登录，或不允许登录数据库“$database”。" ] ||
+        fail "the refusal of a backup without TLS: $err"
+    [ ! -e "$work/plain.dump" ] || fail "a backup without TLS left a file"
+fi
+
 # Kept out of the maintenance database by the script's lines: a backup of it is refused in
-# the tool's sentence, and a restore asks for an administrator before doing anything.
+# the tool's sentence, and so are a creation and a restore, saying what they need, before
+# doing anything.
 err=$(PGPASSWORD=$password "$server_bin" --backup postgres --to "$work/no.dump" --server "$address:$port" \
     --user "$role" </dev/null 2>&1) && fail "the role backed up postgres"
 [ "$err" = "服务器 $address:$port 拒绝用户“$role”的这次登录：不允许从这台电脑登录，或不允许登录数据库“postgres”。" ] ||
     fail "the refusal of the server's reject line: $err"
 err=$(PGPASSWORD=$password "$server_bin" --restore "$work/copy-$address.dump" --as Other \
     --server "$address:$port" --user "$role" </dev/null 2>&1) && fail "the role restored"
-[ "$err" = "用户“$role”不能在服务器 $address:$port 上创建数据库：创建和恢复数据库需要管理员的登录（可以进入维护数据库 postgres 并创建数据库的登录名）。" ] ||
+[ "$err" = "服务器 $address:$port 拒绝用户“$role”的这次登录：不允许从这台电脑登录，或不允许登录数据库“postgres”。创建和恢复数据库要用可以从这台电脑进入维护数据库 postgres 并创建数据库的登录名。" ] ||
     fail "the role's restore: $err"
 
 # The administrator restores the copy on the server machine as the README says: the

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "TestDb.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -579,24 +580,42 @@ private slots:
                  expected.left(63));
     }
 
-    // TLS whenever the server offers it; with RequireTls no connection without it. The
-    // embedded engine has no network and opens as always.
+    // TLS as PGSSLMODE asks (libpq's own, which pg_dump and pg_restore read as well), else
+    // whenever the server offers it; with RequireTls no connection without it, whatever
+    // PGSSLMODE says. The embedded engine has no network and opens as always.
     void tlsWhenOffered_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("require");
+        QTest::addColumn<QString>("environment"); // PGSSLMODE
         TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
-            row("prefer") << false;
-            row("require") << true;
+            row("prefer") << false << QString();
+            row("require") << true << QString();
+            row("PGSSLMODE=disable") << false << QStringLiteral("disable");
+            row("PGSSLMODE=require") << false << QStringLiteral("require");
+            row("require, PGSSLMODE=disable") << true << QStringLiteral("disable");
         });
     }
     void tlsWhenOffered()
     {
         QUENDAL_ENGINE(e);
         QFETCH(bool, require);
+        QFETCH(QString, environment);
         TestDatabase db(e, false);
         ServerConfig cfg = db.config();
         cfg.RequireTls = require;
+        const QByteArray before = qgetenv("PGSSLMODE");
+        const bool had = qEnvironmentVariableIsSet("PGSSLMODE");
+        const auto restore = qScopeGuard([&] {
+            if (had)
+                qputenv("PGSSLMODE", before);
+            else
+                qunsetenv("PGSSLMODE");
+        });
+        if (environment.isEmpty())
+            qunsetenv("PGSSLMODE");
+        else
+            qputenv("PGSSLMODE", environment.toUtf8());
         Connection c;
         if (e == QLatin1String("sqlite")) {
             c.open(cfg);
@@ -606,13 +625,14 @@ private slots:
         // A socket path reaches the server without the network, where TLS never applies.
         const bool offered = db.conn().scalar("SHOW ssl").toString() == QLatin1String("on") &&
                              !cfg.ServerName.startsWith('/');
-        if (require && !offered) {
+        const bool needed = require || environment == QLatin1String("require");
+        if (needed && !offered) {
             QVERIFY_THROWS_EXCEPTION(DbError, c.open(cfg));
             return;
         }
         c.open(cfg);
         QCOMPARE(c.scalar("select ssl from pg_stat_ssl where pid = pg_backend_pid()").toBool(),
-                 offered);
+                 offered && (require || environment != QLatin1String("disable")));
     }
 };
 
