@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Modal.h"
 #include "PageEngine.h"
+#include "PartFile.h"
 #include "Print.h"
 
 #include <QApplication>
@@ -86,6 +87,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Application::installFonts();
     QTemporaryDir dir;
+    // A folder given on the command line keeps the PDF for a look; one that cannot take it
+    // is refused before anything is measured.
+    const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();
+    if (const QString problem = FolderWriteProblem(keep); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 2;
+    }
 
     // Each once for a warm start, then as measured.
     const QString wayFile = dir.filePath(QStringLiteral("PrintWay.db"));
@@ -120,9 +128,7 @@ int main(int argc, char **argv)
     engine.setGrid(&grid);
     engine.CalcPageCount();
     PrintJob job;
-    // A folder given on the command line keeps the PDF for a look.
-    job.OutputFile =
-        (argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path()) + QStringLiteral("/engine.pdf");
+    job.OutputFile = keep + QStringLiteral("/engine.pdf");
     QElapsedTimer timer;
     timer.start();
     engine.BeginPrint(job);

@@ -66,15 +66,18 @@ private slots:
     void init() { clearSettings(); }
     void cleanupTestCase() { m_databases.clear(); }
 
-    // F1 in every module window opens the help section of that window, its heading at the
-    // top of the help window, whatever control of the window has the focus.
-    void f1OpensWindowPage_data()
+    // F1 in a module window opens the help section of that window, its heading at the top
+    // of the help window, whatever control of the window has the focus; the records windows
+    // whose keys include F1 (materials, material types, permission codes) show their key
+    // notice instead, the client's help staying shut.
+    void f1ShowsWindowHelp_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("page"); // a help section, or the class of the key notice
         const QString slips = "slips.html#keys", opening = "slips.html#opening",
-                      lines = "queries.html#lines", totals = "queries.html#totals";
+                      lines = "queries.html#lines", totals = "queries.html#totals",
+                      notice = "TRopInst";
         const QMap<QString, QString> pages{
             {"Stockslip.dll", slips},
             {"Workslip.dll", slips},
@@ -99,11 +102,11 @@ private slots:
             {"Stafflossplan.dll", totals},
             {"Staffsettle.dll", "queries.html#settle"},
             {"Worklogview.dll", "queries.html#log"},
-            {"Mattypebook.dll", "records.html#mattype"},
-            {"Matbook.dll", "records.html#mat"},
+            {"Mattypebook.dll", notice},
+            {"Matbook.dll", notice},
             {"Stepbook.dll", "records.html#step"},
             {"Wagegrid.dll", "records.html#wage"},
-            {"Permbook.dll", "records.html#perm"},
+            {"Permbook.dll", notice},
             {"Staffrights.dll", "records.html#staff"},
             {"Monthroll.dll", "monthend.html#roll"},
         };
@@ -114,7 +117,7 @@ private slots:
                 row(m.file) << m.file << pages.value(m.file);
         });
     }
-    void f1OpensWindowPage()
+    void f1ShowsWindowHelp()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, file);
@@ -148,6 +151,12 @@ private slots:
                 return int(QDialog::Rejected);
             },
             [&] { QTest::keyClick(target, Qt::Key_F1); });
+        if (!page.contains('#')) { // the window's key notice
+            QCOMPARE(dialogs, QStringList{page});
+            QVERIFY(!THelpWindow::of(&frm));
+            QCOMPARE(messages.texts(), QStringList());
+            return;
+        }
         QCOMPARE(dialogs, QStringList());
         THelpWindow *help = THelpWindow::of(&frm);
         QVERIFY(help);

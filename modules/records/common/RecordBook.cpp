@@ -8,8 +8,7 @@
 
 QSet<int> recordsKeysFull()
 {
-    // F1 is the client's: it opens the window's help section (the 帮助 button lists the keys).
-    return {Qt::Key_Escape, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
+    return {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
             Qt::Key_F5,     Qt::Key_F6, Qt::Key_F8, Qt::Key_F9};
 }
 

@@ -608,6 +608,9 @@ bool TRecordsForm::FormKeyDown(int key)
     case Qt::Key_Escape:
         TbExitClick();
         return true;
+    case Qt::Key_F1:
+        TbHelpClick();
+        return true;
     case Qt::Key_F2:
         TbSaveClick();
         return true;

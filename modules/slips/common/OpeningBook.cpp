@@ -49,9 +49,10 @@ void OpeningBook::save(const Slip &entry, const SlipBook::SaveCheck &check)
     Transaction tran(m_conn);
     // Openings go to the period current now; the month end waits for them or they for it.
     SlipLocks::holdPeriod(m_conn, check.period);
-    if (qty.apply(m_conn, nullptr, TotalsSending::Batched) != 1)
-        throw SlipFailure(m_kind.openingQtyFailure);
-    if (weight.apply(m_conn, nullptr, TotalsSending::Batched) != 1)
-        throw SlipFailure(m_kind.openingWeightFailure);
+    QString error; // the engine's message, shown with the kind's text as a slip shows it
+    if (qty.apply(m_conn, &error, TotalsSending::Batched) != 1)
+        throw SlipFailure(m_kind.openingQtyFailure, error);
+    if (weight.apply(m_conn, &error, TotalsSending::Batched) != 1)
+        throw SlipFailure(m_kind.openingWeightFailure, error);
     tran.commit();
 }

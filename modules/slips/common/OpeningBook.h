@@ -21,7 +21,8 @@ public:
 
     // Adds every line's quantity and, once, the entry's weight under the material type of
     // its last line, in one transaction and through the running totals' own path. A row
-    // that cannot be updated raises SlipFailure with the kind's text; nothing is left.
+    // that cannot be updated raises SlipFailure with the kind's text and the engine's
+    // message (a lost connection names itself); nothing is left.
     void save(const Slip &entry, const SlipBook::SaveCheck &check);
 
 private:

@@ -827,11 +827,9 @@ void SlipBook::send(Connection &conn, const QVector<SqlStatement> &writes,
     } catch (const DbError &e) {
         if (failed < 0 || failed >= totalsEnd)
             throw; // a write, or the commit
-        // The engine's message follows the text, so that a lost connection or an overflow
-        // shows its cause.
         for (const auto &[end, text] : ends)
             if (failed < end)
-                throw SlipFailure(QString::fromUtf8(text) + '\n' + e.message());
+                throw SlipFailure(QString::fromUtf8(text), e.message());
         throw;
     }
 }

@@ -25,6 +25,12 @@ class QUENDAL_VISIBLE SlipFailure : public std::runtime_error
 {
 public:
     explicit SlipFailure(const QString &text) : std::runtime_error(text.toStdString()) {}
+    // The failure's text, then the engine's message on the next line, so that a lost
+    // connection or an overflow shows its cause.
+    SlipFailure(const QString &text, const QString &cause)
+        : SlipFailure(cause.isEmpty() ? text : text + '\n' + cause)
+    {
+    }
     QString text() const { return QString::fromStdString(what()); }
 };
 

@@ -511,7 +511,8 @@ private slots:
         QVERIFY(totals(c).isEmpty());
     }
 
-    // A row that cannot be updated rolls back the whole entry with the kind's text.
+    // A row that cannot be updated rolls back the whole entry with the kind's text, then the
+    // engine's message naming the missing table.
     void openingFailure_data() { TestDatabase::addEngineRows(); }
     void openingFailure()
     {
@@ -527,7 +528,10 @@ private slots:
             book.save(s, check);
             QFAIL("the entry went through");
         } catch (const SlipFailure &f) {
-            QCOMPARE(f.text(), QStringLiteral("保存失败，更新员工重量初始化时错误！"));
+            QVERIFY2(f.text().startsWith(QStringLiteral("保存失败，更新员工重量初始化时错误！\n")),
+                     qPrintable(f.text()));
+            QVERIFY2(f.text().contains("tbhj_staffmonthweight", Qt::CaseInsensitive),
+                     qPrintable(f.text()));
         }
         QVERIFY(!c.inTransaction());
         QCOMPARE(count(c, "select count(*) from tbhj_staffmonthcount"), 0);

@@ -294,25 +294,34 @@ private slots:
     }
 
     // Openings: the question answered Yes saves, anything else (No, Esc, the close box)
-    // writes nothing; the storeroom keeps the remark after a save.
+    // writes nothing; the storeroom keeps the remark after a save. A save that fails says
+    // why as a slip does: the kind's text, then the engine's message (a totals table gone,
+    // or the session the server ended), and stores nothing.
     void opening_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("storeroom");
         QTest::addColumn<int>("answer");
-        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+        QTest::addColumn<QString>("fault"); // "dropped" or "lost" at the quantities' update
+        for (const QString &e : TestDatabase::engines())
             for (bool store : {false, true}) {
-                const QString name = store ? "storeroom" : "staff";
-                row(name + ":yes") << store << int(Messages::IdYes);
-                row(name + ":esc") << store << int(Messages::IdCancel);
+                const QString name = e + ": " + (store ? "storeroom" : "staff");
+                auto row = [&](const char *what, int answer, const char *fault) {
+                    QTest::newRow(qPrintable(name + what)) << e << store << answer << fault;
+                };
+                row(":yes", Messages::IdYes, "");
+                row(":esc", Messages::IdCancel, "");
+                row(":dropped", Messages::IdYes, "dropped");
+                if (e == QLatin1String("postgresql")) // only a server ends a session
+                    row(":lost", Messages::IdYes, "lost");
             }
-        });
     }
     void opening()
     {
         QUENDAL_ENGINE(e);
         QFETCH(bool, storeroom);
         QFETCH(int, answer);
+        QFETCH(QString, fault);
         std::unique_ptr<Window<TStaffopeningForm>> staff;
         std::unique_ptr<Window<TStoreopeningForm>> store;
         TSlipForm *f;
@@ -344,12 +353,47 @@ private slots:
         type(f->Grid, 4, 1, "4");
         key(f->Grid, Qt::Key_Return);
 
+        const QString qtyTable = storeroom ? "tbhj_matmonthcount" : "tbhj_staffmonthcount";
+        const QString weightTable = storeroom ? "tbhj_matmonthweight" : "tbhj_staffmonthweight";
+        if (fault == QLatin1String("dropped")) {
+            c.execute("drop table " + qtyTable);
+        } else if (fault == QLatin1String("lost")) { // the session ends inside the update
+            c.execute(
+                "create function end_session() returns trigger language plpgsql as "
+                "$$ begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$");
+            c.execute("create trigger end_session before insert or update on " + qtyTable +
+                      " for each row execute function end_session()");
+        }
+
         MessageHook messages;
         messages.answers << answer;
         f->findChild<QAction *>("tbSave")->trigger();
-        QCOMPARE(messages.texts(), QStringList{storeroom ? QStringLiteral("确认保存该单据？")
-                                                         : QStringLiteral("是否保存该单据")});
-        const char *qtyTable = storeroom ? "tbhj_matmonthcount" : "tbhj_staffmonthcount";
+        const QString question =
+            storeroom ? QStringLiteral("确认保存该单据？") : QStringLiteral("是否保存该单据");
+        if (!fault.isEmpty()) {
+            QCOMPARE(messages.texts().size(), 2);
+            QCOMPARE(messages.texts().first(), question);
+            const QString shown = messages.texts().last();
+            const QString failure = storeroom
+                                        ? QStringLiteral("保存失败，更新材料数量初始化时错误！")
+                                        : QStringLiteral("保存失败，更新员工数量初始化时错误！");
+            if (fault == QLatin1String("lost"))
+                QVERIFY2(
+                    shown.startsWith(failure + QStringLiteral("\n与数据库服务器的连接已断开，"
+                                                              "请通过“连接服务器”重新连接。\n")),
+                    qPrintable(shown));
+            else
+                QVERIFY2(shown.startsWith(failure + '\n') &&
+                             shown.contains(qtyTable, Qt::CaseInsensitive),
+                         qPrintable(shown));
+            const std::unique_ptr<Connection> other =
+                (storeroom ? store->db : staff->db).openAnother();
+            QCOMPARE(count(*other, "select count(*) from " + weightTable), 0);
+            if (fault == QLatin1String("lost"))
+                QCOMPARE(count(*other, "select count(*) from " + qtyTable), 0);
+            return;
+        }
+        QCOMPARE(messages.texts(), QStringList{question});
         const QStringList key = storeroom ? QStringList{"M1", "G1"} : QStringList{"S01", "M1"};
         if (answer != Messages::IdYes) {
             QVERIFY(totals(c).isEmpty());

@@ -451,8 +451,8 @@ private slots:
         QCOMPARE(frm->edit("EdtLxmc")->text(), QString());
     }
 
-    // The 帮助 button shows the help notice with the window's lines; F1 is left to the
-    // client, which opens the window's help section; Esc closes the window without asking.
+    // F1 and the 帮助 button show the help notice with the window's lines, F1 before any
+    // shortcut of the host; Esc closes the window without asking.
     void helpAndExit_data() { TestDatabase::addEngineRows(); }
     void helpAndExit()
     {
@@ -467,13 +467,16 @@ private slots:
         QKeyEvent f1(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
         f1.ignore();
         QCoreApplication::sendEvent(frm->edit("EdtClmc"), &f1);
-        QVERIFY(!f1.isAccepted());
+        QVERIFY(f1.isAccepted());
         QTest::keyClick(frm->edit("EdtClmc"), Qt::Key_F1);
-        QCOMPARE(modal->seen, QStringList());
-        frm->TbHelp->trigger();
         QCOMPARE(modal->seen, QStringList{"TRopInst"});
         QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.at(4), QStringLiteral("        F1    帮助            "));
         QCOMPARE(lines.at(5), QStringLiteral("        F4    增加材料档案    "));
+        lines.clear();
+        frm->TbHelp->trigger();
+        QCOMPARE(modal->seen, (QStringList{"TRopInst", "TRopInst"}));
+        QCOMPARE(lines.size(), 13);
         QTest::keyClick(frm->TrVw, Qt::Key_F7); // nothing
         QVERIFY(frm);
         QTest::keyClick(frm->TrVw, Qt::Key_Escape);
