@@ -315,6 +315,7 @@ private slots:
                      {TMonthrollForm::ColWeighed, "inf", amount},
                      {TMonthrollForm::ColWeighed, "9.7g", amount},
                      {TMonthrollForm::ColWeighed, "", amount},
+                     {TMonthrollForm::ColWeighed, "99999999999999999999", amount},
                      {TMonthrollForm::ColWeighed, "-1", negative},
                      {TMonthrollForm::ColWeighed, "19.705",
                       TMonthrollForm::decimalsText("S01", "L1", 2)},
@@ -322,6 +323,7 @@ private slots:
                      {TMonthrollForm::ColBonus, "1,5", amount},
                      {TMonthrollForm::ColBonus, "inf", amount},
                      {TMonthrollForm::ColBonus, "9.7g", amount},
+                     {TMonthrollForm::ColBonus, "99999999999999999999", amount},
                      {TMonthrollForm::ColBonus, "-3.005",
                       TMonthrollForm::decimalsText("S01", "L1", 2)}};
         TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
