@@ -89,29 +89,24 @@ QStringList rowKeys(const TotalsTableInfo &t)
 
 // The staff weight month rows are the weighed ones: each carries the weight as weighed,
 // which the close writes to the settlement details (f_sjzsz) before it carries, rather than
-// its closing, which sums may leave a residue off it. The join (alias W) of a month row
-// `alias` with its detail, for the tables that carry so.
+// its closing, which sums may leave a residue off it.
 bool carriesWeighIn(const TotalsTableInfo &t)
 {
     return t.isMonth() && t.updater == TotalsChanges::Updater::StaffWeight;
 }
 
-QString weighInJoin(const TotalsTableInfo &t, const QString &alias)
-{
-    if (!carriesWeighIn(t))
-        return QString();
-    QStringList match;
-    for (const QString &k : t.keys)
-        match << QStringLiteral("W.%1 = %2.%1").arg(k, alias);
-    return QStringLiteral(" left outer join tbhj_yggzmxb W on ") +
-           match.join(QStringLiteral(" and "));
-}
-
-// What a month row `alias` carries into the next period's opening (with weighInJoin).
+// What a month row `alias` carries into the next period's opening: its closing, or for a
+// weighed row its weigh-in, looked up by the detail's key.
 QString carriedExpr(const TotalsTableInfo &t, const QString &alias)
 {
     const QString closing = t.closingExpr(alias);
-    return carriesWeighIn(t) ? QStringLiteral("coalesce(W.f_sjzsz, %1)").arg(closing) : closing;
+    if (!carriesWeighIn(t))
+        return closing;
+    QStringList match;
+    for (const QString &k : t.keys)
+        match << QStringLiteral("W.%1 = %2.%1").arg(k, alias);
+    return QStringLiteral("coalesce((select W.f_sjzsz from tbhj_yggzmxb W where %1), %2)")
+        .arg(match.join(QStringLiteral(" and ")), closing);
 }
 
 // Whether the month rows of the period after a close differ from what the close carried
@@ -144,7 +139,7 @@ QString carriedDifferenceSql(const TotalsTableInfo &t, const TotalsPrecision &pr
     return QStringLiteral(
                "select moved from ("
                "select case when %4 then 1 else 0 end as moved from %1 N left outer join %1 P "
-               "on P.f_zq = ? and %2%8 where N.f_zq = ? and (%4 or (%5)) "
+               "on P.f_zq = ? and %2 where N.f_zq = ? and (%4 or (%5)) "
                "union all "
                "select 0 as moved from "
                "(select count(*) as n from %1 N where N.f_zq = ? and N.%3 <> 0) a, "
@@ -152,7 +147,7 @@ QString carriedDifferenceSql(const TotalsTableInfo &t, const TotalsPrecision &pr
                "where a.n <> b.n"
                ") x order by moved desc limit 1")
         .arg(t.name, match.join(QStringLiteral(" and ")), t.opening(), movedExpr, changed, closing,
-             half, weighInJoin(t, QStringLiteral("P")));
+             half);
 }
 
 // One source of the amounts that the approvals of a period's slips add to one updater's
@@ -914,12 +909,11 @@ QStringList MonthClose::carryStatements(const TotalsPrecision &precision)
             keys << p + QLatin1Char('.') + k;
         for (int i = 1; i < t.amounts.size(); ++i)
             zeros << QStringLiteral("0");
-        out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 P%9 "
+        out << QStringLiteral("insert into %1 (%2,%3) select ?,%4,%5,%6 from %1 P "
                               "where P.f_zq = ? and abs(%5) >= %8 "
                               "on conflict (%2) do update set %7 = %1.%7 + excluded.%7")
                    .arg(t.name, t.keys.join(','), t.amounts.join(','), keys.join(','),
-                        carriedExpr(t, p), zeros.join(','), t.opening(), precision.halfUnitSql(t),
-                        weighInJoin(t, p));
+                        carriedExpr(t, p), zeros.join(','), t.opening(), precision.halfUnitSql(t));
     }
     return out;
 }
