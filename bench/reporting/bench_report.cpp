@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,27 @@
 
 namespace {
 constexpr int Rows = 10000;
+const QString pdfIsFolder = QStringLiteral("“%1”是一个文件夹，不能写成 PDF 文件。");
+const QString pdfNotWritable = QStringLiteral("不能写入“%1”：%2");
+const QString pdfFailed = QStringLiteral("PDF 文件“%1”没有写成：%2");
+
+// Why the PDF cannot be written at `file` (the folder is known to take files); empty when
+// it can. A file already there is kept as it was.
+QString pdfProblem(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile())
+        return pdfIsFolder.arg(QDir::toNativeSeparators(file));
+    QFile probe(file);
+    const bool existed = info.exists();
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        return pdfNotWritable.arg(QDir::toNativeSeparators(file), probe.errorString());
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return QString();
+}
+
 constexpr int Cols = 8;
 
 ReportGrid makeGrid(int cols = Cols)
@@ -90,7 +112,11 @@ int main(int argc, char **argv)
     // A folder given on the command line keeps the PDF for a look; one that cannot take it
     // is refused before anything is measured.
     const QString keep = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();
-    if (const QString problem = FolderWriteProblem(keep); !problem.isEmpty()) {
+    const QString pdf = keep + QStringLiteral("/engine.pdf");
+    QString problem = FolderWriteProblem(keep);
+    if (problem.isEmpty())
+        problem = pdfProblem(pdf);
+    if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 2;
     }
@@ -128,10 +154,19 @@ int main(int argc, char **argv)
     engine.setGrid(&grid);
     engine.CalcPageCount();
     PrintJob job;
-    job.OutputFile = keep + QStringLiteral("/engine.pdf");
+    job.OutputFile = pdf;
     QElapsedTimer timer;
     timer.start();
-    engine.BeginPrint(job);
+    try {
+        engine.BeginPrint(job);
+    } catch (const std::exception &e) {
+        // The figures printed so far stay; what failed is said, not aborted on.
+        std::fprintf(stderr, "%s\n",
+                     pdfFailed.arg(QDir::toNativeSeparators(pdf), QString::fromUtf8(e.what()))
+                         .toLocal8Bit()
+                         .constData());
+        return 1;
+    }
     const double engineMs = timer.nsecsElapsed() / 1e6;
     std::printf("page engine: %d rows x %d columns, %d pages, %.0f ms, %.1f pages/s, %.1f MB\n",
                 Rows, Cols, engine.PageCount(), engineMs, engine.PageCount() * 1000.0 / engineMs,

@@ -113,6 +113,15 @@ for p in quendal quendal-server; do
     done
 done
 
+# quendal(1) says what the first start does, as the run below shows: the client opens the
+# embedded Quendal.db and, on a new database, the system-parameters window.
+first=$(zcat "$root/usr/share/man/man1/quendal.1.gz" | tr -d '\\' |
+    sed -n '/^On its first start/,/^\.PP\|^\.SH/p' | tr '\n' ' ')
+for w in Quendal.db 系统参数设置; do
+    grep -qF "$w" <<<"$first" || fail "quendal(1) does not say that the first start opens $w"
+done
+grep -q 'asks for the server settings' <<<"$first" && fail "quendal(1) says the first start asks for the server settings"
+
 # Creates a database with the installed tool, then logs in with the installed client.
 # The probe is preloaded into the client alone, never into timeout.
 run_client() {
