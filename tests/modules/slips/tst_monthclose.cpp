@@ -145,6 +145,32 @@ QMap<QString, double> balances(Connection &c, const TotalsTableInfo &t, const QS
     return out;
 }
 
+// What a close of `period` carries into the next period's openings of `t`: each closing, and
+// for a staff weight row the weigh-in the settlement stored, which the closing, a sum, may
+// miss by a binary residue.
+QMap<QString, double> carried(Connection &c, const TotalsTableInfo &t, const QString &period)
+{
+    if (t.name != "tbhj_staffmonthweight")
+        return balances(c, t, period, false);
+    QMap<QString, double> out;
+    for (Dataset ds = c.query("select f_ygbm, f_lxbm, f_sjzsz from tbhj_yggzmxb where f_zq = ? "
+                              "and f_sjzsz <> 0",
+                              {period});
+         !ds.eof(); ds.next())
+        out[(ds.asString("f_ygbm") + '/' + ds.asString("f_lxbm")).toLower()] =
+            ds.asFloat("f_sjzsz");
+    return out;
+}
+
+// Amounts per key at 17 digits: two of them compare bit for bit, and a failure shows both.
+QStringList exactly(const QMap<QString, double> &amounts)
+{
+    QStringList out;
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
+        out << it.key() + ' ' + QString::number(it.value(), 'g', 17);
+    return out;
+}
+
 double value(Connection &c, const QString &sql, const QVariantList &values)
 {
     return c.scalar(sql, values).toDouble();
@@ -233,7 +259,7 @@ private slots:
                 QCOMPARE(count(c, "select count(*) from " + t.name + " where f_zq = ?", {next}), 0);
                 continue;
             }
-            QCOMPARE(balances(c, t, next, true), balances(c, t, period, false));
+            QCOMPARE(exactly(balances(c, t, next, true)), exactly(carried(c, t, period)));
             QVERIFY(!balances(c, t, next, true).isEmpty());
         }
         const double closing =
@@ -589,9 +615,11 @@ private slots:
     // What was weighed carries, whatever decimals the books hold: S01 draws at three weight
     // decimals, is weighed at two, and the next period opens at the weight as weighed, the
     // loss booked being what takes the books there; the next period, closed with nothing
-    // moved, carries the same again and books no loss. Reopen gives back every row exactly,
-    // also after a close of an earlier build, which booked the loss at the weight decimals
-    // and carried the closing that left.
+    // moved, carries the same again and books no loss. The opening is the stored weigh-in
+    // bit for bit: 110 (or 60.33) weighed at 70.51 leaves a closing of 70.509999999999991,
+    // which is not what carries. Reopen is accepted and gives back every row exactly, also
+    // after a close of an earlier build, which booked the loss at the weight decimals and
+    // carried the closing that left.
     void weighedCarries_data()
     {
         QTest::addColumn<QString>("engine");
@@ -604,6 +632,10 @@ private slots:
             row("1000.125 as proposed") << 1000.125 << "" << 1000.13 << false;
             row("2.375 weighed 2.3") << 2.375 << "2.3" << 2.3 << false;
             row("0.375 closed by an earlier build") << 0.375 << "" << 0.38 << true;
+            row("110 weighed 70.51") << 110.0 << "70.51" << 70.51 << false;
+            row("60.33 weighed 70.51") << 60.33 << "70.51" << 70.51 << false;
+            row("110 weighed 70.51 closed by an earlier build")
+                << 110.0 << "70.51" << 70.51 << true;
         });
     }
     void weighedCarries()
@@ -639,11 +671,17 @@ private slots:
                 value(c, "select f_qczl from tbhj_staffmonthweight where f_zq = ?" + s01, {p}), 'g',
                 17);
         };
+        // The weigh-in as the settlement stored it.
+        auto weighIn = [&](const QString &p) {
+            return QString::number(
+                value(c, "select f_sjzsz from tbhj_yggzmxb where f_zq = ?" + s01, {p}), 'g', 17);
+        };
         const QString weighed = QString::number(carried, 'g', 17);
 
         const QStringList before = everyTable(c);
         month.close(period, rows, Admin);
-        QCOMPARE(opening(next), weighed);
+        QCOMPARE(weighIn(period), weighed);
+        QCOMPARE(opening(next), weighIn(period));
         const double loss =
             value(c, "select f_shzl from tbhj_staffmonthweight where f_zq = ?" + s01, {period});
         QVERIFY2(qAbs(drawn - loss - carried) < 1e-9, qPrintable(QString::number(loss, 'g', 17)));
@@ -658,17 +696,22 @@ private slots:
             c.execute("update tbhj_staffmonthweight set f_qczl = ? where f_zq = ?" + s01,
                       {drawn - rounded, next});
         }
-        month.reopen(Admin);
+        try {
+            month.reopen(Admin);
+        } catch (const MonthRefused &r) {
+            QFAIL(qPrintable(r.text()));
+        }
         QCOMPARE(everyTable(c), before);
 
         // Closed again on the kept weigh-in, then the next period with nothing moved.
         rows = month.rows();
         QVERIFY(rows[0].fromSettlement);
         month.close(period, rows, Admin);
-        QCOMPARE(opening(next), weighed);
+        QCOMPARE(opening(next), weighIn(period));
         ClockOn clock(c, QDate::fromString(MonthClose::lastDay(next), "yyyyMMdd"));
         month.close(next, month.rows(), Admin);
-        QCOMPARE(opening(after), weighed);
+        QCOMPARE(weighIn(next), weighed);
+        QCOMPARE(opening(after), weighIn(next));
         QCOMPARE(count(c, "select count(*) from tbhj_staffdayweight where f_zq = ?", {next}), 0);
         QCOMPARE(value(c, "select f_shzl from tbhj_staffmonthweight where f_zq = ?" + s01, {next}),
                  0.0);
@@ -1014,7 +1057,7 @@ private slots:
         QVERIFY(month.check().passed());
         for (const TotalsTableInfo &t : totalsTables())
             if (!t.keys.contains("f_zdrq"))
-                QCOMPARE(balances(c, t, next, true), balances(c, t, period, false));
+                QCOMPARE(exactly(balances(c, t, next, true)), exactly(carried(c, t, period)));
         // Reopened, the closed period equals its recomputation again.
         month.reopen(Admin);
         const MonthCheck again = month.check();
