@@ -14,7 +14,7 @@ QString saveNew(SlipBook &book, Slip s, bool approve)
 {
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
-        throw std::runtime_error(check.refusal.toStdString());
+        throw SlipRefused(check.refusal);
     book.save(s, check, nullptr, approve, "0001", "0001");
     return s.number;
 }
@@ -57,7 +57,7 @@ void fillMonth(Connection &c)
     QVector<Slip> pair{slip({{"M2", "G2", 1}}, 8, "S01"), slip({{"M2", "G1", 1}}, 8, "S02")};
     auto check = SlipPair::check(c, pair);
     if (!check.refusal.isEmpty())
-        throw std::runtime_error(check.refusal.toStdString());
+        throw SlipRefused(check.refusal);
     SlipPair::save(c, pair, check, true, "0001", "0001");
     const QString withdrawn = saveNew(draw, slip({{"M3", "G2", 4}}, 9, "S02"), true);
     draw.withdraw(*draw.load(withdrawn));

@@ -28,7 +28,7 @@ void approveLoaded(SlipBook &book, const QString &number)
     Slip s = loaded;
     auto check = book.check(s);
     if (!check.refusal.isEmpty())
-        throw std::runtime_error(check.refusal.toStdString());
+        throw SlipRefused(check.refusal);
     book.save(s, check, &loaded, true, s.makerCode, "0001");
 }
 
@@ -1024,7 +1024,10 @@ private slots:
                             approveLoaded(book, number);
                         }
                     } catch (const SlipRefused &r) {
-                        if (r.text() != SlipBook::periodClosedText())
+                        // Closed meanwhile: refused by the save's own hold on the period, or,
+                        // checked after the close, because today lies before the new period.
+                        if (r.text() != SlipBook::periodClosedText() &&
+                            r.text() != SlipBook::periodMismatchText())
                             throw;
                         // A withdrawn slip is left unapproved: the close waits for it.
                         return;
