@@ -20,10 +20,19 @@
 
 namespace {
 
-const char *const Captions[] = {"员工编码", "员工名称", "材料类型编码", "材料类型名称",
-                                "期初重量", "领料重量", "退料重量", "帐面在手重量",
-                                "实称在手重量", "实际损耗", "计划损耗", "超计划损耗",
-                                "奖罚金额", "应发工资", "实发工资"};
+// The column captions; the two typed columns take theirs from MonthClose, whose refusals
+// name them.
+QStringList captions()
+{
+    return {QStringLiteral("员工编码"),     QStringLiteral("员工名称"),
+            QStringLiteral("材料类型编码"), QStringLiteral("材料类型名称"),
+            QStringLiteral("期初重量"),     QStringLiteral("领料重量"),
+            QStringLiteral("退料重量"),     QStringLiteral("帐面在手重量"),
+            MonthClose::weighedCaption(),   QStringLiteral("实际损耗"),
+            QStringLiteral("计划损耗"),     QStringLiteral("超计划损耗"),
+            MonthClose::bonusCaption(),     QStringLiteral("应发工资"),
+            QStringLiteral("实发工资")};
+}
 
 QString number(double v)
 {
@@ -154,10 +163,7 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->setGrid3D(false);
     Grid->setLineColor(KvColor::clGreen);
     Grid->setReverseLineColor(KvColor::clNavy);
-    QStringList captions;
-    for (const char *c : Captions)
-        captions << QString::fromUtf8(c);
-    Grid->setHCol(captions);
+    Grid->setHCol(captions());
     for (int c = 0; c < ColumnCount; ++c)
         Grid->setColWidths(c, c < ColOpening ? 90 : 84);
     // Only the weighed weight and the bonus of a staff member's row can be typed: the
@@ -437,35 +443,38 @@ void TMonthrollForm::BtnRateClick()
     showTotals();
 }
 
-bool TMonthrollForm::typedRows(QVector<SettlementRow> &rows)
+QStringList TMonthrollForm::closeRefusals(QVector<SettlementRow> &rows)
 {
+    MonthCheck check;
+    QStringList out = m_month.refusals(m_period, m_operatorCode, check);
+    showDifferences(check);
     rows = m_rows;
+    const int weightDecimals = std::max(0, m_weightFormat.toInt());
     for (int i = 0; i < rows.size(); ++i) {
+        SettlementRow &r = rows[i];
         const QString weighedText = Grid->Cells(ColWeighed, i + 1);
         const QString bonusText = Grid->Cells(ColBonus, i + 1);
         bool okWeight = false, okBonus = false;
         const double weighed = parseNumber(weighedText, &okWeight);
         const double bonus = parseNumber(bonusText, &okBonus);
-        QString refusal;
-        if (!okWeight || !okBonus || !isValidAmount(weighed) || !isValidAmount(bonus))
-            refusal = MonthClose::amountText(rows[i].staff, rows[i].type);
-        else if (weighed < 0 && (m_weighedTyped.at(i) || rows[i].books() >= 0))
-            refusal = MonthClose::negativeWeightText(rows[i].staff, rows[i].type);
-        else if (!KvCellTakesTyped(m_weightFormat, weighedText) ||
-                 !KvCellTakesTyped(QStringLiteral("2"), bonusText))
-            refusal = decimalsText(rows[i].staff, rows[i].type,
-                                   !KvCellTakesTyped(m_weightFormat, weighedText)
-                                       ? std::max(0, m_weightFormat.toInt())
-                                       : 2);
-        if (!refusal.isEmpty()) {
-            Messages::showMessage(refusal, this);
-            return false;
-        }
-        if (m_weighedTyped.at(i) || weighed >= 0) // an untyped weight below zero: the books
-            rows[i].weighed = weighed;
-        rows[i].bonus = bonus;
+        if (!okWeight || !isValidAmount(weighed))
+            out << MonthClose::amountText(r.staff, r.type, MonthClose::weighedCaption(),
+                                          weighedText);
+        else if (weighed < 0 && (m_weighedTyped.at(i) || r.books() >= 0))
+            out << MonthClose::negativeWeightText(r.staff, r.type);
+        else if (!KvCellTakesTyped(m_weightFormat, weighedText))
+            out << decimalsText(r.staff, r.type, weightDecimals);
+        else if (m_weighedTyped.at(i) || weighed >= 0) // an untyped weight below zero: the books
+            r.weighed = weighed;
+        if (!okBonus || !isValidAmount(bonus))
+            out << MonthClose::amountText(r.staff, r.type, MonthClose::bonusCaption(), bonusText);
+        else if (!KvCellTakesTyped(QStringLiteral("2"), bonusText))
+            out << decimalsText(r.staff, r.type, 2);
+        else
+            r.bonus = bonus;
     }
-    return true;
+    out.removeDuplicates(); // one decimals refusal for a row whose two figures have too many
+    return out;
 }
 
 void TMonthrollForm::showDifferences(const MonthCheck &check)
@@ -483,24 +492,17 @@ void TMonthrollForm::showDifferences(const MonthCheck &check)
 
 void TMonthrollForm::BtnCheckClick()
 {
-    const MonthCheck check = m_month.check();
-    showDifferences(check);
-    Messages::showMessage(check.passed() ? checkPassedText() : check.text(), this);
+    QVector<SettlementRow> rows;
+    const QStringList refused = closeRefusals(rows);
+    Messages::showMessage(refused.isEmpty() ? checkPassedText() : refused.join(QLatin1Char('\n')),
+                          this);
 }
 
 void TMonthrollForm::BtnCloseClick()
 {
-    if (!m_month.mayClose(m_operatorCode))
-        throw MonthRefused(MonthClose::notAdministratorText());
-    m_month.refuseClosedBefore(m_period);
-    m_month.refuseEarlyClose(m_period);
-    const MonthCheck check = m_month.check();
-    showDifferences(check);
-    if (!check.passed())
-        throw MonthRefused(check.text());
     QVector<SettlementRow> rows;
-    if (!typedRows(rows))
-        return;
+    if (const QStringList refused = closeRefusals(rows); !refused.isEmpty())
+        throw MonthRefused(refused.join(QLatin1Char('\n')));
     const QString next = MonthClose::nextPeriod(m_period);
     QString confirm = confirmCloseText(m_period, next);
     if (m_month.onLastDay(m_period))

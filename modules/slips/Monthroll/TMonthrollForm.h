@@ -39,11 +39,6 @@ public:
     // Reads the period and the rows again.
     void Refresh();
 
-    // The rows as shown, with the typed weights and bonuses; false (and a message) when a
-    // typed value is not a number, out of bounds, a weight below zero or has more decimals
-    // than its column shows.
-    bool typedRows(QVector<SettlementRow> &rows);
-
     // Grid columns.
     enum Column
     {
@@ -101,6 +96,11 @@ private:
     void showTotals();
     void showDifferences(const MonthCheck &check);
     void cellEdited(int col, int row, const QString &value);
+    // Every refusal 结转 meets now, in its order: the month end's (MonthClose::refusals, the
+    // differences shown below the grid), then each typed figure the close cannot take (no
+    // number or too large, a weight below zero, more decimals than its column shows).
+    // `rows`: the rows with the typed figures read in. 检查 lists the same.
+    QStringList closeRefusals(QVector<SettlementRow> &rows);
     // Whether (col, row) takes text: the weighed weight or the bonus of a staff row.
     bool typedCell(int col, int row) const;
     // The value format of a typed column: its digit count.

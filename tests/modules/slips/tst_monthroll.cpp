@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 
 using namespace SlipFixture;
 using namespace MonthFixture;
@@ -286,52 +287,64 @@ private slots:
             QVERIFY(w.GridCheck->isVisibleTo(&w));
             QVERIFY(w.GridCheck->RowCount() > 1);
         } else if (fault == "weight")
-            QCOMPARE(hook.lastText(), MonthClose::amountText(w.Grid->Cells(0, 1), w.Grid->Cells(2, 1)));
+            QCOMPARE(hook.lastText(),
+                     MonthClose::amountText(w.Grid->Cells(0, 1), w.Grid->Cells(2, 1),
+                                            MonthClose::weighedCaption(), "10000000000000"));
         else
             QCOMPARE(hook.messages.size(), 1); // only the question
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
     }
 
-    // A typed weight or bonus that is no number, a negative weight or more decimals than the
-    // column shows is refused at 结转, naming staff and type, with the editor still open;
-    // nothing is written.
+    // A typed weight or bonus that is no number or too large to store, a negative weight or
+    // more decimals than the column shows is refused at 结转, naming staff and type (and for
+    // a figure it cannot read, the column and the text as typed), with the editor still
+    // open; nothing is written.
     void typedRefused_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("refusal");
-        const auto amount = MonthClose::amountText("S01", "L1");
+        QTest::addColumn<QString>("refusal"); // empty: amountText of the column and the text
         const auto negative = MonthClose::negativeWeightText("S01", "L1");
+        const auto decimals = TMonthrollForm::decimalsText("S01", "L1", 2);
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
         const struct
         {
             int col;
             const char *text;
             QString refusal;
-        } cases[] = {{TMonthrollForm::ColWeighed, "abc", amount},
-                     {TMonthrollForm::ColWeighed, "1,5", amount},
-                     {TMonthrollForm::ColWeighed, "nan", amount},
-                     {TMonthrollForm::ColWeighed, "inf", amount},
-                     {TMonthrollForm::ColWeighed, "9.7g", amount},
-                     {TMonthrollForm::ColWeighed, "", amount},
-                     {TMonthrollForm::ColWeighed, "99999999999999999999", amount},
-                     {TMonthrollForm::ColWeighed, "-1", negative},
-                     {TMonthrollForm::ColWeighed, "19.705",
-                      TMonthrollForm::decimalsText("S01", "L1", 2)},
-                     {TMonthrollForm::ColBonus, "abc", amount},
-                     {TMonthrollForm::ColBonus, "1,5", amount},
-                     {TMonthrollForm::ColBonus, "inf", amount},
-                     {TMonthrollForm::ColBonus, "9.7g", amount},
-                     {TMonthrollForm::ColBonus, "99999999999999999999", amount},
-                     {TMonthrollForm::ColBonus, "-3.005",
-                      TMonthrollForm::decimalsText("S01", "L1", 2)}};
+        } cases[] = {{weighed, "abc", {}},
+                     {weighed, "1,5", {}},
+                     {weighed, "nan", {}},
+                     {weighed, "inf", {}},
+                     {weighed, "9.7g", {}},
+                     {weighed, "", {}},
+                     {weighed, "1e20", {}},
+                     {weighed, "99999999999999999999", {}},
+                     {weighed, "-1", negative},
+                     {weighed, "19.705", decimals},
+                     {bonus, "abc", {}},
+                     {bonus, "1,5", {}},
+                     {bonus, "inf", {}},
+                     {bonus, "9.7g", {}},
+                     {bonus, "", {}},
+                     {bonus, "1e20", {}},
+                     {bonus, "99999999999999999999", {}},
+                     {bonus, "-3.005", decimals}};
         TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
-            for (const auto &k : cases)
-                row(QStringLiteral("%1 '%2'")
-                        .arg(k.col == TMonthrollForm::ColWeighed ? "weighed" : "bonus",
-                             QString::fromUtf8(k.text)))
-                    << k.col << QString::fromUtf8(k.text) << k.refusal;
+            for (const auto &k : cases) {
+                const QString text = QString::fromUtf8(k.text);
+                const QString refusal =
+                    !k.refusal.isEmpty()
+                        ? k.refusal
+                        : MonthClose::amountText("S01", "L1",
+                                                 k.col == weighed ? MonthClose::weighedCaption()
+                                                                  : MonthClose::bonusCaption(),
+                                                 text);
+                row(QStringLiteral("%1 '%2'").arg(k.col == weighed ? "weighed" : "bonus", text))
+                    << k.col << text << refusal;
+            }
         });
     }
     void typedRefused()
@@ -353,7 +366,16 @@ private slots:
         QVERIFY(w.Grid->InplaceEditor()->isVisible());
         hook.clear();
         w.BtnClose->click();
-        QCOMPARE(hook.lastText(), refusal);
+        // First: a bonus still proposed follows a weight typed too large into a refusal of
+        // its own on the next line.
+        QCOMPARE(hook.lastText().section('\n', 0, 0), refusal);
+        bool readable = false;
+        if (!isValidAmount(parseNumber(text, &readable)) || !readable) {
+            // Named by its column and its text, blank as blank.
+            QVERIFY(refusal.contains(col == TMonthrollForm::ColWeighed ? "的实称在手重量“"
+                                                                       : "的奖罚金额“"));
+            QVERIFY(refusal.contains("“" + text + "”"));
+        }
         QCOMPARE(w.Grid->Cells(col, row), text); // the cell still shows what was typed
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
@@ -824,6 +846,70 @@ private slots:
         QCOMPARE(grid->Cells(col, 1), shown);
         if (editorCell(grid) == QPoint(col, 1))
             QCOMPARE(editor->text(), shown);
+    }
+
+    // 检查 lists every refusal 结转 would meet, each in its own text, one a line, in the
+    // close's order, and says 检查通过 only when none applies; 结转 then refuses with the
+    // same lines and closes nothing. On the 14th it names the date.
+    void checkListsEveryRefusal_data()
+    {
+        TestDatabase::addEngineRows("fault", {"none", "the 14th", "operator", "closed before",
+                                              "unreadable figures", "all at once"});
+    }
+    void checkListsEveryRefusal()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, fault);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        const bool all = fault == "all at once";
+        QStringList expected;
+        if (fault == "operator" || all)
+            expected << MonthClose::notAdministratorText();
+        if (fault == "closed before") {
+            MonthClose month(c);
+            month.close(period, month.rows(), "0000");
+            c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+            expected << MonthClose::closedBeforeText(period);
+        }
+        std::optional<ClockOn> early;
+        if (fault == "the 14th" || all) {
+            const QDate last = periodEnd(c);
+            early.emplace(c, QDate(last.year(), last.month(), 14));
+            expected << MonthClose::tooEarlyText(period);
+        }
+        if (all) {
+            SlipBook work(c, SlipKind::work());
+            saveNew(work, slip({{"M1", "G1", 1}}, 0), false);
+            expected << MonthClose(c).check().text();
+        }
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, fault == "operator" || all ? "0001" : "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        if (fault == "unreadable figures" || all) {
+            typeInto(grid, TMonthrollForm::ColWeighed, 1, "abc");
+            typeInto(grid, TMonthrollForm::ColBonus, 2, "1,5");
+            for (int r : {1, 2})
+                expected << MonthClose::amountText(grid->Cells(TMonthrollForm::ColStaff, r),
+                                                   grid->Cells(TMonthrollForm::ColType, r),
+                                                   r == 1 ? MonthClose::weighedCaption()
+                                                          : MonthClose::bonusCaption(),
+                                                   r == 1 ? "abc" : "1,5");
+        }
+        hook.clear();
+        QTest::mouseClick(w.BtnCheck, Qt::LeftButton);
+        if (expected.isEmpty()) {
+            QCOMPARE(hook.texts(), QStringList{TMonthrollForm::checkPassedText()});
+            return;
+        }
+        QCOMPARE(hook.texts(), QStringList{expected.join('\n')});
+        hook.clear();
+        QTest::mouseClick(w.BtnClose, Qt::LeftButton);
+        QCOMPARE(hook.texts(), QStringList{expected.join('\n')});
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
     }
 };
 
