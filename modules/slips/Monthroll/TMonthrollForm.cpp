@@ -34,6 +34,10 @@ QStringList captions()
             QStringLiteral("实发工资")};
 }
 
+// The shade of the row being typed, so that the row is seen whichever of its cells was
+// clicked.
+const QColor TypingRowColor(255, 255, 225);
+
 QString number(double v)
 {
     return QString::number(v, 'g', 17);
@@ -171,6 +175,19 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->OnSelectCell = [this](QObject *, int col, int row, bool &canSelect) {
         canSelect = m_placing || typedCell(col, row);
     };
+    // A click anywhere on a staff row takes the editor to that row: to its bonus when the
+    // bonus is clicked, else to its weighed weight. The header and the totals row leave it.
+    Grid->OnMouseDown = [this](QObject *, Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+                               int y) {
+        const QPoint cell = Grid->MouseCoord(x, y);
+        if (button == Qt::LeftButton && cell.x() >= 0 && staffRow(cell.y()))
+            moveEditor(cell.x() == ColBonus ? ColBonus : ColWeighed, cell.y());
+    };
+    Grid->OnGetCellColor = [this](QObject *, int row, int, TGridDrawState, QBrush &brush,
+                                  TKvFont &) {
+        if (row == Grid->Row() && staffRow(row))
+            brush = QBrush(TypingRowColor);
+    };
     Grid->OnSetEditText = [this](QObject *, int col, int row, const QString &value) {
         cellEdited(col, row, value);
     };
@@ -178,13 +195,12 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->OnClick = [this](QObject *) { editorMoved(); };
     // Leaving the grid for a button leaves the editor over its cell: the value as shown.
     Grid->OnExit = [this](QObject *) { showTyped(Grid->Col(), Grid->Row()); };
-    // Enter takes the typed value: shown at its decimals, selected to be typed over.
+    // Enter takes the figure and goes on to the next row's.
     Grid->OnKeyPress = [this](QObject *, QChar &key) {
         if (key != QChar(13))
             return;
         key = QChar(0);
-        Grid->CommitEditor();
-        showTyped(Grid->Col(), Grid->Row());
+        takeTyped();
     };
     Grid->OnGetAlignment = [](QObject *, int row, int col, TAlignment &a) {
         a = row == 0 ? taCenter : col >= ColOpening ? taRightJustify : taLeftJustify;
@@ -228,8 +244,7 @@ void TMonthrollForm::showEvent(QShowEvent *event)
     });
     // What is typed first is the first weighed weight.
     Grid->setFocus();
-    if (Grid->EditingActive() && Grid->InplaceEditor())
-        Grid->InplaceEditor()->selectAll();
+    selectEditor();
 }
 
 void TMonthrollForm::guarded(const std::function<void()> &command)
@@ -273,7 +288,11 @@ void TMonthrollForm::Refresh()
     LblReproposed->setText(reproposed.isEmpty() ? QString() : reproposedText(reproposed));
     LblReproposed->setVisible(!reproposed.isEmpty());
     m_weighedTyped.fill(false, m_rows.size());
-    Grid->setRowCount(int(m_rows.size()) + 2);
+    {
+        // Fewer rows may take the current cell to the totals row: placeEditor moves it on.
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        Grid->setRowCount(int(m_rows.size()) + 2);
+    }
     for (int i = 0; i < m_rows.size(); ++i)
         showRow(i + 1, m_rows.at(i));
     showTotals();
@@ -281,9 +300,14 @@ void TMonthrollForm::Refresh()
     placeEditor();
 }
 
+bool TMonthrollForm::staffRow(int row) const
+{
+    return row >= 1 && row <= m_rows.size();
+}
+
 bool TMonthrollForm::typedCell(int col, int row) const
 {
-    return (col == ColWeighed || col == ColBonus) && row >= 1 && row <= m_rows.size();
+    return (col == ColWeighed || col == ColBonus) && staffRow(row);
 }
 
 QString TMonthrollForm::typedFormat(int col) const
@@ -302,19 +326,42 @@ void TMonthrollForm::placeEditor()
         return;
     }
     Grid->setOptions(Grid->Options() | goEditing);
-    if (!typedCell(Grid->Col(), Grid->Row())) {
-        // From a code cell or the totals row both coordinates change: let the move pass.
-        const QScopedValueRollback<bool> placing(m_placing, true);
-        Grid->setCol(ColWeighed);
-        Grid->setRow(1);
-    }
+    moveEditor(ColWeighed, 1);
     Grid->setEditingActive(true);
     m_editCell = QPoint(Grid->Col(), Grid->Row());
-    if (TInplaceEdit *editor = Grid->InplaceEditor()) {
-        // The editor only stands on figures: aligned as they are.
+    if (TInplaceEdit *editor = Grid->InplaceEditor()) // it only stands on figures
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->selectAll();
+    selectEditor();
+}
+
+void TMonthrollForm::moveEditor(int col, int row)
+{
+    Grid->CommitEditor();
+    if (QPoint(col, row) == QPoint(Grid->Col(), Grid->Row())) {
+        showTyped(col, row); // taken as a move would take it
+    } else {
+        // From a code cell or the totals row both coordinates change: let the move pass.
+        // The row first: the column then moves within a row that exists.
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        Grid->setRow(row);
+        Grid->setCol(col);
     }
+    selectEditor();
+}
+
+void TMonthrollForm::selectEditor()
+{
+    if (TInplaceEdit *editor = Grid->InplaceEditor(); editor && Grid->EditingActive())
+        editor->selectAll();
+}
+
+void TMonthrollForm::takeTyped()
+{
+    const int col = Grid->Col(), row = Grid->Row();
+    if (!typedCell(col, row))
+        return;
+    // Down the column, the order of weighing; the last row stays, its figure selected.
+    moveEditor(col, typedCell(col, row + 1) ? row + 1 : row);
 }
 
 void TMonthrollForm::editorMoved()
@@ -324,6 +371,8 @@ void TMonthrollForm::editorMoved()
         return;
     const QPoint left = m_editCell;
     m_editCell = now;
+    if (now.y() != left.y())
+        Grid->viewport()->update(); // the shade goes with the row
     showTyped(left.x(), left.y());
 }
 

@@ -67,6 +67,33 @@ QPoint editorCell(TKvStringGrid *grid)
     return grid->model().editorCell();
 }
 
+// Types on the keyboard: into whatever has the focus.
+void keys(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void enter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The first row of a staff member.
+int firstRowOf(TKvStringGrid *grid, const QString &staff)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(TMonthrollForm::ColStaff, r) == staff)
+            return r;
+    return -1;
+}
+
+// The texts of the two typed columns, row by row.
+QStringList typedTexts(TKvStringGrid *grid, int row)
+{
+    return {grid->Cells(TMonthrollForm::ColWeighed, row),
+            grid->Cells(TMonthrollForm::ColBonus, row)};
+}
+
 // The texts of the columns before the figures (codes and names), row by row.
 QStringList codeTexts(TKvStringGrid *grid)
 {
@@ -682,15 +709,23 @@ private slots:
         const QStringList codes = codeTexts(grid);
         for (int r = 1; r < grid->RowCount(); ++r)
             for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col) {
+                // A click on a code or name of a staff row takes the editor to the row's
+                // weighed weight; the totals row leaves it where it stands.
+                const QPoint at = r <= staffRows ? QPoint(weighed, r) : editorCell(grid);
                 clickCell(grid, col, r);
+                QCOMPARE(editorCell(grid), at);
+                if (grid->Cells(TMonthrollForm::ColBooks, at.y()).startsWith('-'))
+                    continue; // typed into, a weight below zero would be refused
+                const QString shown = grid->Cells(weighed, at.y());
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
                 QTest::keyClicks(QApplication::focusWidget(), "X");
                 // What is typed shows where it goes: in the weighed weight the editor is on.
-                QCOMPARE(editorCell(grid), QPoint(weighed, 1));
-                QCOMPARE(grid->Cells(weighed, 1), QStringLiteral("9.70X"));
+                QCOMPARE(grid->Cells(weighed, at.y()), shown + "X");
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+                QCOMPARE(grid->Cells(weighed, at.y()), shown);
             }
         QCOMPARE(codeTexts(grid), codes);
+        clickCell(grid, weighed, 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("X"));
         const struct
         {
@@ -846,6 +881,213 @@ private slots:
         QCOMPARE(grid->Cells(col, 1), shown);
         if (editorCell(grid) == QPoint(col, 1))
             QCOMPARE(editor->text(), shown);
+    }
+
+    // A click anywhere on 李四's row (a code, a name, a figure, once or twice) takes the
+    // editor to his weighed weight, or to his bonus when the bonus is clicked, shades his
+    // row and selects the text: "8" Enter lands there and nowhere else. A click on the
+    // header or the totals row leaves the editor on 张三's weighed weight.
+    void clickTakesEditorToRow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("where"); // "李四", "header", "totals"
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<int>("to"); // the column the editor goes to; -1: it stays
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
+        const struct
+        {
+            const char *name, *where;
+            int col;
+            bool twice;
+            int to;
+        } cases[] = {{"code", "李四", TMonthrollForm::ColStaff, false, weighed},
+                     {"name", "李四", TMonthrollForm::ColStaffName, false, weighed},
+                     {"type name", "李四", TMonthrollForm::ColTypeName, false, weighed},
+                     {"books", "李四", TMonthrollForm::ColBooks, false, weighed},
+                     {"paid", "李四", TMonthrollForm::ColPaid, false, weighed},
+                     {"weighed", "李四", weighed, false, weighed},
+                     {"bonus", "李四", bonus, false, bonus},
+                     {"name twice", "李四", TMonthrollForm::ColStaffName, true, weighed},
+                     {"bonus twice", "李四", bonus, true, bonus},
+                     {"header name", "header", TMonthrollForm::ColStaffName, false, -1},
+                     {"header bonus", "header", bonus, false, -1},
+                     {"totals name", "totals", TMonthrollForm::ColStaffName, false, -1},
+                     {"totals weighed", "totals", weighed, false, -1}};
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const auto &k : cases)
+                row(k.name) << QString::fromUtf8(k.where) << k.col << k.twice << k.to;
+        });
+    }
+    void clickTakesEditorToRow()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, where);
+        QFETCH(int, col);
+        QFETCH(bool, twice);
+        QFETCH(int, to);
+        Month fixture(e);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        const int lisi = firstRowOf(grid, "S02");
+        QVERIFY(lisi > 1);
+        QCOMPARE(grid->Cells(TMonthrollForm::ColStaffName, lisi), QStringLiteral("李四"));
+        const int row = where == "李四" ? lisi : where == "header" ? 0 : grid->RowCount() - 1;
+        const QPoint at = to < 0 ? QPoint(TMonthrollForm::ColWeighed, 1) : QPoint(to, lisi);
+        QStringList before;
+        for (int r = 1; r < grid->RowCount() - 1; ++r)
+            before << typedTexts(grid, r);
+
+        const QPoint point = grid->CellRect(col, row).center();
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QCOMPARE(editorCell(grid), at);
+        QCOMPARE(QPoint(grid->Col(), grid->Row()), at);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->selectedText(), grid->Cells(at.x(), at.y()));
+        // The row being typed is shaded, past its name; the others are not.
+        const QImage shot = grid->viewport()->grab().toImage();
+        auto shade = [&](int r) {
+            const QRect cell = grid->CellRect(TMonthrollForm::ColStaffName, r);
+            return shot.pixelColor(QPoint(cell.right() - 3, cell.center().y()));
+        };
+        const int other = at.y() == 1 ? lisi : 1;
+        QCOMPARE(shade(other), grid->Color());
+        QVERIFY(shade(at.y()) != grid->Color());
+
+        keys("8");
+        enter();
+        QCOMPARE(grid->Cells(at.x(), at.y()), QStringLiteral("8.00"));
+        for (int r = 1; r < grid->RowCount() - 1; ++r)
+            if (r != at.y())
+                QCOMPARE(typedTexts(grid, r), before.mid((r - 1) * 2, 2));
+        QCOMPARE(hook.texts(), QStringList());
+    }
+
+    // Enter takes the figure and goes down the column, the next figure selected: typed
+    // right after opening, "9.7 Enter 8.6 Enter" weighs the first two rows; on the last row
+    // Enter stays. The same down the bonuses. The preview and the settlement the close
+    // writes hold what was typed.
+    void enterGoesDown_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("col");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("weighed") << int(TMonthrollForm::ColWeighed);
+            row("bonus") << int(TMonthrollForm::ColBonus);
+        });
+    }
+    void enterGoesDown()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, col);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        TInplaceEdit *editor = grid->InplaceEditor();
+        const int last = grid->RowCount() - 2;
+        QVERIFY(last >= 3);
+        if (col == TMonthrollForm::ColBonus)
+            clickCell(grid, col, 1);
+        keys("9.7");
+        enter();
+        keys("8.6");
+        enter();
+        QCOMPARE(grid->Cells(col, 1), QStringLiteral("9.70"));
+        QCOMPARE(grid->Cells(col, 2), QStringLiteral("8.60"));
+        QCOMPARE(editorCell(grid), QPoint(col, 3));
+        QCOMPARE(grid->Row(), 3);
+        QCOMPARE(editor->selectedText(), grid->Cells(col, 3));
+        clickCell(grid, col, last);
+        keys("7.5");
+        enter();
+        QCOMPARE(editorCell(grid), QPoint(col, last));
+        QCOMPARE(editor->selectedText(), QStringLiteral("7.50"));
+
+        QStringList previewed;
+        TMonthrollForm::reportWindow() = [&](const ReportGrid &g, bool, QWidget *) {
+            previewed << g.cell(col, 1) << g.cell(col, 2) << g.cell(col, last);
+        };
+        w.BtnPreview->click();
+        TMonthrollForm::reportWindow() = nullptr;
+        QCOMPARE(previewed, (QStringList{"9.70", "8.60", "7.50"}));
+        QStringList keysOf;
+        for (int r : {1, 2, last})
+            keysOf << grid->Cells(TMonthrollForm::ColStaff, r) + '/' +
+                          grid->Cells(TMonthrollForm::ColType, r);
+        w.BtnClose->click();
+        QVERIFY2(
+            hook.lastText().startsWith(TMonthrollForm::closedText(MonthClose::nextPeriod(period))),
+            qPrintable(hook.lastText()));
+        const QString column = col == TMonthrollForm::ColWeighed ? "f_sjzsz" : "f_jfje";
+        QStringList stored;
+        for (const QString &key : keysOf)
+            stored << formatNumber(
+                c.scalar(QStringLiteral("select %1 from tbhj_yggzmxb where f_zq = ? and "
+                                        "f_ygbm = ? and f_lxbm = ?")
+                             .arg(column),
+                         {period, key.section('/', 0, 0), key.section('/', 1)})
+                    .toDouble(),
+                2);
+        QCOMPARE(stored, (QStringList{"9.70", "8.60", "7.50"}));
+    }
+
+    // However the editor arrives on a figure shown as "9.70" (Enter, an arrow, a click on
+    // the row, Enter on the last row), the figure is selected: "8" replaces it.
+    void typedOverOnArrival_data()
+    {
+        TestDatabase::addEngineRows(
+            "way", {"enter", "up", "down", "click on the name", "enter on the last row"});
+    }
+    void typedOverOnArrival()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, way);
+        Month fixture(e);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        const int weighed = TMonthrollForm::ColWeighed;
+        const int last = grid->RowCount() - 2;
+        keys("9.70");
+        enter();
+        keys("9.70");
+        enter();
+        clickCell(grid, weighed, last);
+        keys("9.70");
+        enter(); // stays on the last row
+        int row = last;
+        if (way == "enter") {
+            clickCell(grid, weighed, 1);
+            enter();
+            row = 2;
+        } else if (way == "up") {
+            clickCell(grid, weighed, 3);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            row = 2;
+        } else if (way == "down") {
+            clickCell(grid, weighed, 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            row = 2;
+        } else if (way == "click on the name") {
+            clickCell(grid, TMonthrollForm::ColStaffName, 1);
+            row = 1;
+        }
+        QCOMPARE(editorCell(grid), QPoint(weighed, row));
+        QCOMPARE(grid->Cells(weighed, row), QStringLiteral("9.70"));
+        keys("8");
+        QCOMPARE(grid->Cells(weighed, row), QStringLiteral("8"));
     }
 
     // 检查 lists every refusal 结转 would meet, each in its own text, one a line, in the
