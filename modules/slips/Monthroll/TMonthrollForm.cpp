@@ -124,17 +124,24 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     setObjectName(QStringLiteral("TMonthrollForm"));
     setWindowTitle(title());
 
+    // The commands of the weigh-in (toGrid) give the keyboard back to the grid once done,
+    // whatever they said: typing goes on there, and Space does not run the command again.
     auto button = [this](QPushButton *&b, const char *name, const QString &caption,
-                         void (TMonthrollForm::*slot)()) {
+                         void (TMonthrollForm::*slot)(), bool toGrid) {
         b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, slot, toGrid] {
+            guarded([this, slot] { (this->*slot)(); });
+            if (toGrid)
+                backToGrid();
+        });
     };
-    button(BtnCheck, "BtnCheck", QStringLiteral("检查"), &TMonthrollForm::BtnCheckClick);
-    button(BtnClose, "BtnClose", QStringLiteral("结转"), &TMonthrollForm::BtnCloseClick);
-    button(BtnReopen, "BtnReopen", QStringLiteral("反结转"), &TMonthrollForm::BtnReopenClick);
-    button(BtnPreview, "BtnPreview", QStringLiteral("预览"), &TMonthrollForm::BtnPreviewClick);
-    button(BtnPrint, "BtnPrint", QStringLiteral("打印"), &TMonthrollForm::BtnPrintClick);
+    button(BtnCheck, "BtnCheck", QStringLiteral("检查"), &TMonthrollForm::BtnCheckClick, true);
+    button(BtnClose, "BtnClose", QStringLiteral("结转"), &TMonthrollForm::BtnCloseClick, true);
+    button(BtnReopen, "BtnReopen", QStringLiteral("反结转"), &TMonthrollForm::BtnReopenClick, true);
+    button(BtnPreview, "BtnPreview", QStringLiteral("预览"), &TMonthrollForm::BtnPreviewClick,
+           false);
+    button(BtnPrint, "BtnPrint", QStringLiteral("打印"), &TMonthrollForm::BtnPrintClick, false);
     BtnExit = new QPushButton(QStringLiteral("退出"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
@@ -148,7 +155,7 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     EdtJfdj->setObjectName(QStringLiteral("EdtJfdj"));
     EdtJfdj->setMaximumWidth(80);
     lblRate->setBuddy(EdtJfdj);
-    button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick);
+    button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick, true);
     connect(EdtJfdj, &QLineEdit::returnPressed, BtnRate, &QPushButton::click);
     LblReproposed = new QLabel(this);
     LblReproposed->setObjectName(QStringLiteral("LblReproposed"));
@@ -243,8 +250,7 @@ void TMonthrollForm::showEvent(QShowEvent *event)
         Refresh();
     });
     // What is typed first is the first weighed weight.
-    Grid->setFocus();
-    selectEditor();
+    backToGrid();
 }
 
 void TMonthrollForm::guarded(const std::function<void()> &command)
@@ -362,6 +368,14 @@ void TMonthrollForm::takeTyped()
         return;
     // Down the column, the order of weighing; the last row stays, its figure selected.
     moveEditor(col, typedCell(col, row + 1) ? row + 1 : row);
+}
+
+void TMonthrollForm::backToGrid()
+{
+    if (!m_rows.isEmpty())
+        moveEditor(ColWeighed, staffRow(Grid->Row()) ? Grid->Row() : 1);
+    Grid->setFocus();
+    selectEditor(); // again: taking the focus may have moved the caret
 }
 
 void TMonthrollForm::editorMoved()

@@ -120,6 +120,8 @@ private:
     void selectEditor();
     // Enter: the typed figure taken, and down to the next staff row's cell.
     void takeTyped();
+    // After a command: the keyboard back on the weighed weight of the row the editor is on.
+    void backToGrid();
     // The bonus of row i (from 0) as the rate proposes it.
     double proposedBonus(int i) const;
 

@@ -403,7 +403,9 @@ private slots:
                                                                        : "的奖罚金额“"));
             QVERIFY(refusal.contains("“" + text + "”"));
         }
-        QCOMPARE(w.Grid->Cells(col, row), text); // the cell still shows what was typed
+        // The cell still shows what was typed; a number, at its decimals.
+        QCOMPARE(w.Grid->Cells(col, row),
+                 refusal == MonthClose::negativeWeightText("S01", "L1") ? "-1.00" : text);
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
         // A close called past the window refuses a negative weight as well.
@@ -650,7 +652,7 @@ private slots:
             QTest::keyClick(w.EdtJfdj, Qt::Key_Return);
         else
             w.BtnRate->click();
-        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, typed), QStringLiteral("12"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, typed), QStringLiteral("12.00"));
         if (stored.isEmpty()) {
             QCOMPARE(hook.texts(), QStringList{MonthClose::bonusRateText()});
             QCOMPARE(ReadSysParam(c, "JB_JFDJ"), before);
@@ -1088,6 +1090,73 @@ private slots:
         QCOMPARE(grid->Cells(weighed, row), QStringLiteral("9.70"));
         keys("8");
         QCOMPARE(grid->Cells(weighed, row), QStringLiteral("8"));
+    }
+
+    // After 检查, 结转, 反结转 and 设置单价 (by its button or Enter), said or refused, the
+    // keyboard is back in the grid on the weighed weight of the row it was on (the first
+    // after a refill), selected: typing goes there, not into a button.
+    void backToGridAfterCommand_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("refill");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("检查") << "检查" << false;
+            row("检查 by an operator") << "检查 by an operator" << false;
+            row("设置单价") << "设置单价" << false;
+            row("设置单价 by Enter") << "设置单价 by Enter" << false;
+            row("设置单价 refused") << "设置单价 refused" << false;
+            row("结转") << "结转" << true;
+            row("结转 refused") << "结转 refused" << false;
+            row("反结转") << "反结转" << true;
+            row("反结转 refused") << "反结转 refused" << false;
+        });
+    }
+    void backToGridAfterCommand()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QFETCH(bool, refill);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        std::optional<ClockOn> early;
+        if (command == "结转 refused")
+            early.emplace(c, periodEnd(c).addDays(-1));
+        if (command == "反结转") {
+            MonthClose month(c);
+            month.close(month.currentPeriod(), month.rows(), "0000");
+        }
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, command == "检查 by an operator" ? "0001" : "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        QVERIFY(grid->RowCount() - 2 >= 2);
+        clickCell(grid, TMonthrollForm::ColBonus, 2);
+        QCOMPARE(editorCell(grid), QPoint(TMonthrollForm::ColBonus, 2));
+        hook.clear();
+        if (command.startsWith("设置单价")) {
+            QTest::mouseClick(w.EdtJfdj, Qt::LeftButton);
+            w.EdtJfdj->clear();
+            QTest::keyClicks(w.EdtJfdj, command.endsWith("refused") ? "abc" : "2");
+            if (command.endsWith("Enter"))
+                QTest::keyClick(w.EdtJfdj, Qt::Key_Return);
+            else
+                QTest::mouseClick(w.BtnRate, Qt::LeftButton);
+        } else {
+            QPushButton *button = command.startsWith("检查")   ? w.BtnCheck
+                                  : command.startsWith("结转") ? w.BtnClose
+                                                               : w.BtnReopen;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(hook.texts().isEmpty(), command == "设置单价" || command == "设置单价 by Enter");
+        const int row = refill ? 1 : 2;
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QCOMPARE(editorCell(grid), QPoint(TMonthrollForm::ColWeighed, row));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->selectedText(), grid->Cells(TMonthrollForm::ColWeighed, row));
+        keys("8");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("8"));
     }
 
     // 检查 lists every refusal 结转 would meet, each in its own text, one a line, in the
