@@ -20,10 +20,23 @@
 
 namespace {
 
-const char *const Captions[] = {"员工编码", "员工名称", "材料类型编码", "材料类型名称",
-                                "期初重量", "领料重量", "退料重量", "帐面在手重量",
-                                "实称在手重量", "实际损耗", "计划损耗", "超计划损耗",
-                                "奖罚金额", "应发工资", "实发工资"};
+// The column captions; the two typed columns take theirs from MonthClose, whose refusals
+// name them.
+QStringList captions()
+{
+    return {QStringLiteral("员工编码"),     QStringLiteral("员工名称"),
+            QStringLiteral("材料类型编码"), QStringLiteral("材料类型名称"),
+            QStringLiteral("期初重量"),     QStringLiteral("领料重量"),
+            QStringLiteral("退料重量"),     QStringLiteral("帐面在手重量"),
+            MonthClose::weighedCaption(),   QStringLiteral("实际损耗"),
+            QStringLiteral("计划损耗"),     QStringLiteral("超计划损耗"),
+            MonthClose::bonusCaption(),     QStringLiteral("应发工资"),
+            QStringLiteral("实发工资")};
+}
+
+// The shade of the row being typed, so that the row is seen whichever of its cells was
+// clicked.
+const QColor TypingRowColor(255, 255, 225);
 
 QString number(double v)
 {
@@ -111,17 +124,24 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     setObjectName(QStringLiteral("TMonthrollForm"));
     setWindowTitle(title());
 
+    // The commands of the weigh-in (toGrid) give the keyboard back to the grid once done,
+    // whatever they said: typing goes on there, and Space does not run the command again.
     auto button = [this](QPushButton *&b, const char *name, const QString &caption,
-                         void (TMonthrollForm::*slot)()) {
+                         void (TMonthrollForm::*slot)(), bool toGrid) {
         b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
-        connect(b, &QPushButton::clicked, this, [this, slot] { guarded([this, slot] { (this->*slot)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, slot, toGrid] {
+            guarded([this, slot] { (this->*slot)(); });
+            if (toGrid)
+                backToGrid();
+        });
     };
-    button(BtnCheck, "BtnCheck", QStringLiteral("检查"), &TMonthrollForm::BtnCheckClick);
-    button(BtnClose, "BtnClose", QStringLiteral("结转"), &TMonthrollForm::BtnCloseClick);
-    button(BtnReopen, "BtnReopen", QStringLiteral("反结转"), &TMonthrollForm::BtnReopenClick);
-    button(BtnPreview, "BtnPreview", QStringLiteral("预览"), &TMonthrollForm::BtnPreviewClick);
-    button(BtnPrint, "BtnPrint", QStringLiteral("打印"), &TMonthrollForm::BtnPrintClick);
+    button(BtnCheck, "BtnCheck", QStringLiteral("检查"), &TMonthrollForm::BtnCheckClick, true);
+    button(BtnClose, "BtnClose", QStringLiteral("结转"), &TMonthrollForm::BtnCloseClick, true);
+    button(BtnReopen, "BtnReopen", QStringLiteral("反结转"), &TMonthrollForm::BtnReopenClick, true);
+    button(BtnPreview, "BtnPreview", QStringLiteral("预览"), &TMonthrollForm::BtnPreviewClick,
+           false);
+    button(BtnPrint, "BtnPrint", QStringLiteral("打印"), &TMonthrollForm::BtnPrintClick, false);
     BtnExit = new QPushButton(QStringLiteral("退出"), this);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
@@ -135,7 +155,7 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     EdtJfdj->setObjectName(QStringLiteral("EdtJfdj"));
     EdtJfdj->setMaximumWidth(80);
     lblRate->setBuddy(EdtJfdj);
-    button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick);
+    button(BtnRate, "BtnRate", QStringLiteral("设置单价"), &TMonthrollForm::BtnRateClick, true);
     connect(EdtJfdj, &QLineEdit::returnPressed, BtnRate, &QPushButton::click);
     LblReproposed = new QLabel(this);
     LblReproposed->setObjectName(QStringLiteral("LblReproposed"));
@@ -154,16 +174,26 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->setGrid3D(false);
     Grid->setLineColor(KvColor::clGreen);
     Grid->setReverseLineColor(KvColor::clNavy);
-    QStringList captions;
-    for (const char *c : Captions)
-        captions << QString::fromUtf8(c);
-    Grid->setHCol(captions);
+    Grid->setHCol(captions());
     for (int c = 0; c < ColumnCount; ++c)
         Grid->setColWidths(c, c < ColOpening ? 90 : 84);
     // Only the weighed weight and the bonus of a staff member's row can be typed: the
     // editor goes to no other cell (placeEditor puts it on one of these).
     Grid->OnSelectCell = [this](QObject *, int col, int row, bool &canSelect) {
         canSelect = m_placing || typedCell(col, row);
+    };
+    // A click anywhere on a staff row takes the editor to that row: to its bonus when the
+    // bonus is clicked, else to its weighed weight. The header and the totals row leave it.
+    Grid->OnMouseDown = [this](QObject *, Qt::MouseButton button, Qt::KeyboardModifiers, int x,
+                               int y) {
+        const QPoint cell = Grid->MouseCoord(x, y);
+        if (button == Qt::LeftButton && cell.x() >= 0 && staffRow(cell.y()))
+            moveEditor(cell.x() == ColBonus ? ColBonus : ColWeighed, cell.y());
+    };
+    Grid->OnGetCellColor = [this](QObject *, int row, int, TGridDrawState, QBrush &brush,
+                                  TKvFont &) {
+        if (row == Grid->Row() && staffRow(row))
+            brush = QBrush(TypingRowColor);
     };
     Grid->OnSetEditText = [this](QObject *, int col, int row, const QString &value) {
         cellEdited(col, row, value);
@@ -172,13 +202,12 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->OnClick = [this](QObject *) { editorMoved(); };
     // Leaving the grid for a button leaves the editor over its cell: the value as shown.
     Grid->OnExit = [this](QObject *) { showTyped(Grid->Col(), Grid->Row()); };
-    // Enter takes the typed value: shown at its decimals, selected to be typed over.
+    // Enter takes the figure and goes on to the next row's.
     Grid->OnKeyPress = [this](QObject *, QChar &key) {
         if (key != QChar(13))
             return;
         key = QChar(0);
-        Grid->CommitEditor();
-        showTyped(Grid->Col(), Grid->Row());
+        takeTyped();
     };
     Grid->OnGetAlignment = [](QObject *, int row, int col, TAlignment &a) {
         a = row == 0 ? taCenter : col >= ColOpening ? taRightJustify : taLeftJustify;
@@ -221,9 +250,7 @@ void TMonthrollForm::showEvent(QShowEvent *event)
         Refresh();
     });
     // What is typed first is the first weighed weight.
-    Grid->setFocus();
-    if (Grid->EditingActive() && Grid->InplaceEditor())
-        Grid->InplaceEditor()->selectAll();
+    backToGrid();
 }
 
 void TMonthrollForm::guarded(const std::function<void()> &command)
@@ -267,7 +294,11 @@ void TMonthrollForm::Refresh()
     LblReproposed->setText(reproposed.isEmpty() ? QString() : reproposedText(reproposed));
     LblReproposed->setVisible(!reproposed.isEmpty());
     m_weighedTyped.fill(false, m_rows.size());
-    Grid->setRowCount(int(m_rows.size()) + 2);
+    {
+        // Fewer rows may take the current cell to the totals row: placeEditor moves it on.
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        Grid->setRowCount(int(m_rows.size()) + 2);
+    }
     for (int i = 0; i < m_rows.size(); ++i)
         showRow(i + 1, m_rows.at(i));
     showTotals();
@@ -275,9 +306,14 @@ void TMonthrollForm::Refresh()
     placeEditor();
 }
 
+bool TMonthrollForm::staffRow(int row) const
+{
+    return row >= 1 && row <= m_rows.size();
+}
+
 bool TMonthrollForm::typedCell(int col, int row) const
 {
-    return (col == ColWeighed || col == ColBonus) && row >= 1 && row <= m_rows.size();
+    return (col == ColWeighed || col == ColBonus) && staffRow(row);
 }
 
 QString TMonthrollForm::typedFormat(int col) const
@@ -296,19 +332,50 @@ void TMonthrollForm::placeEditor()
         return;
     }
     Grid->setOptions(Grid->Options() | goEditing);
-    if (!typedCell(Grid->Col(), Grid->Row())) {
-        // From a code cell or the totals row both coordinates change: let the move pass.
-        const QScopedValueRollback<bool> placing(m_placing, true);
-        Grid->setCol(ColWeighed);
-        Grid->setRow(1);
-    }
+    moveEditor(ColWeighed, 1);
     Grid->setEditingActive(true);
     m_editCell = QPoint(Grid->Col(), Grid->Row());
-    if (TInplaceEdit *editor = Grid->InplaceEditor()) {
-        // The editor only stands on figures: aligned as they are.
+    if (TInplaceEdit *editor = Grid->InplaceEditor()) // it only stands on figures
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        editor->selectAll();
+    selectEditor();
+}
+
+void TMonthrollForm::moveEditor(int col, int row)
+{
+    Grid->CommitEditor();
+    if (QPoint(col, row) == QPoint(Grid->Col(), Grid->Row())) {
+        showTyped(col, row); // taken as a move would take it
+    } else {
+        // From a code cell or the totals row both coordinates change: let the move pass.
+        // The row first: the column then moves within a row that exists.
+        const QScopedValueRollback<bool> placing(m_placing, true);
+        Grid->setRow(row);
+        Grid->setCol(col);
     }
+    selectEditor();
+}
+
+void TMonthrollForm::selectEditor()
+{
+    if (TInplaceEdit *editor = Grid->InplaceEditor(); editor && Grid->EditingActive())
+        editor->selectAll();
+}
+
+void TMonthrollForm::takeTyped()
+{
+    const int col = Grid->Col(), row = Grid->Row();
+    if (!typedCell(col, row))
+        return;
+    // Down the column, the order of weighing; the last row stays, its figure selected.
+    moveEditor(col, typedCell(col, row + 1) ? row + 1 : row);
+}
+
+void TMonthrollForm::backToGrid()
+{
+    if (!m_rows.isEmpty())
+        moveEditor(ColWeighed, staffRow(Grid->Row()) ? Grid->Row() : 1);
+    Grid->setFocus();
+    selectEditor(); // again: taking the focus may have moved the caret
 }
 
 void TMonthrollForm::editorMoved()
@@ -318,6 +385,8 @@ void TMonthrollForm::editorMoved()
         return;
     const QPoint left = m_editCell;
     m_editCell = now;
+    if (now.y() != left.y())
+        Grid->viewport()->update(); // the shade goes with the row
     showTyped(left.x(), left.y());
 }
 
@@ -437,35 +506,38 @@ void TMonthrollForm::BtnRateClick()
     showTotals();
 }
 
-bool TMonthrollForm::typedRows(QVector<SettlementRow> &rows)
+QStringList TMonthrollForm::closeRefusals(QVector<SettlementRow> &rows)
 {
+    MonthCheck check;
+    QStringList out = m_month.refusals(m_period, m_operatorCode, check);
+    showDifferences(check);
     rows = m_rows;
+    const int weightDecimals = std::max(0, m_weightFormat.toInt());
     for (int i = 0; i < rows.size(); ++i) {
+        SettlementRow &r = rows[i];
         const QString weighedText = Grid->Cells(ColWeighed, i + 1);
         const QString bonusText = Grid->Cells(ColBonus, i + 1);
         bool okWeight = false, okBonus = false;
         const double weighed = parseNumber(weighedText, &okWeight);
         const double bonus = parseNumber(bonusText, &okBonus);
-        QString refusal;
-        if (!okWeight || !okBonus || !isValidAmount(weighed) || !isValidAmount(bonus))
-            refusal = MonthClose::amountText(rows[i].staff, rows[i].type);
-        else if (weighed < 0 && (m_weighedTyped.at(i) || rows[i].books() >= 0))
-            refusal = MonthClose::negativeWeightText(rows[i].staff, rows[i].type);
-        else if (!KvCellTakesTyped(m_weightFormat, weighedText) ||
-                 !KvCellTakesTyped(QStringLiteral("2"), bonusText))
-            refusal = decimalsText(rows[i].staff, rows[i].type,
-                                   !KvCellTakesTyped(m_weightFormat, weighedText)
-                                       ? std::max(0, m_weightFormat.toInt())
-                                       : 2);
-        if (!refusal.isEmpty()) {
-            Messages::showMessage(refusal, this);
-            return false;
-        }
-        if (m_weighedTyped.at(i) || weighed >= 0) // an untyped weight below zero: the books
-            rows[i].weighed = weighed;
-        rows[i].bonus = bonus;
+        if (!okWeight || !isValidAmount(weighed))
+            out << MonthClose::amountText(r.staff, r.type, MonthClose::weighedCaption(),
+                                          weighedText);
+        else if (weighed < 0 && (m_weighedTyped.at(i) || r.books() >= 0))
+            out << MonthClose::negativeWeightText(r.staff, r.type);
+        else if (!KvCellTakesTyped(m_weightFormat, weighedText))
+            out << decimalsText(r.staff, r.type, weightDecimals);
+        else if (m_weighedTyped.at(i) || weighed >= 0) // an untyped weight below zero: the books
+            r.weighed = weighed;
+        if (!okBonus || !isValidAmount(bonus))
+            out << MonthClose::amountText(r.staff, r.type, MonthClose::bonusCaption(), bonusText);
+        else if (!KvCellTakesTyped(QStringLiteral("2"), bonusText))
+            out << decimalsText(r.staff, r.type, 2);
+        else
+            r.bonus = bonus;
     }
-    return true;
+    out.removeDuplicates(); // one decimals refusal for a row whose two figures have too many
+    return out;
 }
 
 void TMonthrollForm::showDifferences(const MonthCheck &check)
@@ -483,24 +555,17 @@ void TMonthrollForm::showDifferences(const MonthCheck &check)
 
 void TMonthrollForm::BtnCheckClick()
 {
-    const MonthCheck check = m_month.check();
-    showDifferences(check);
-    Messages::showMessage(check.passed() ? checkPassedText() : check.text(), this);
+    QVector<SettlementRow> rows;
+    const QStringList refused = closeRefusals(rows);
+    Messages::showMessage(refused.isEmpty() ? checkPassedText() : refused.join(QLatin1Char('\n')),
+                          this);
 }
 
 void TMonthrollForm::BtnCloseClick()
 {
-    if (!m_month.mayClose(m_operatorCode))
-        throw MonthRefused(MonthClose::notAdministratorText());
-    m_month.refuseClosedBefore(m_period);
-    m_month.refuseEarlyClose(m_period);
-    const MonthCheck check = m_month.check();
-    showDifferences(check);
-    if (!check.passed())
-        throw MonthRefused(check.text());
     QVector<SettlementRow> rows;
-    if (!typedRows(rows))
-        return;
+    if (const QStringList refused = closeRefusals(rows); !refused.isEmpty())
+        throw MonthRefused(refused.join(QLatin1Char('\n')));
     const QString next = MonthClose::nextPeriod(m_period);
     QString confirm = confirmCloseText(m_period, next);
     if (m_month.onLastDay(m_period))

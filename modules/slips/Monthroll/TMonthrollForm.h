@@ -39,11 +39,6 @@ public:
     // Reads the period and the rows again.
     void Refresh();
 
-    // The rows as shown, with the typed weights and bonuses; false (and a message) when a
-    // typed value is not a number, out of bounds, a weight below zero or has more decimals
-    // than its column shows.
-    bool typedRows(QVector<SettlementRow> &rows);
-
     // Grid columns.
     enum Column
     {
@@ -101,6 +96,13 @@ private:
     void showTotals();
     void showDifferences(const MonthCheck &check);
     void cellEdited(int col, int row, const QString &value);
+    // Every refusal 结转 meets now, in its order: the month end's (MonthClose::refusals, the
+    // differences shown below the grid), then each typed figure the close cannot take (no
+    // number or too large, a weight below zero, more decimals than its column shows).
+    // `rows`: the rows with the typed figures read in. 检查 lists the same.
+    QStringList closeRefusals(QVector<SettlementRow> &rows);
+    // Whether `row` is a staff member's (neither the header nor the totals row).
+    bool staffRow(int row) const;
     // Whether (col, row) takes text: the weighed weight or the bonus of a staff row.
     bool typedCell(int col, int row) const;
     // The value format of a typed column: its digit count.
@@ -109,9 +111,17 @@ private:
     void showTyped(int col, int row);
     // The editor has moved: the cell it left shows its number at its decimals.
     void editorMoved();
-    // Puts the editor on a cell that takes text (the first weighed weight when it stands
-    // elsewhere) or, with no staff rows, turns typing off.
+    // Puts the editor on the first weighed weight or, with no staff rows, turns typing off.
     void placeEditor();
+    // Takes the editor to (col, row), a cell that takes text, its text selected to be typed
+    // over.
+    void moveEditor(int col, int row);
+    // Selects the editor's text, so that a figure typed replaces it.
+    void selectEditor();
+    // Enter: the typed figure taken, and down to the next staff row's cell.
+    void takeTyped();
+    // After a command: the keyboard back on the weighed weight of the row the editor is on.
+    void backToGrid();
     // The bonus of row i (from 0) as the rate proposes it.
     double proposedBonus(int i) const;
 

@@ -312,10 +312,11 @@ QString MonthClose::differencesText(int count)
     return QStringLiteral("合计表与单据不符（共%1处），不能结转！请查明原因后再结转。").arg(count);
 }
 
-QString MonthClose::amountText(const QString &staff, const QString &type)
+QString MonthClose::amountText(const QString &staff, const QString &type, const QString &column,
+                               const QString &typed)
 {
-    return QStringLiteral("员工%1材料类型%2的实称重量或奖罚金额无效：必须是绝对值小于1000000000000的数！")
-        .arg(staff, type);
+    return QStringLiteral("员工%1材料类型%2的%3“%4”无效：必须是绝对值小于1000000000000的数！")
+        .arg(staff, type, column, typed);
 }
 
 QString MonthClose::negativeWeightText(const QString &staff, const QString &type)
@@ -392,6 +393,16 @@ QString MonthClose::slipsText()
     return QStringLiteral("已审核单据");
 }
 
+QString MonthClose::weighedCaption()
+{
+    return QStringLiteral("实称在手重量");
+}
+
+QString MonthClose::bonusCaption()
+{
+    return QStringLiteral("奖罚金额");
+}
+
 QString MonthClose::bonusRateParam()
 {
     return QStringLiteral("JB_JFDJ");
@@ -399,18 +410,18 @@ QString MonthClose::bonusRateParam()
 
 QString MonthCheck::text() const
 {
+    QStringList lines;
     if (!unapproved.isEmpty()) {
-        QStringList lines{MonthClose::unapprovedText()};
+        lines << MonthClose::unapprovedText();
         for (const Unapproved &u : unapproved)
             lines << QStringLiteral("%1 %2张：%3")
                          .arg(u.kind)
                          .arg(u.numbers.size())
                          .arg(u.numbers.join(QStringLiteral("，")));
-        return lines.join(QLatin1Char('\n'));
     }
     if (!differences.isEmpty())
-        return MonthClose::differencesText(int(differences.size()));
-    return QString();
+        lines << MonthClose::differencesText(int(differences.size()));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // ---- Periods ----------------------------------------------------------------------------
@@ -443,28 +454,42 @@ bool MonthClose::mayClose(const QString &operatorCode)
     return StaffType(m_conn, operatorCode) == 0;
 }
 
-void MonthClose::refuseEarlyClose(const QString &period)
+bool MonthClose::tooEarly(const QString &period)
 {
-    if (GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd")) < lastDay(period))
-        throw MonthRefused(tooEarlyText(period));
+    return GetServerDate(m_conn).toString(QStringLiteral("yyyyMMdd")) < lastDay(period);
 }
 
-void MonthClose::refuseClosedBefore(const QString &period)
+bool MonthClose::closedBefore(const QString &period)
 {
-    bool closed =
-        m_conn.scalar(QStringLiteral("select count(*) from tbhj_yggzhjb where f_zq = ?"), {period})
-            .toInt() > 0;
+    if (m_conn.scalar(QStringLiteral("select count(*) from tbhj_yggzhjb where f_zq = ?"), {period})
+            .toInt() > 0)
+        return true;
     const QString next = nextPeriod(period);
     for (const TotalsTableInfo &t : totalsTables())
-        if (!closed && t.isMonth())
-            closed =
-                m_conn
-                    .scalar(QStringLiteral("select count(*) from %1 where f_zq = ? and %2 <> 0")
-                                .arg(t.name, t.opening()),
-                            {next})
-                    .toInt() > 0;
-    if (closed)
-        throw MonthRefused(closedBeforeText(period));
+        if (t.isMonth() &&
+            m_conn.scalar(QStringLiteral("select count(*) from %1 where f_zq = ? and %2 <> 0")
+                              .arg(t.name, t.opening()),
+                          {next})
+                    .toInt() > 0)
+            return true;
+    return false;
+}
+
+QStringList MonthClose::refusals(const QString &period, const QString &operatorCode,
+                                 MonthCheck &check)
+{
+    QStringList out;
+    if (!mayClose(operatorCode))
+        out << notAdministratorText();
+    if (closedBefore(period))
+        out << closedBeforeText(period);
+    if (tooEarly(period))
+        out << tooEarlyText(period);
+    check = MonthCheck();
+    checkIn(period, check);
+    if (!check.passed())
+        out << check.text();
+    return out;
 }
 
 bool MonthClose::onLastDay(const QString &period)
@@ -741,8 +766,12 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     if (!mayClose(operatorCode))
         throw MonthRefused(notAdministratorText());
     for (const SettlementRow &t : typed)
-        if (!isValidAmount(t.weighed) || !isValidAmount(t.bonus))
-            throw MonthRefused(amountText(t.staff, t.type));
+        if (!isValidAmount(t.weighed))
+            throw MonthRefused(
+                amountText(t.staff, t.type, weighedCaption(), QString::number(t.weighed)));
+        else if (!isValidAmount(t.bonus))
+            throw MonthRefused(
+                amountText(t.staff, t.type, bonusCaption(), QString::number(t.bonus)));
         // A weight as weighed is never below zero; only books below zero go as they are.
         else if (t.weighed < 0 && t.weighed != t.books())
             throw MonthRefused(negativeWeightText(t.staff, t.type));
@@ -753,12 +782,9 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
     SlipLocks::lockPeriodExclusive(m_conn);
     if (currentPeriod() != period || period.size() != 6)
         throw MonthRefused(periodMovedText());
-    refuseClosedBefore(period);
-    refuseEarlyClose(period);
     MonthCheck check;
-    checkIn(period, check);
-    if (!check.passed())
-        throw MonthRefused(check.text());
+    if (const QStringList refused = refusals(period, operatorCode, check); !refused.isEmpty())
+        throw MonthRefused(refused.join(QLatin1Char('\n')));
 
     QHash<QString, const SettlementRow *> typedRows;
     for (const SettlementRow &t : typed)
@@ -770,8 +796,13 @@ void MonthClose::close(const QString &period, const QVector<SettlementRow> &type
             r.weighed = t->weighed;
             r.bonus = t->bonus;
         }
-        if (!isValidAmount(r.actualLoss()) || !isValidAmount(r.paid()))
-            throw MonthRefused(amountText(r.staff, r.type));
+        // Figures within bounds may still make a loss or pay that is not.
+        if (!isValidAmount(r.actualLoss()))
+            throw MonthRefused(
+                amountText(r.staff, r.type, weighedCaption(), QString::number(r.weighed)));
+        if (!isValidAmount(r.paid()))
+            throw MonthRefused(
+                amountText(r.staff, r.type, bonusCaption(), QString::number(r.bonus)));
         r.weighed = rounded(r.weighed, weightDecimals);
         r.bonus = rounded(r.bonus, MoneyDecimals);
     }

@@ -41,7 +41,7 @@ struct MonthCheck
     QVector<Difference> differences;
 
     bool passed() const { return unapproved.isEmpty() && differences.isEmpty(); }
-    // The refusal: the unapproved slips per kind, or the count of differing amounts.
+    // The refusal: the unapproved slips per kind, then the count of differing amounts.
     QString text() const;
 };
 
@@ -106,14 +106,12 @@ public:
     // Whether the operator may close and reopen (staff type 0).
     bool mayClose(const QString &operatorCode);
 
-    // A period closes on its last day at the earliest, by the system date the slips are
-    // dated with: closed before, no slip could be saved until the calendar reached the new
-    // period. MonthRefused (tooEarlyText) before the last day.
-    void refuseEarlyClose(const QString &period);
-    // A period closed before (its settlement is written, or the next period holds openings a
-    // close carried) is never closed again, whatever the current period says: its openings
-    // would be carried twice. MonthRefused (closedBeforeText).
-    void refuseClosedBefore(const QString &period);
+    // What stands in the way of closing `period` by `operatorCode`, each as the refusal the
+    // close gives, in the order it meets them: the operator no administrator
+    // (notAdministratorText), the period closed before (closedBeforeText), the system date
+    // before the period's last day (tooEarlyText), the check failing (MonthCheck::text; the
+    // check itself in `check`). Empty when nothing does; writes nothing.
+    QStringList refusals(const QString &period, const QString &operatorCode, MonthCheck &check);
     // Whether the system date is the period's last day: the close may go on, but slips are
     // saved again only from the first day of the new period.
     bool onLastDay(const QString &period);
@@ -159,7 +157,10 @@ public:
     static QString periodMovedText();
     static QString unapprovedText();
     static QString differencesText(int count);
-    static QString amountText(const QString &staff, const QString &type);
+    // A weighed weight or bonus (column: weighedCaption or bonusCaption) that is no number or
+    // too large to store, as typed.
+    static QString amountText(const QString &staff, const QString &type, const QString &column,
+                              const QString &typed);
     static QString negativeWeightText(const QString &staff, const QString &type);
     static QString nothingToReopenText();
     static QString nextHasSlipsText(const QString &period);
@@ -173,11 +174,22 @@ public:
     static QString backupFolderText(const QString &path, const QString &why);
     static QString dayRowsText();
     static QString slipsText();
+    // The captions of the two figures typed at the month end.
+    static QString weighedCaption();
+    static QString bonusCaption();
     // The rate parameter's name.
     static QString bonusRateParam();
 
 private:
     void checkIn(const QString &period, MonthCheck &out);
+    // A period closed before (its settlement is written, or the next period holds openings a
+    // close carried) is never closed again, whatever the current period says: its openings
+    // would be carried twice.
+    bool closedBefore(const QString &period);
+    // A period closes on its last day at the earliest, by the system date the slips are
+    // dated with: closed before, no slip could be saved until the calendar reached the new
+    // period.
+    bool tooEarly(const QString &period);
     QVector<SettlementRow> rowsOf(const QString &period);
     // `booked` per row: what the close recorded of it (f_jzjl).
     void writeSettlement(const QString &period, const QVector<SettlementRow> &rows,

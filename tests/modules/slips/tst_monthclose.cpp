@@ -453,12 +453,54 @@ private slots:
         QCOMPARE(month.currentPeriod(), period);
     }
 
+    // On the 14th with an unapproved slip and a hand-edited total, refusals names all three,
+    // each in its own text and in the close's order, and the close refuses with exactly
+    // those lines; an operator is named first. The last day with nothing in the way: none.
+    void refusalsAllAtOnce_data() { TestDatabase::addEngineRows(); }
+    void refusalsAllAtOnce()
+    {
+        QUENDAL_ENGINE(e);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        MonthClose month(c);
+        const QString period = month.currentPeriod();
+        MonthCheck check;
+        QCOMPARE(month.refusals(period, Admin, check), QStringList());
+        QVERIFY(check.passed());
+
+        const QDate last = periodEnd(c);
+        ClockOn clock(c, QDate(last.year(), last.month(), 14));
+        SlipBook work(c, SlipKind::work());
+        const QString number = saveNew(work, slip({{"M1", "G1", 1}}, 0), false);
+        c.execute("update tbhj_matdayweight set f_rkzl = f_rkzl + 1");
+        const QStringList refused = month.refusals(period, Admin, check);
+        QCOMPARE(check.unapproved.size(), 1);
+        QVERIFY(!check.differences.isEmpty());
+        QVERIFY(check.text().endsWith('\n' +
+                                      MonthClose::differencesText(int(check.differences.size()))));
+        QCOMPARE(refused, (QStringList{MonthClose::tooEarlyText(period), check.text()}));
+        QVERIFY(check.text().startsWith(MonthClose::unapprovedText()));
+        QVERIFY(check.text().contains(number));
+        QCOMPARE(month.refusals(period, "0001", check),
+                 (QStringList{MonthClose::notAdministratorText(), MonthClose::tooEarlyText(period),
+                              check.text()}));
+        const QStringList before = snapshot(c);
+        try {
+            month.close(period, month.rows(), Admin);
+            QFAIL("closed on the 14th");
+        } catch (const MonthRefused &r) {
+            QCOMPARE(r.text(), refused.join('\n'));
+        }
+        QCOMPARE(snapshot(c), before);
+    }
+
     // What stands in the way of a close: it says what and writes nothing.
     void closeRefused_data()
     {
-        TestDatabase::addEngineRows("fault", {"unapproved", "month row edited", "day row edited",
-                                              "operator", "period moved", "weighed out of bounds",
-                                              "closed before", "closed before, openings only"});
+        TestDatabase::addEngineRows("fault",
+                                    {"unapproved", "month row edited", "day row edited", "operator",
+                                     "period moved", "weighed out of bounds", "bonus out of bounds",
+                                     "closed before", "closed before, openings only"});
     }
     void closeRefused()
     {
@@ -509,9 +551,14 @@ private slots:
                 c.execute("delete from tbhj_yggzhjb where f_zq = ?", {period});
             c.execute("delete from Tb_WorkLog");
             text = MonthClose::closedBeforeText(period);
-        } else {
+        } else if (fault == "weighed out of bounds") {
             rows[0].weighed = std::numeric_limits<double>::infinity();
-            text = MonthClose::amountText(rows[0].staff, rows[0].type);
+            text = MonthClose::amountText(rows[0].staff, rows[0].type, MonthClose::weighedCaption(),
+                                          "inf");
+        } else {
+            rows[0].bonus = 1e20;
+            text = MonthClose::amountText(rows[0].staff, rows[0].type, MonthClose::bonusCaption(),
+                                          "1e+20");
         }
         const QStringList before = snapshot(c);
         const QString op = fault == "operator" ? QStringLiteral("0001") : Admin;

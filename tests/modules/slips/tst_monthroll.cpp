@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <optional>
 
 using namespace SlipFixture;
 using namespace MonthFixture;
@@ -64,6 +65,33 @@ QPoint editorCell(TKvStringGrid *grid)
     if (!editor || !editor->isVisible())
         return {-1, -1};
     return grid->model().editorCell();
+}
+
+// Types on the keyboard: into whatever has the focus.
+void keys(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void enter()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The first row of a staff member.
+int firstRowOf(TKvStringGrid *grid, const QString &staff)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        if (grid->Cells(TMonthrollForm::ColStaff, r) == staff)
+            return r;
+    return -1;
+}
+
+// The texts of the two typed columns, row by row.
+QStringList typedTexts(TKvStringGrid *grid, int row)
+{
+    return {grid->Cells(TMonthrollForm::ColWeighed, row),
+            grid->Cells(TMonthrollForm::ColBonus, row)};
 }
 
 // The texts of the columns before the figures (codes and names), row by row.
@@ -286,52 +314,64 @@ private slots:
             QVERIFY(w.GridCheck->isVisibleTo(&w));
             QVERIFY(w.GridCheck->RowCount() > 1);
         } else if (fault == "weight")
-            QCOMPARE(hook.lastText(), MonthClose::amountText(w.Grid->Cells(0, 1), w.Grid->Cells(2, 1)));
+            QCOMPARE(hook.lastText(),
+                     MonthClose::amountText(w.Grid->Cells(0, 1), w.Grid->Cells(2, 1),
+                                            MonthClose::weighedCaption(), "10000000000000"));
         else
             QCOMPARE(hook.messages.size(), 1); // only the question
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
     }
 
-    // A typed weight or bonus that is no number, a negative weight or more decimals than the
-    // column shows is refused at 结转, naming staff and type, with the editor still open;
-    // nothing is written.
+    // A typed weight or bonus that is no number or too large to store, a negative weight or
+    // more decimals than the column shows is refused at 结转, naming staff and type (and for
+    // a figure it cannot read, the column and the text as typed), with the editor still
+    // open; nothing is written.
     void typedRefused_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("col");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("refusal");
-        const auto amount = MonthClose::amountText("S01", "L1");
+        QTest::addColumn<QString>("refusal"); // empty: amountText of the column and the text
         const auto negative = MonthClose::negativeWeightText("S01", "L1");
+        const auto decimals = TMonthrollForm::decimalsText("S01", "L1", 2);
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
         const struct
         {
             int col;
             const char *text;
             QString refusal;
-        } cases[] = {{TMonthrollForm::ColWeighed, "abc", amount},
-                     {TMonthrollForm::ColWeighed, "1,5", amount},
-                     {TMonthrollForm::ColWeighed, "nan", amount},
-                     {TMonthrollForm::ColWeighed, "inf", amount},
-                     {TMonthrollForm::ColWeighed, "9.7g", amount},
-                     {TMonthrollForm::ColWeighed, "", amount},
-                     {TMonthrollForm::ColWeighed, "99999999999999999999", amount},
-                     {TMonthrollForm::ColWeighed, "-1", negative},
-                     {TMonthrollForm::ColWeighed, "19.705",
-                      TMonthrollForm::decimalsText("S01", "L1", 2)},
-                     {TMonthrollForm::ColBonus, "abc", amount},
-                     {TMonthrollForm::ColBonus, "1,5", amount},
-                     {TMonthrollForm::ColBonus, "inf", amount},
-                     {TMonthrollForm::ColBonus, "9.7g", amount},
-                     {TMonthrollForm::ColBonus, "99999999999999999999", amount},
-                     {TMonthrollForm::ColBonus, "-3.005",
-                      TMonthrollForm::decimalsText("S01", "L1", 2)}};
+        } cases[] = {{weighed, "abc", {}},
+                     {weighed, "1,5", {}},
+                     {weighed, "nan", {}},
+                     {weighed, "inf", {}},
+                     {weighed, "9.7g", {}},
+                     {weighed, "", {}},
+                     {weighed, "1e20", {}},
+                     {weighed, "99999999999999999999", {}},
+                     {weighed, "-1", negative},
+                     {weighed, "19.705", decimals},
+                     {bonus, "abc", {}},
+                     {bonus, "1,5", {}},
+                     {bonus, "inf", {}},
+                     {bonus, "9.7g", {}},
+                     {bonus, "", {}},
+                     {bonus, "1e20", {}},
+                     {bonus, "99999999999999999999", {}},
+                     {bonus, "-3.005", decimals}};
         TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
-            for (const auto &k : cases)
-                row(QStringLiteral("%1 '%2'")
-                        .arg(k.col == TMonthrollForm::ColWeighed ? "weighed" : "bonus",
-                             QString::fromUtf8(k.text)))
-                    << k.col << QString::fromUtf8(k.text) << k.refusal;
+            for (const auto &k : cases) {
+                const QString text = QString::fromUtf8(k.text);
+                const QString refusal =
+                    !k.refusal.isEmpty()
+                        ? k.refusal
+                        : MonthClose::amountText("S01", "L1",
+                                                 k.col == weighed ? MonthClose::weighedCaption()
+                                                                  : MonthClose::bonusCaption(),
+                                                 text);
+                row(QStringLiteral("%1 '%2'").arg(k.col == weighed ? "weighed" : "bonus", text))
+                    << k.col << text << refusal;
+            }
         });
     }
     void typedRefused()
@@ -353,8 +393,19 @@ private slots:
         QVERIFY(w.Grid->InplaceEditor()->isVisible());
         hook.clear();
         w.BtnClose->click();
-        QCOMPARE(hook.lastText(), refusal);
-        QCOMPARE(w.Grid->Cells(col, row), text); // the cell still shows what was typed
+        // First: a bonus still proposed follows a weight typed too large into a refusal of
+        // its own on the next line.
+        QCOMPARE(hook.lastText().section('\n', 0, 0), refusal);
+        bool readable = false;
+        if (!isValidAmount(parseNumber(text, &readable)) || !readable) {
+            // Named by its column and its text, blank as blank.
+            QVERIFY(refusal.contains(col == TMonthrollForm::ColWeighed ? "的实称在手重量“"
+                                                                       : "的奖罚金额“"));
+            QVERIFY(refusal.contains("“" + text + "”"));
+        }
+        // The cell still shows what was typed; a number, at its decimals.
+        QCOMPARE(w.Grid->Cells(col, row),
+                 refusal == MonthClose::negativeWeightText("S01", "L1") ? "-1.00" : text);
         QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
         QCOMPARE(count(c, "select count(*) from tbhj_yggzhjb"), 0);
         // A close called past the window refuses a negative weight as well.
@@ -601,7 +652,7 @@ private slots:
             QTest::keyClick(w.EdtJfdj, Qt::Key_Return);
         else
             w.BtnRate->click();
-        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, typed), QStringLiteral("12"));
+        QCOMPARE(grid->Cells(TMonthrollForm::ColBonus, typed), QStringLiteral("12.00"));
         if (stored.isEmpty()) {
             QCOMPARE(hook.texts(), QStringList{MonthClose::bonusRateText()});
             QCOMPARE(ReadSysParam(c, "JB_JFDJ"), before);
@@ -660,15 +711,23 @@ private slots:
         const QStringList codes = codeTexts(grid);
         for (int r = 1; r < grid->RowCount(); ++r)
             for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col) {
+                // A click on a code or name of a staff row takes the editor to the row's
+                // weighed weight; the totals row leaves it where it stands.
+                const QPoint at = r <= staffRows ? QPoint(weighed, r) : editorCell(grid);
                 clickCell(grid, col, r);
+                QCOMPARE(editorCell(grid), at);
+                if (grid->Cells(TMonthrollForm::ColBooks, at.y()).startsWith('-'))
+                    continue; // typed into, a weight below zero would be refused
+                const QString shown = grid->Cells(weighed, at.y());
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
                 QTest::keyClicks(QApplication::focusWidget(), "X");
                 // What is typed shows where it goes: in the weighed weight the editor is on.
-                QCOMPARE(editorCell(grid), QPoint(weighed, 1));
-                QCOMPARE(grid->Cells(weighed, 1), QStringLiteral("9.70X"));
+                QCOMPARE(grid->Cells(weighed, at.y()), shown + "X");
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+                QCOMPARE(grid->Cells(weighed, at.y()), shown);
             }
         QCOMPARE(codeTexts(grid), codes);
+        clickCell(grid, weighed, 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("X"));
         const struct
         {
@@ -824,6 +883,344 @@ private slots:
         QCOMPARE(grid->Cells(col, 1), shown);
         if (editorCell(grid) == QPoint(col, 1))
             QCOMPARE(editor->text(), shown);
+    }
+
+    // A click anywhere on 李四's row (a code, a name, a figure, once or twice) takes the
+    // editor to his weighed weight, or to his bonus when the bonus is clicked, shades his
+    // row and selects the text: "8" Enter lands there and nowhere else. A click on the
+    // header or the totals row leaves the editor on 张三's weighed weight.
+    void clickTakesEditorToRow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("where"); // "李四", "header", "totals"
+        QTest::addColumn<int>("col");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<int>("to"); // the column the editor goes to; -1: it stays
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
+        const struct
+        {
+            const char *name, *where;
+            int col;
+            bool twice;
+            int to;
+        } cases[] = {{"code", "李四", TMonthrollForm::ColStaff, false, weighed},
+                     {"name", "李四", TMonthrollForm::ColStaffName, false, weighed},
+                     {"type name", "李四", TMonthrollForm::ColTypeName, false, weighed},
+                     {"books", "李四", TMonthrollForm::ColBooks, false, weighed},
+                     {"paid", "李四", TMonthrollForm::ColPaid, false, weighed},
+                     {"weighed", "李四", weighed, false, weighed},
+                     {"bonus", "李四", bonus, false, bonus},
+                     {"name twice", "李四", TMonthrollForm::ColStaffName, true, weighed},
+                     {"bonus twice", "李四", bonus, true, bonus},
+                     {"header name", "header", TMonthrollForm::ColStaffName, false, -1},
+                     {"header bonus", "header", bonus, false, -1},
+                     {"totals name", "totals", TMonthrollForm::ColStaffName, false, -1},
+                     {"totals weighed", "totals", weighed, false, -1}};
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const auto &k : cases)
+                row(k.name) << QString::fromUtf8(k.where) << k.col << k.twice << k.to;
+        });
+    }
+    void clickTakesEditorToRow()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, where);
+        QFETCH(int, col);
+        QFETCH(bool, twice);
+        QFETCH(int, to);
+        Month fixture(e);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        const int lisi = firstRowOf(grid, "S02");
+        QVERIFY(lisi > 1);
+        QCOMPARE(grid->Cells(TMonthrollForm::ColStaffName, lisi), QStringLiteral("李四"));
+        const int row = where == "李四" ? lisi : where == "header" ? 0 : grid->RowCount() - 1;
+        const QPoint at = to < 0 ? QPoint(TMonthrollForm::ColWeighed, 1) : QPoint(to, lisi);
+        QStringList before;
+        for (int r = 1; r < grid->RowCount() - 1; ++r)
+            before << typedTexts(grid, r);
+
+        const QPoint point = grid->CellRect(col, row).center();
+        if (twice)
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
+        else
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QCOMPARE(editorCell(grid), at);
+        QCOMPARE(QPoint(grid->Col(), grid->Row()), at);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->selectedText(), grid->Cells(at.x(), at.y()));
+        // The row being typed is shaded, past its name; the others are not.
+        const QImage shot = grid->viewport()->grab().toImage();
+        auto shade = [&](int r) {
+            const QRect cell = grid->CellRect(TMonthrollForm::ColStaffName, r);
+            return shot.pixelColor(QPoint(cell.right() - 3, cell.center().y()));
+        };
+        const int other = at.y() == 1 ? lisi : 1;
+        QCOMPARE(shade(other), grid->Color());
+        QVERIFY(shade(at.y()) != grid->Color());
+
+        keys("8");
+        enter();
+        QCOMPARE(grid->Cells(at.x(), at.y()), QStringLiteral("8.00"));
+        for (int r = 1; r < grid->RowCount() - 1; ++r)
+            if (r != at.y())
+                QCOMPARE(typedTexts(grid, r), before.mid((r - 1) * 2, 2));
+        QCOMPARE(hook.texts(), QStringList());
+    }
+
+    // Enter takes the figure and goes down the column, the next figure selected: typed
+    // right after opening, "9.7 Enter 8.6 Enter" weighs the first two rows; on the last row
+    // Enter stays. The same down the bonuses. The preview and the settlement the close
+    // writes hold what was typed.
+    void enterGoesDown_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("col");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("weighed") << int(TMonthrollForm::ColWeighed);
+            row("bonus") << int(TMonthrollForm::ColBonus);
+        });
+    }
+    void enterGoesDown()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, col);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        TInplaceEdit *editor = grid->InplaceEditor();
+        const int last = grid->RowCount() - 2;
+        QVERIFY(last >= 3);
+        if (col == TMonthrollForm::ColBonus)
+            clickCell(grid, col, 1);
+        keys("9.7");
+        enter();
+        keys("8.6");
+        enter();
+        QCOMPARE(grid->Cells(col, 1), QStringLiteral("9.70"));
+        QCOMPARE(grid->Cells(col, 2), QStringLiteral("8.60"));
+        QCOMPARE(editorCell(grid), QPoint(col, 3));
+        QCOMPARE(grid->Row(), 3);
+        QCOMPARE(editor->selectedText(), grid->Cells(col, 3));
+        clickCell(grid, col, last);
+        keys("7.5");
+        enter();
+        QCOMPARE(editorCell(grid), QPoint(col, last));
+        QCOMPARE(editor->selectedText(), QStringLiteral("7.50"));
+
+        QStringList previewed;
+        TMonthrollForm::reportWindow() = [&](const ReportGrid &g, bool, QWidget *) {
+            previewed << g.cell(col, 1) << g.cell(col, 2) << g.cell(col, last);
+        };
+        w.BtnPreview->click();
+        TMonthrollForm::reportWindow() = nullptr;
+        QCOMPARE(previewed, (QStringList{"9.70", "8.60", "7.50"}));
+        QStringList keysOf;
+        for (int r : {1, 2, last})
+            keysOf << grid->Cells(TMonthrollForm::ColStaff, r) + '/' +
+                          grid->Cells(TMonthrollForm::ColType, r);
+        w.BtnClose->click();
+        QVERIFY2(
+            hook.lastText().startsWith(TMonthrollForm::closedText(MonthClose::nextPeriod(period))),
+            qPrintable(hook.lastText()));
+        const QString column = col == TMonthrollForm::ColWeighed ? "f_sjzsz" : "f_jfje";
+        QStringList stored;
+        for (const QString &key : keysOf)
+            stored << formatNumber(
+                c.scalar(QStringLiteral("select %1 from tbhj_yggzmxb where f_zq = ? and "
+                                        "f_ygbm = ? and f_lxbm = ?")
+                             .arg(column),
+                         {period, key.section('/', 0, 0), key.section('/', 1)})
+                    .toDouble(),
+                2);
+        QCOMPARE(stored, (QStringList{"9.70", "8.60", "7.50"}));
+    }
+
+    // However the editor arrives on a figure shown as "9.70" (Enter, an arrow, a click on
+    // the row, Enter on the last row), the figure is selected: "8" replaces it.
+    void typedOverOnArrival_data()
+    {
+        TestDatabase::addEngineRows(
+            "way", {"enter", "up", "down", "click on the name", "enter on the last row"});
+    }
+    void typedOverOnArrival()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, way);
+        Month fixture(e);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        const int weighed = TMonthrollForm::ColWeighed;
+        const int last = grid->RowCount() - 2;
+        keys("9.70");
+        enter();
+        keys("9.70");
+        enter();
+        clickCell(grid, weighed, last);
+        keys("9.70");
+        enter(); // stays on the last row
+        int row = last;
+        if (way == "enter") {
+            clickCell(grid, weighed, 1);
+            enter();
+            row = 2;
+        } else if (way == "up") {
+            clickCell(grid, weighed, 3);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            row = 2;
+        } else if (way == "down") {
+            clickCell(grid, weighed, 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            row = 2;
+        } else if (way == "click on the name") {
+            clickCell(grid, TMonthrollForm::ColStaffName, 1);
+            row = 1;
+        }
+        QCOMPARE(editorCell(grid), QPoint(weighed, row));
+        QCOMPARE(grid->Cells(weighed, row), QStringLiteral("9.70"));
+        keys("8");
+        QCOMPARE(grid->Cells(weighed, row), QStringLiteral("8"));
+    }
+
+    // After 检查, 结转, 反结转 and 设置单价 (by its button or Enter), said or refused, the
+    // keyboard is back in the grid on the weighed weight of the row it was on (the first
+    // after a refill), selected: typing goes there, not into a button.
+    void backToGridAfterCommand_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("refill");
+        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
+            row("检查") << "检查" << false;
+            row("检查 by an operator") << "检查 by an operator" << false;
+            row("设置单价") << "设置单价" << false;
+            row("设置单价 by Enter") << "设置单价 by Enter" << false;
+            row("设置单价 refused") << "设置单价 refused" << false;
+            row("结转") << "结转" << true;
+            row("结转 refused") << "结转 refused" << false;
+            row("反结转") << "反结转" << true;
+            row("反结转 refused") << "反结转 refused" << false;
+        });
+    }
+    void backToGridAfterCommand()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, command);
+        QFETCH(bool, refill);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        std::optional<ClockOn> early;
+        if (command == "结转 refused")
+            early.emplace(c, periodEnd(c).addDays(-1));
+        if (command == "反结转") {
+            MonthClose month(c);
+            month.close(month.currentPeriod(), month.rows(), "0000");
+        }
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, command == "检查 by an operator" ? "0001" : "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        QVERIFY(grid->RowCount() - 2 >= 2);
+        clickCell(grid, TMonthrollForm::ColBonus, 2);
+        QCOMPARE(editorCell(grid), QPoint(TMonthrollForm::ColBonus, 2));
+        hook.clear();
+        if (command.startsWith("设置单价")) {
+            QTest::mouseClick(w.EdtJfdj, Qt::LeftButton);
+            w.EdtJfdj->clear();
+            QTest::keyClicks(w.EdtJfdj, command.endsWith("refused") ? "abc" : "2");
+            if (command.endsWith("Enter"))
+                QTest::keyClick(w.EdtJfdj, Qt::Key_Return);
+            else
+                QTest::mouseClick(w.BtnRate, Qt::LeftButton);
+        } else {
+            QPushButton *button = command.startsWith("检查")   ? w.BtnCheck
+                                  : command.startsWith("结转") ? w.BtnClose
+                                                               : w.BtnReopen;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(hook.texts().isEmpty(), command == "设置单价" || command == "设置单价 by Enter");
+        const int row = refill ? 1 : 2;
+        TInplaceEdit *editor = grid->InplaceEditor();
+        QCOMPARE(editorCell(grid), QPoint(TMonthrollForm::ColWeighed, row));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+        QCOMPARE(editor->selectedText(), grid->Cells(TMonthrollForm::ColWeighed, row));
+        keys("8");
+        QCOMPARE(grid->Cells(TMonthrollForm::ColWeighed, row), QStringLiteral("8"));
+    }
+
+    // 检查 lists every refusal 结转 would meet, each in its own text, one a line, in the
+    // close's order, and says 检查通过 only when none applies; 结转 then refuses with the
+    // same lines and closes nothing. On the 14th it names the date.
+    void checkListsEveryRefusal_data()
+    {
+        TestDatabase::addEngineRows("fault", {"none", "the 14th", "operator", "closed before",
+                                              "unreadable figures", "all at once"});
+    }
+    void checkListsEveryRefusal()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, fault);
+        Month fixture(e);
+        Connection &c = fixture.c;
+        const QString period = MonthClose(c).currentPeriod();
+        const bool all = fault == "all at once";
+        QStringList expected;
+        if (fault == "operator" || all)
+            expected << MonthClose::notAdministratorText();
+        if (fault == "closed before") {
+            MonthClose month(c);
+            month.close(period, month.rows(), "0000");
+            c.execute("update tbSysMsg set f_csz = ? where f_csmc = 'JB_DQNY'", {period});
+            expected << MonthClose::closedBeforeText(period);
+        }
+        std::optional<ClockOn> early;
+        if (fault == "the 14th" || all) {
+            const QDate last = periodEnd(c);
+            early.emplace(c, QDate(last.year(), last.month(), 14));
+            expected << MonthClose::tooEarlyText(period);
+        }
+        if (all) {
+            SlipBook work(c, SlipKind::work());
+            saveNew(work, slip({{"M1", "G1", 1}}, 0), false);
+            expected << MonthClose(c).check().text();
+        }
+        MessageHook hook;
+        hook.defaultAnswer = Messages::IdYes;
+        TMonthrollForm w(c, fault == "operator" || all ? "0001" : "0000");
+        showActive(w);
+        TKvStringGrid *grid = w.Grid;
+        if (fault == "unreadable figures" || all) {
+            typeInto(grid, TMonthrollForm::ColWeighed, 1, "abc");
+            typeInto(grid, TMonthrollForm::ColBonus, 2, "1,5");
+            for (int r : {1, 2})
+                expected << MonthClose::amountText(grid->Cells(TMonthrollForm::ColStaff, r),
+                                                   grid->Cells(TMonthrollForm::ColType, r),
+                                                   r == 1 ? MonthClose::weighedCaption()
+                                                          : MonthClose::bonusCaption(),
+                                                   r == 1 ? "abc" : "1,5");
+        }
+        hook.clear();
+        QTest::mouseClick(w.BtnCheck, Qt::LeftButton);
+        if (expected.isEmpty()) {
+            QCOMPARE(hook.texts(), QStringList{TMonthrollForm::checkPassedText()});
+            return;
+        }
+        QCOMPARE(hook.texts(), QStringList{expected.join('\n')});
+        hook.clear();
+        QTest::mouseClick(w.BtnClose, Qt::LeftButton);
+        QCOMPARE(hook.texts(), QStringList{expected.join('\n')});
+        QCOMPARE(ReadSysParam(c, "JB_DQNY"), period);
     }
 };
 
