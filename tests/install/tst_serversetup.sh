@@ -8,6 +8,11 @@
 # workstations only over TLS; that the client, given the printed settings and TLS
 # required, logs into the database the tool made (LoginProbe); and that the role backs its
 # database up with the tool, which the administrator restores on the server machine.
+# Before anything is made, and on the set-up server without a change, an address this
+# machine does not have (or a name of none of its addresses) is refused, naming it and the
+# machine's addresses; so is a user without sudo, in a sentence. A cluster that started
+# while something held the workstations' address (so it listens on loopback alone) gets
+# no settings printed but the server log's reason.
 # usage: tst_serversetup.sh SCRIPT SERVER_BIN CLIENT_BIN LOGINPROBE
 set -euo pipefail
 script=$1 server_bin=$2 client_bin=$3 probe=$4
@@ -21,7 +26,9 @@ port=$((20000 + $$ % 20000))
 while (: </dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
 work=$(mktemp -d)
 chmod 755 "$work"
+holder=
 cleanup() {
+    [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
     pg_dropcluster --stop "$version" "$cluster" 2>/dev/null || true
     rm -f "/var/log/postgresql/postgresql-$version-$cluster.log"
     rm -rf "$work"
@@ -65,6 +72,54 @@ watch() {
 }
 unwatch() { kill -TERM "$watcher"; wait "$watcher" || true; }
 
+# Refused before anything is made: no cluster, no data folder, no password file.
+nothing_made() {
+    [ -z "$(pg_lsclusters -h | awk -v c="$cluster" '$2 == c')" ] || fail "$1: a cluster was made"
+    [ ! -e "$work/data" ] && [ ! -e "$work/secret" ] || fail "$1: a data folder or password file was made"
+}
+# foreign WHAT ADDRESS [COMMAND...]: the script, run through COMMAND, refuses ADDRESS in a
+# sentence naming it and each address of this machine.
+foreign() {
+    local out a
+    out=$("${@:3}" bash "$script" server "$2" 2>&1) && fail "$1: the script went on: $out"
+    for a in "$2" $(ip -o addr show | awk '!/ scope link / {sub(/\/.*/, "", $4); print $4}'); do
+        grep -qF -- "$a" <<<"$out" || fail "$1: \"$a\" is not named: $out"
+    done
+    echo "$1: $out"
+}
+# Addresses for documentation, which no machine has.
+foreign "an address of another machine" 203.0.113.7
+nothing_made "an address of another machine"
+foreign "a name that resolves to nothing" "qnohost$$.invalid"
+nothing_made "a name that resolves to nothing"
+# A name of other machines, from a hosts file of this test's own.
+printf '203.0.113.9 qworkshop%s\n' $$ >"$work/hosts"
+in_hosts() { unshare -m sh -c 'mount --bind "$0" /etc/hosts && exec "$@"' "$work/hosts" "$@"; }
+if in_hosts getent hosts "qworkshop$$" >/dev/null 2>&1; then
+    foreign "a name of another machine" "qworkshop$$" in_hosts
+    nothing_made "a name of another machine"
+else
+    echo "SKIP: a name of another machine: no mount namespace for a hosts file of the test's own"
+fi
+# A user without sudo, with nothing to build: told so, not "sudo: not found".
+mkdir -p "$work/nosudo" "$work/scripts"
+install -m 0755 "$script" "$work/scripts/quendal"
+IFS=: read -ra dirs <<<"$PATH"
+for d in "${dirs[@]}"; do
+    for f in "$d"/*; do
+        if [ -e "$f" ] && [ "${f##*/}" != sudo ] && [ ! -e "$work/nosudo/${f##*/}" ]; then
+            ln -s "$f" "$work/nosudo/"
+        fi
+    done
+done
+rc=0
+out=$(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env PATH="$work/nosudo" \
+    bash "$work/scripts/quendal" server "$address" 2>&1) || rc=$?
+[ "$rc" != 0 ] && [ "$rc" != 127 ] && grep -q "没有 sudo" <<<"$out" ||
+    fail "without sudo: exit status $rc: $out"
+nothing_made "without sudo"
+echo "without sudo: $out"
+
 watch 1
 first=$(bash "$script" server "$address") || { unwatch; fail "first run: $first"; }
 unwatch
@@ -74,6 +129,8 @@ second=$(bash "$script" server "$address") || { unwatch; fail "second run: $seco
 unwatch
 [ "$(state)" = "$before" ] || fail "the second run changed the server"
 grep -q "创建" <<<"$second" && fail "the second run made something again: $second"
+foreign "an address of another machine, once set up" 203.0.113.7
+[ "$(state)" = "$before" ] || fail "a refused address changed the server"
 
 setting() { sed -n "s/^ *$1：//p" <<<"$second"; }
 server=$(setting 服务器名称) database=$(setting 数据库名称) role=$(setting 数据库用户)
@@ -195,5 +252,27 @@ admin "ALTER DATABASE \"$database\" RENAME TO \"${database}_old\"" && admin "ALT
 [ "$(login "$password" prefer "ALTER TABLE tbsysmsg ADD f_more int; ALTER TABLE tbsysmsg DROP f_more;
                                SELECT f_csz FROM tbsysmsg WHERE f_csmc = 'QUENDAL_COPY'")" = 备份的值 ] ||
     fail "the role cannot work on the restored database"
+
+# Started while a program held the workstations' address, the cluster listens on loopback
+# alone; the program gone, a run with nothing to change prints no settings but the
+# address, the port and the server log's line about it.
+pg_ctlcluster "$version" "$cluster" stop
+perl -MIO::Socket::INET -e '
+    my $s = IO::Socket::INET->new(LocalAddr => $ARGV[0], LocalPort => $ARGV[1], Listen => 16,
+                                  ReuseAddr => 1) or die "listen: $!";
+    while (my $c = $s->accept) { close $c }' "$address" "$port" &
+holder=$!
+for _ in $(seq 100); do (: </dev/tcp/"$address"/$port) 2>/dev/null && break; sleep 0.1; done
+kill -0 "$holder" || fail "the program holding the address did not start"
+pg_ctlcluster "$version" "$cluster" start
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=
+out=$(bash "$script" server "$address" 2>&1) && fail "settings for an address nothing listens on: $out"
+grep -qF "没有在地址 $address 的端口 $port 上接受连接" <<<"$out" || fail "the address is not named: $out"
+grep -qF "\"$address\"" <<<"$out" || fail "the server log's reason is not given: $out"
+grep -q "服务器名称" <<<"$out" && fail "settings printed: $out"
+echo "$out"
+
 echo "$second"
 echo "shared server set up twice; workstation logins pass"
