@@ -19,24 +19,6 @@ const QString administratorNeeded =
                    "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
 const QString createsThroughMaintenance = QStringLiteral(
     "创建和恢复数据库要用可以从这台电脑进入维护数据库 postgres 并创建数据库的登录名。");
-const QString wrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
-const QString noPassword = QStringLiteral(
-    "服务器 %2 要求用户“%1”的密码：请输入密码（命令行上请在终端中运行，或设置 PGPASSWORD）。");
-const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
-const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
-const QString refusedByServer = QStringLiteral(
-    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
-const QString unreachable = QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
-const QString loginFailed = QStringLiteral("无法登录服务器 %1：%2");
-
-// The login name as the server sees it: the one typed, else libpq's own default.
-QString shownUser(const ServerLogin &login)
-{
-    if (!login.FUser.isEmpty())
-        return login.FUser;
-    return qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
-}
-
 } // namespace
 
 ServerConfig ServerLogin::config(const QString &database) const
@@ -66,35 +48,11 @@ bool refusedByRules(const DbError &error)
            message.contains(QLatin1String("permission denied for database"));
 }
 
-QString loginSentence(const ServerLogin &login, const QString &message)
-{
-    const QString user = shownUser(login);
-    const QString server = login.FServer.trimmed();
-    const auto says = [&](const char *text) {
-        return message.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    if (says("password authentication failed"))
-        return wrongPassword.arg(user, server);
-    if (says("no password supplied"))
-        return noPassword.arg(user, server);
-    if (says("role \"") && says("does not exist"))
-        return noSuchUser.arg(user, server);
-    if (says("no pg_hba.conf entry"))
-        return notAllowed.arg(user, server);
-    if (says("pg_hba.conf rejects connection")) {
-        static const QRegularExpression database(QStringLiteral(R"re(database "([^"]*)")re"));
-        return refusedByServer.arg(user, server, database.match(message).captured(1));
-    }
-    if (says("connection refused") || says("could not translate host name") ||
-        says("timeout expired") || says("could not connect") || says("No route to host") ||
-        says("Name or service not known"))
-        return unreachable.arg(server);
-    return loginFailed.arg(server, message);
-}
-
 std::unique_ptr<Connection> connectToCreate(const ServerLogin &login)
 {
-    const QString refused = administratorNeeded.arg(shownUser(login), login.FServer.trimmed());
+    const ServerConfig config = login.config(maintenanceDatabase);
+    const QString refused =
+        administratorNeeded.arg(Connection::loginUser(config), config.ServerName);
     std::unique_ptr<Connection> conn;
     try {
         conn = connectServer(login);
@@ -104,8 +62,9 @@ std::unique_ptr<Connection> connectToCreate(const ServerLogin &login)
         if (refusedByRules(e) && !e.message().contains(QLatin1String("pg_hba.conf")))
             throw AdministratorNeeded(refused);
         if (refusedByRules(e))
-            throw LoginRefused(loginSentence(login, e.message()) + createsThroughMaintenance);
-        throw LoginRefused(loginSentence(login, e.message()));
+            throw LoginRefused(Connection::loginFailure(config, e.message()) +
+                               createsThroughMaintenance);
+        throw LoginRefused(Connection::loginFailure(config, e.message()));
     }
     if (conn && !conn->scalar(QStringLiteral("select rolcreatedb or rolsuper from pg_roles "
                                              "where rolname = current_user"))

@@ -25,8 +25,8 @@ struct ServerLogin
 // connection to the maintenance database. A failure raises DbError.
 std::unique_ptr<Connection> connectServer(const ServerLogin &login);
 
-// A failed login said in a sentence of the tool's own (loginSentence), shown as it stands
-// by the windows and the command line alike.
+// A failed login said in a sentence (Connection::loginFailure), shown as it stands by the
+// windows and the command line alike.
 class LoginRefused : public DbError
 {
 public:
@@ -39,11 +39,6 @@ class AdministratorNeeded : public LoginRefused
 public:
     using LoginRefused::LoginRefused;
 };
-
-// Why a PostgreSQL login failed, in a sentence of the tool's own, from what libpq (or
-// pg_dump and pg_restore, which log in as the tool does) said; the server's words where
-// no sentence fits.
-QString loginSentence(const ServerLogin &login, const QString &message);
 
 // Logs in to the maintenance database to create a database there, as a creation and a
 // restore do (the embedded engine: no connection). A login without the right to reach

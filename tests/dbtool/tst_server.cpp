@@ -17,14 +17,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTextBrowser>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUuid>
 #include <QtTest>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +139,56 @@ int modeOf(const QString &path)
 QString serverProgram()
 {
     return qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server");
+}
+
+struct RunResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built tool in `env`, without a terminal to ask a password on.
+RunResult runServer(const QStringList &arguments,
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(serverProgram(), arguments);
+    p.closeWriteChannel();
+    RunResult r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The name of the system user this process runs as.
+QString systemUser()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+// The test cluster reached through its local socket: "folder:port".
+QString socketServer()
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("show unix_socket_directories").toString().section(',', 0, 0) + ':' +
+           admin.scalar("show port").toString();
+}
+
+bool clusterHasRole(const QString &name)
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("select count(*) from pg_roles where rolname = ?", {name}).toInt() > 0;
 }
 
 } // namespace
@@ -593,6 +645,108 @@ private slots:
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
         QCOMPARE(err, QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。").arg(l.FUser, l.FServer));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+        QVERIFY(!TestDatabase::postgresHas(name));
+    }
+
+    // Without --user the tool logs in as libpq would on its own (PGUSER, else the system
+    // user), and a refusal names that user, whatever USER says.
+    void commandLineNamesTheUserItTried_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("network") << "postgresql"
+                                 << "network";
+        QTest::newRow("socket") << "postgresql"
+                                << "socket";
+    }
+    void commandLineNamesTheUserItTried()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, way);
+        const QString user = systemUser();
+        QString server = loginFor(e).FServer;
+        QString expected = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
+        if (way == "socket") {
+            // Known to the server as the system user, which then finds no role of that name.
+            if (clusterHasRole(user))
+                QSKIP("the system user has a role in the test cluster");
+            server = socketServer();
+            expected = QStringLiteral("服务器 %2 上没有用户“%1”。");
+        }
+        expected = expected.arg(user, server);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("PGUSER");
+        env.remove("PGPASSFILE");
+        env.insert("USER", "somebody_else");
+        env.insert("LOGNAME", "somebody_else");
+        env.insert("PGPASSWORD", "wrong password");
+        const QString name = uniqueName();
+        const RunResult r = runServer({"--create", name, "--server", server}, env);
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.code, 1);
+        QVERIFY(!TestDatabase::postgresHas(name));
+    }
+
+    // Refusals said in sentences, not in the driver's English: an unknown PGSSLMODE, a certificate check without its root certificate, a socket folder that is
+    // not there. {server}, {name} and {file} stand for what the row tries.
+    void commandLineSaysWhy_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *what, const QString &expected) {
+            QTest::newRow(what) << "postgresql" << what << expected;
+        };
+        row("unknown PGSSLMODE",
+            QStringLiteral("环境变量 PGSSLMODE 的值“sometimes”无效：可用的值为 disable、allow、"
+                           "prefer、require、verify-ca、verify-full。"));
+        const QString noRoot =
+            QStringLiteral("PGSSLMODE 为 %1 时要用根证书核对服务器的证书，但根证书文件“{file}”"
+                           "不存在（文件由 PGSSLROOTCERT 指定，未指定时为运行本程序的用户的 "
+                           "~/.postgresql/root.crt）。");
+        row("verify-full, PGSSLROOTCERT", noRoot.arg("verify-full"));
+        row("verify-ca, home folder", noRoot.arg("verify-ca"));
+        row("missing socket folder",
+            QStringLiteral("无法连接服务器 {server}：本机没有文件夹“/no/such/folder”（以“/”开头"
+                           "的服务器名称是本机 PostgreSQL 套接字所在的文件夹）。"));
+    }
+    void commandLineSaysWhy()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const ServerLogin l = loginFor(e);
+        QString server = l.FServer;
+        QString name = uniqueName();
+        QString file;
+        DropDatabase drop{e, name};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (what == "unknown PGSSLMODE") {
+            env.insert("PGSSLMODE", "sometimes");
+        } else if (what.startsWith("verify-full")) {
+            file = dir.filePath("root.crt");
+            env.insert("PGSSLMODE", "verify-full");
+            env.insert("PGSSLROOTCERT", file);
+        } else if (what.startsWith("verify-ca")) {
+            const passwd *pw = ::getpwuid(::geteuid());
+            QVERIFY(pw);
+            file = QFile::decodeName(pw->pw_dir) + "/.postgresql/root.crt";
+            if (QFileInfo::exists(file))
+                QSKIP("this user has a root certificate");
+            env.insert("PGSSLMODE", "verify-ca");
+            env.remove("PGSSLROOTCERT");
+        } else {
+            server = "/no/such/folder";
+        }
+        if (what.startsWith("verify") && server.startsWith('/'))
+            QSKIP("a local socket never uses TLS");
+        expected.replace("{server}", server).replace("{file}", file);
+        const RunResult r =
+            runServer({"--create", name, "--server", server, "--user", l.FUser}, env);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.out, QString());
         QVERIFY(!TestDatabase::postgresHas(name));
     }
 
