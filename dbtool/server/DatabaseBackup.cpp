@@ -38,8 +38,6 @@ const QString targetExists = QStringLiteral("备份文件已存在：%1");
 const QString targetIsFolder =
     QStringLiteral("“%1”是一个文件夹，不能作为备份文件：请给出文件夹中备份文件的名称。");
 const QString sourceNotDatabase = QStringLiteral("“%1”不是数据库文件，或文件已损坏，不能备份。");
-const QString databaseOnServer =
-    QStringLiteral("服务器 %1 上已有数据库“%2”：恢复只建立新的数据库，请换一个名称。");
 const QString fileMissing = QStringLiteral("备份文件不存在：%1");
 const QString fileUnreadable = QStringLiteral("用户“%2”没有读取备份文件“%1”的权限。");
 const QString socketReader = QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户“%1”"
@@ -78,6 +76,8 @@ const QString toolTooOld = QStringLiteral("%1 的版本 %2 低于服务器的版
 const QString dumpTooNew = QStringLiteral("“%1”由更新版本的 pg_dump 生成，"
                                           "请安装更新版本的 postgresql-client 软件包后再恢复。");
 const QString toolFailed = QStringLiteral("%1 执行失败：%2");
+const QString tableUnreadable =
+    QStringLiteral("用户“%1”没有读取数据表 %2 的权限，不能备份数据库“%3”。");
 
 const QByteArray sqliteMagic("SQLite format 3", 16); // with its closing zero byte
 const QByteArray dumpMagic("PGDMP");
@@ -475,10 +475,7 @@ bool DatabaseBackup::serverHas(const QString &database)
 {
     if (!m_server)
         connect();
-    return m_server
-               ->scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
-                        {database})
-               .toInt() > 0;
+    return serverHolds(*m_server, database);
 }
 
 void DatabaseBackup::report(int done, int total) const
@@ -625,6 +622,12 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
         // Logged in as the tool's own session does: a refusal reads as the tool's.
         if (saysLoginFailed(said))
             throw DbError(Connection::loginFailure(m_login.config(database), said));
+        // A login that may read some tables but not all.
+        static const QRegularExpression denied(
+            QStringLiteral(R"(permission denied for table "?([^"\s]+))"));
+        if (const auto m = denied.match(said); m.hasMatch())
+            throw DbError(tableUnreadable.arg(Connection::loginUser(m_login.config(database)),
+                                              m.captured(1), database));
         throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), said));
     }
     addLine(checkingCopy);
@@ -741,7 +744,7 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
 {
     // An existing database is never touched: refused before the file is read.
     if (serverHas(database))
-        throw DbError(databaseOnServer.arg(m_login.FServer.trimmed(), database));
+        throw DbError(DatabaseCreator::existingDatabase(m_login.FServer.trimmed(), database));
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
     const DumpChecked checked = checkDump(pgRestore, file, env);

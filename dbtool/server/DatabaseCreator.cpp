@@ -19,6 +19,20 @@ const QString administratorNeeded =
                    "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
 const QString createsThroughMaintenance = QStringLiteral(
     "创建和恢复数据库要用可以从这台电脑进入维护数据库 postgres 并创建数据库的登录名。");
+const QString databaseExists =
+    QStringLiteral("服务器 %1 上已有数据库“%2”：已有的数据库不会被覆盖，请换一个名称。");
+const QString notIdentifier = QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线"
+                                             "组成，不能以数字开头，最长 63 字节。");
+
+// Why a name cannot be a PostgreSQL database's: not a plain identifier (letters, digits
+// and underscores, not starting with a digit, at most 63 bytes). Empty when it can.
+QString identifierProblem(const QString &database)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^[_\p{L}][_\p{L}\p{Nd}]*$)"));
+    if (!plain.match(database).hasMatch() || database.toUtf8().size() > 63)
+        return notIdentifier.arg(database);
+    return {};
+}
 } // namespace
 
 ServerConfig ServerLogin::config(const QString &database) const
@@ -38,6 +52,14 @@ std::unique_ptr<Connection> connectServer(const ServerLogin &login)
     auto conn = std::make_unique<Connection>();
     conn->open(login.config(maintenanceDatabase));
     return conn;
+}
+
+bool serverHolds(Connection &server, const QString &database)
+{
+    return server
+               .scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
+                       {database})
+               .toInt() > 0;
 }
 
 bool refusedByRules(const DbError &error)
@@ -114,7 +136,7 @@ QString DatabaseCreator::checkInput(const QString &database, const QString &path
     if (readSize(size) <= 0)
         return QStringLiteral("数据库起始容量必须为大于零的整数!");
     if (!embedded)
-        return {};
+        return identifierProblem(database);
     // The name becomes a file name in the chosen folder and must stay inside it.
     if (!plainFileName(database))
         return QStringLiteral("数据库名称不能包含“/”、“\\”、“..”或控制字符！");
@@ -135,13 +157,15 @@ QString DatabaseCreator::databaseFile(const QString &path, const QString &databa
 
 QString DatabaseCreator::quotedIdentifier(const QString &database)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^[_\p{L}][_\p{L}\p{Nd}]*$)"));
-    if (!plain.match(database).hasMatch() || database.toUtf8().size() > 63)
-        throw DbError(QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线组成，"
-                                     "不能以数字开头，最长 63 字节。")
-                          .arg(database));
+    if (const QString problem = identifierProblem(database); !problem.isEmpty())
+        throw DbError(problem);
     // Quoted, the name keeps its letter case, so the client reaches it as typed.
     return '"' + database + '"';
+}
+
+QString DatabaseCreator::existingDatabase(const QString &server, const QString &database)
+{
+    return databaseExists.arg(server, database);
 }
 
 void DatabaseCreator::connect()
@@ -162,7 +186,18 @@ void DatabaseCreator::create(const QString &database, const QString &path, const
             addLine(serverNote);
             if (!m_server)
                 throw DbError(QStringLiteral("未连接到服务器"));
-            m_server->execute(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(database));
+            const QString statement =
+                QStringLiteral("CREATE DATABASE ") + quotedIdentifier(database);
+            try {
+                m_server->execute(statement);
+            } catch (const DbError &e) {
+                // A name taken: said in the sentence a restore says, the server's own words
+                // after it.
+                if (serverHolds(*m_server, database))
+                    throw DbError(existingDatabase(m_login.FServer.trimmed(), database) + '\n' +
+                                  e.message());
+                throw;
+            }
             m_server->close();
             m_conn = std::make_unique<Connection>();
             m_conn->open(m_login.config(database));

@@ -36,6 +36,8 @@ const QString pgNote =
 const QString tables = QStringLiteral("正在创建数据表......");
 const QString done = QStringLiteral("创建完成，请关闭！");
 const QString failed = QStringLiteral("创建失败！");
+const QString existingDatabase =
+    QStringLiteral("服务器 %1 上已有数据库“%2”：已有的数据库不会被覆盖，请换一个名称。");
 
 // The login for an engine: the embedded one, or the test run's PostgreSQL cluster.
 ServerLogin loginFor(const QString &engine)
@@ -261,6 +263,13 @@ private slots:
         QCOMPARE(hook.messages.size(), 1);
         QCOMPARE(hook.messages.at(0).kind, QStringLiteral("error"));
         QVERIFY(!hook.messages.at(0).text.isEmpty());
+        // On PostgreSQL the name taken is said as a restore says it, the server's words after.
+        if (e == QLatin1String("postgresql")) {
+            const QStringList said = hook.messages.at(0).text.split('\n');
+            QCOMPARE(said.first(), existingDatabase.arg(login.FServer, name));
+            QVERIFY2(said.size() > 1 && said.at(1).contains("already exists"),
+                     qPrintable(hook.messages.at(0).text));
+        }
         QCOMPARE(second.lines().first(), creating);
         QCOMPARE(second.lines().last(), failed);
         QVERIFY(!second.lines().contains(tables));
@@ -275,7 +284,8 @@ private slots:
     }
 
     // A name with a blank is a file name on the embedded engine; on PostgreSQL it is not
-    // a plain identifier and is refused before any statement.
+    // a plain identifier and is refused before anything is done, in the window and on the
+    // command line, as the embedded engine refuses a name it cannot take.
     void nameThatIsNoIdentifier_data() { TestDatabase::addEngineRows(); }
     void nameThatIsNoIdentifier()
     {
@@ -290,9 +300,19 @@ private slots:
             QVERIFY(QFileInfo::exists(dir.filePath(name + ".db")));
             return;
         }
-        QCOMPARE(f.lines().last(), failed);
-        QCOMPARE(hook.messages.size(), 1);
-        QVERIFY(hook.messages.at(0).text.contains(name));
+        const QString refused = QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线"
+                                               "组成，不能以数字开头，最长 63 字节。")
+                                    .arg(name);
+        QCOMPARE(hook.texts(), QStringList{refused});
+        QCOMPARE(hook.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY(f.lines().isEmpty());
+        QVERIFY(f.ok->isEnabled());
+
+        const ServerLogin l = loginFor(e);
+        const RunResult r = runServer({"--create", name, "--server", l.FServer, "--user", l.FUser});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err.trimmed(), refused);
+        QCOMPARE(r.out, QString());
         QVERIFY(TestDatabase::postgresHas("postgres"));
         QVERIFY(!TestDatabase::postgresHas(name));
     }
@@ -687,7 +707,8 @@ private slots:
         QVERIFY(!TestDatabase::postgresHas(name));
     }
 
-    // Refusals said in sentences, not in the driver's English: an unknown PGSSLMODE, a certificate check without its root certificate, a socket folder that is
+    // Refusals said in sentences, not in the driver's English: a name taken, an unknown
+    // PGSSLMODE, a certificate check without its root certificate, a socket folder that is
     // not there. {server}, {name} and {file} stand for what the row tries.
     void commandLineSaysWhy_data()
     {
@@ -697,6 +718,7 @@ private slots:
         const auto row = [](const char *what, const QString &expected) {
             QTest::newRow(what) << "postgresql" << what << expected;
         };
+        row("existing database", existingDatabase.arg("{server}", "{name}"));
         row("unknown PGSSLMODE",
             QStringLiteral("环境变量 PGSSLMODE 的值“sometimes”无效：可用的值为 disable、allow、"
                            "prefer、require、verify-ca、verify-full。"));
@@ -722,7 +744,11 @@ private slots:
         QString file;
         DropDatabase drop{e, name};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (what == "unknown PGSSLMODE") {
+        if (what == "existing database") {
+            Connection admin;
+            admin.open(TestDatabase::postgresConfig("postgres"));
+            admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        } else if (what == "unknown PGSSLMODE") {
             env.insert("PGSSLMODE", "sometimes");
         } else if (what.startsWith("verify-full")) {
             file = dir.filePath("root.crt");
@@ -741,10 +767,17 @@ private slots:
         }
         if (what.startsWith("verify") && server.startsWith('/'))
             QSKIP("a local socket never uses TLS");
-        expected.replace("{server}", server).replace("{file}", file);
+        expected.replace("{server}", server).replace("{name}", name).replace("{file}", file);
         const RunResult r =
             runServer({"--create", name, "--server", server, "--user", l.FUser}, env);
         QCOMPARE(r.code, 1);
+        if (what == "existing database") {
+            // The server's own words follow the sentence, as the window shows them.
+            QVERIFY2(r.err.startsWith(expected + '\n') && r.err.contains("already exists"),
+                     qPrintable(r.err));
+            QCOMPARE(r.out.trimmed().split('\n').last(), failed);
+            return;
+        }
         QCOMPARE(r.err.trimmed(), expected);
         QCOMPARE(r.out, QString());
         QVERIFY(!TestDatabase::postgresHas(name));
