@@ -21,17 +21,97 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 const QString OneStatementOnly = QStringLiteral("一次只能执行一条语句：%1");
 const QString TableChangedElsewhere =
     QStringLiteral("数据库的表刚被其他工作站升级，本次操作没有完成，请重新操作。");
+
+// Why a database could not be opened; the client and the tool say the same.
+const QString WrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
+const QString NoPassword = QStringLiteral(
+    "服务器 %2 要求用户“%1”的密码：请输入密码（命令行上请在终端中运行，或设置 PGPASSWORD）。");
+const QString NoSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
+const QString NotAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
+const QString RefusedByServer = QStringLiteral(
+    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
+const QString NoSuchDatabase = QStringLiteral("服务器 %1 上没有数据库“%2”。");
+const QString Unreachable = QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
+const QString UnknownHost =
+    QStringLiteral("找不到服务器 %1：网络上没有这个名称的电脑，请检查服务器名称。");
+const QString NoSocketFolder =
+    QStringLiteral("无法连接服务器 %1：本机没有文件夹“%2”（以“/”开头的服务器名称是本机 PostgreSQL "
+                   "套接字所在的文件夹）。");
+const QString TlsNotOffered =
+    QStringLiteral("无法登录服务器 %1：服务器不提供加密连接（TLS），而设置要求只用加密连接。");
+const QString BadSslMode =
+    QStringLiteral("环境变量 PGSSLMODE 的值“%1”无效：可用的值为 disable、allow、prefer、require、"
+                   "verify-ca、verify-full。");
+const QString NoRootCertificate =
+    QStringLiteral("PGSSLMODE 为 %1 时要用根证书核对服务器的证书，但根证书文件“%2”不存在（文件由 "
+                   "PGSSLROOTCERT 指定，未指定时为运行本程序的用户的 ~/.postgresql/root.crt）。");
+const QString LoginFailed = QStringLiteral("无法登录服务器 %1：%2");
+const QString DatabaseFileMissing = QStringLiteral("数据库文件不存在：%1");
+const QString DatabaseFileUnreadable = QStringLiteral("没有读取数据库文件“%1”的权限。");
+
+// The sslmode a PostgreSQL login of these settings asks libpq for.
+QString sslModeOf(const ServerConfig &config)
+{
+    for (const PgSetting &s : Connection::loginSettings(config))
+        if (qstrcmp(s.keyword, "sslmode") == 0)
+            return s.value;
+    return {};
+}
+
+// The host of a server name "host[:port]".
+QString hostOf(const QString &server)
+{
+    QString host = server.trimmed();
+    if (const int colon = int(host.lastIndexOf(':')); colon > 0)
+        host.truncate(colon);
+    return host;
+}
+
+// What in the settings or the environment keeps a PostgreSQL login from being tried,
+// which libpq would refuse in any case or hide behind another fault: an unknown
+// PGSSLMODE, a certificate check without the root certificate to check against (over the
+// network; a local socket never uses TLS), a socket folder that is not there. Empty when
+// nothing does.
+QString settingsProblem(const ServerConfig &config)
+{
+    static const QStringList sslModes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),    QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString asked = qEnvironmentVariable("PGSSLMODE").trimmed();
+    if (!asked.isEmpty() && !sslModes.contains(asked))
+        return BadSslMode.arg(asked);
+    const QString host = hostOf(config.ServerName);
+    const bool socket = host.startsWith('/');
+    if (socket && !QFileInfo(host).isDir())
+        return NoSocketFolder.arg(config.ServerName.trimmed(), host);
+    const QString sslmode = sslModeOf(config);
+    if (!socket && sslmode.startsWith(QLatin1String("verify-"))) {
+        // Where libpq looks for it: PGSSLROOTCERT, else in the home folder of the user
+        // running the program ("system": the system's own certificates).
+        QString root = qEnvironmentVariable("PGSSLROOTCERT");
+        if (root.isEmpty()) {
+            const passwd *pw = ::getpwuid(::geteuid());
+            root = (pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath()) +
+                   QStringLiteral("/.postgresql/root.crt");
+        }
+        if (root != QLatin1String("system") && !QFileInfo::exists(root))
+            return NoRootCertificate.arg(sslmode, root);
+    }
+    return {};
+}
 
 // libpq takes values as C strings, so a NUL would cut a text short there, while SQLite would
 // keep it. Both engines refuse such a text before anything is written or read.
@@ -302,6 +382,70 @@ QVector<PgSetting> Connection::loginSettings(const ServerConfig &config)
             {"application_name", "PGAPPNAME", applicationName()}};
 }
 
+QString Connection::loginUser(const ServerConfig &config)
+{
+    if (!config.LoginName.isEmpty())
+        return config.LoginName;
+    if (const QString user = qEnvironmentVariable("PGUSER"); !user.isEmpty())
+        return user;
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+QString Connection::noSuchDatabase(const QString &server, const QString &database)
+{
+    return NoSuchDatabase.arg(server, database);
+}
+
+QString Connection::databaseFileProblem(const QString &file)
+{
+    const int error = OwnerOnly::readError(file);
+    if (error == 0)
+        return {};
+    if (OwnerOnly::noRights(error))
+        return DatabaseFileUnreadable.arg(QDir::toNativeSeparators(file));
+    return DatabaseFileMissing.arg(file);
+}
+
+QString Connection::loginFailure(const ServerConfig &config, const QString &message)
+{
+    if (isEmbedded(config.ServerName))
+        return databaseFileProblem(sqliteFilePath(config));
+    if (const QString problem = settingsProblem(config); !problem.isEmpty())
+        return problem;
+    const QString user = loginUser(config);
+    const QString server = config.ServerName.trimmed();
+    const auto says = [&](const char *text) {
+        return message.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (says("password authentication failed"))
+        return WrongPassword.arg(user, server);
+    if (says("no password supplied"))
+        return NoPassword.arg(user, server);
+    if (says("role \"") && says("does not exist"))
+        return NoSuchUser.arg(user, server);
+    static const QRegularExpression missingDatabase(
+        QStringLiteral(R"re(database "([^"]*)" does not exist)re"));
+    if (const auto m = missingDatabase.match(message); m.hasMatch())
+        return NoSuchDatabase.arg(server, m.captured(1));
+    if (says("no pg_hba.conf entry"))
+        return NotAllowed.arg(user, server);
+    if (says("pg_hba.conf rejects connection")) {
+        static const QRegularExpression database(QStringLiteral(R"re(database "([^"]*)")re"));
+        return RefusedByServer.arg(user, server, database.match(message).captured(1));
+    }
+    if (says("server does not support SSL, but SSL was required"))
+        return TlsNotOffered.arg(server);
+    if (says("could not translate host name") || says("Name or service not known") ||
+        says("Temporary failure in name resolution"))
+        return UnknownHost.arg(server);
+    // A socket folder without the server's socket in it says "No such file or directory".
+    if (says("connection refused") || says("timeout expired") || says("could not connect") ||
+        says("No route to host") || says("No such file or directory"))
+        return Unreachable.arg(server);
+    return LoginFailed.arg(server, message);
+}
+
 void Connection::open(const ServerConfig &config, OpenMode mode)
 {
     close();
@@ -315,7 +459,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
         const QString path = sqliteFilePath(config);
         const bool exists = QFileInfo::exists(path);
         if (mode != OpenMode::CreateNew && !exists)
-            throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
+            throw DbError(DatabaseFileMissing.arg(path));
         if (mode == OpenMode::CreateNew && exists)
             throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
         // The per-user data folder is the system's own: made when first needed, and it
@@ -369,6 +513,8 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
         }
     } else {
         m_engine = Engine::Postgres;
+        if (const QString problem = settingsProblem(config); !problem.isEmpty())
+            throw DbError(problem);
         QString host = config.ServerName.trimmed();
         int port = -1;
         const int colon = int(host.lastIndexOf(':'));
@@ -386,7 +532,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
             if (port > 0)
                 db.setPort(port);
             db.setDatabaseName(config.DatabaseName.trimmed());
-            db.setUserName(config.LoginName);
+            db.setUserName(loginUser(config));
             // An empty password leaves libpq's own sources (PGPASSWORD, ~/.pgpass) in charge.
             if (!config.LoginPass.isEmpty())
                 db.setPassword(config.LoginPass);

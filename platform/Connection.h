@@ -164,6 +164,22 @@ public:
     // that they log in alike. TLS as PGSSLMODE asks, else whenever the server offers it;
     // with RequireTls never without it.
     static QVector<PgSetting> loginSettings(const ServerConfig &config);
+    // The login name a PostgreSQL session of these settings uses, and the one its
+    // sentences name: the one given, else libpq's own default (PGUSER, else the name of
+    // the system user running the program). The session and the client programs started
+    // for it are given this name, so that what is tried and what is named agree.
+    static QString loginUser(const ServerConfig &config);
+    // Why opening a database of these settings failed, in a sentence said alike by the
+    // client and the tool, from what the engine said (open()'s message, or that of
+    // pg_dump and pg_restore, which log in as the session does). PostgreSQL: the server's
+    // words where no sentence fits. The embedded engine: what is wrong with the file, or
+    // nothing when the file is not the cause.
+    static QString loginFailure(const ServerConfig &config, const QString &message);
+    // The sentence for a database that the server does not hold.
+    static QString noSuchDatabase(const QString &server, const QString &database);
+    // Why an embedded database file cannot be read, in a sentence: missing, or no right
+    // to read it (also when a folder above it is closed); empty when it can be read.
+    static QString databaseFileProblem(const QString &file);
 
     // A statement that changes data; answers the number of rows it touched.
     int execute(const QString &sql, const QVariantList &values = {});

@@ -64,4 +64,22 @@ void restrictFolder(const QString &folder)
     restrict(folder, 0700);
 }
 
+int readError(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(path.constData(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return ENOENT;
+    if (::access(path.constData(), R_OK) != 0)
+        return errno;
+    return 0;
+}
+
+bool noRights(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
 } // namespace OwnerOnly

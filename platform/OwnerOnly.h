@@ -18,4 +18,11 @@ void restrictDatabase(const QString &file);
 // Restricts an existing folder to its owner (0700), if it is ours.
 void restrictFolder(const QString &folder);
 
+// Why this process cannot read `file`: 0 when it can, EACCES or EPERM when it lacks the
+// rights (a file behind a folder of another user exists all the same), else what reaching
+// it answered (ENOENT also for anything but a plain file).
+int readError(const QString &file);
+// Whether a readError() answer means missing rights rather than a missing file.
+bool noRights(int error);
+
 } // namespace OwnerOnly

@@ -16,7 +16,6 @@
 #include "UntPublic.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -36,6 +35,7 @@ using SetOldApplicationProc = QApplication *(*)();
 const QString disconnectedText = QStringLiteral("服务器的连接被断开，请重新连接。");
 const QString connectedText =
     QStringLiteral("已经连接到数据库“%1”。如要连接其他数据库，请先断开服务器。");
+const QString connectFailed = QStringLiteral("登录失败，请检查服务器设置！");
 
 // Status panels: width and the text they carry at design time.
 struct Panel
@@ -445,8 +445,15 @@ void TFrmMain::ConnectServer()
     if (!MainConnection)
         MainConnection = new Connection;
     MainConnection->close();
+    // Why the database could not be opened, as the tool says it; on a second line.
+    QString cause;
     try {
-        MainConnection->open(config);
+        try {
+            MainConnection->open(config);
+        } catch (const DbError &e) {
+            cause = Connection::loginFailure(config, e.message());
+            throw;
+        }
         Schema::attach(*MainConnection);
         // A database made or restored by an earlier build gets the columns added since.
         Schema::upgrade(*MainConnection);
@@ -471,14 +478,7 @@ void TFrmMain::ConnectServer()
         }
     } catch (const std::exception &) {
         ConnectString.clear();
-        QString text = QStringLiteral("登录失败，请检查服务器设置！");
-        // A missing embedded file is named, so that a database made elsewhere is found.
-        if (Connection::isEmbedded(config.ServerName)) {
-            const QString file = Connection::sqliteFilePath(config);
-            if (!QFileInfo::exists(file))
-                text += QStringLiteral("\n数据库文件不存在：") + file;
-        }
-        Messages::showMessage(text, this);
+        Messages::showMessage(cause.isEmpty() ? connectFailed : connectFailed + '\n' + cause, this);
     }
 }
 

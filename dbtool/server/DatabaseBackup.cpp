@@ -37,12 +37,7 @@ const QString tableLine = QStringLiteral("数据表 %1");
 const QString targetExists = QStringLiteral("备份文件已存在：%1");
 const QString targetIsFolder =
     QStringLiteral("“%1”是一个文件夹，不能作为备份文件：请给出文件夹中备份文件的名称。");
-const QString sourceMissing = QStringLiteral("数据库文件不存在: %1");
-const QString sourceUnreadable = QStringLiteral("没有读取数据库文件“%1”的权限。");
 const QString sourceNotDatabase = QStringLiteral("“%1”不是数据库文件，或文件已损坏，不能备份。");
-const QString noSuchDatabase = QStringLiteral("服务器 %1 上没有数据库“%2”。");
-const QString databaseOnServer =
-    QStringLiteral("服务器 %1 上已有数据库“%2”：恢复只建立新的数据库，请换一个名称。");
 const QString fileMissing = QStringLiteral("备份文件不存在：%1");
 const QString fileUnreadable = QStringLiteral("用户“%2”没有读取备份文件“%1”的权限。");
 const QString socketReader = QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户“%1”"
@@ -81,6 +76,8 @@ const QString toolTooOld = QStringLiteral("%1 的版本 %2 低于服务器的版
 const QString dumpTooNew = QStringLiteral("“%1”由更新版本的 pg_dump 生成，"
                                           "请安装更新版本的 postgresql-client 软件包后再恢复。");
 const QString toolFailed = QStringLiteral("%1 执行失败：%2");
+const QString tableUnreadable =
+    QStringLiteral("用户“%1”没有读取数据表 %2 的权限，不能备份数据库“%3”。");
 
 const QByteArray sqliteMagic("SQLite format 3", 16); // with its closing zero byte
 const QByteArray dumpMagic("PGDMP");
@@ -159,44 +156,12 @@ bool plausibleDumpHead(const QString &file)
     return byte(5) == 1 && byte(6) <= 60 && byte(7) <= 9 && sizeOk && byte(10) == 1;
 }
 
-// Why this process cannot read `file`: 0 when it can, EACCES or EPERM when it lacks the
-// rights (a file behind a folder of another user exists all the same), else what reaching
-// it answered (ENOENT also for anything but a plain file).
-int readError(const QString &file)
-{
-    const QByteArray path = QFile::encodeName(file);
-    struct stat st{};
-    if (::stat(path.constData(), &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return ENOENT;
-    if (::access(path.constData(), R_OK) != 0)
-        return errno;
-    return 0;
-}
-
-bool noRights(int error)
-{
-    return error == EACCES || error == EPERM;
-}
-
 // The name of a system user, or its number when it has none.
 QString userName(uid_t uid)
 {
     if (const passwd *pw = ::getpwuid(uid))
         return QString::fromLocal8Bit(pw->pw_name);
     return QString::number(uid);
-}
-
-// Why the embedded database `file` cannot be read; empty when it can.
-QString sourceProblem(const QString &file)
-{
-    const int error = readError(file);
-    if (error == 0)
-        return {};
-    if (noRights(error))
-        return sourceUnreadable.arg(QDir::toNativeSeparators(file));
-    return sourceMissing.arg(file);
 }
 
 // Why a backup file that exists cannot be read, and by whom. Through the server's local
@@ -321,8 +286,8 @@ QProcessEnvironment toolEnvironment(const ServerLogin &login)
         host.truncate(colon);
     }
     env.insert(QStringLiteral("PGHOST"), host);
-    if (!login.FUser.isEmpty())
-        env.insert(QStringLiteral("PGUSER"), login.FUser);
+    // The name the tool's own session logs in with, also where none was given.
+    env.insert(QStringLiteral("PGUSER"), Connection::loginUser(login.config(QString())));
     if (!login.FPassword.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), login.FPassword);
     // The time limit, TLS and the tool's name, as its own session logs in.
@@ -477,8 +442,9 @@ void DatabaseBackup::connect(const QString &database)
             m_server.reset();
             if (e.message().contains(QLatin1String("does not exist")) &&
                 e.message().contains(QLatin1String("database \"")))
-                throw NoSuchDatabase(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
-            throw LoginRefused(loginSentence(m_login, e.message()));
+                throw NoSuchDatabase(
+                    Connection::noSuchDatabase(m_login.FServer.trimmed(), database));
+            throw LoginRefused(Connection::loginFailure(m_login.config(database), e.message()));
         }
     }
 }
@@ -509,10 +475,7 @@ bool DatabaseBackup::serverHas(const QString &database)
 {
     if (!m_server)
         connect();
-    return m_server
-               ->scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
-                        {database})
-               .toInt() > 0;
+    return serverHolds(*m_server, database);
 }
 
 void DatabaseBackup::report(int done, int total) const
@@ -551,13 +514,13 @@ qint64 DatabaseBackup::backup(const QString &database, const QString &file, bool
     if (!replace && QFileInfo::exists(file))
         throw DbError(targetExists.arg(file));
     if (m_login.embedded()) {
-        if (const QString problem = sourceProblem(database); !problem.isEmpty())
+        if (const QString problem = Connection::databaseFileProblem(database); !problem.isEmpty())
             throw DbError(problem);
     } else {
         if (!m_server)
             connect(database);
         if (!serverHas(database))
-            throw DbError(noSuchDatabase.arg(m_login.FServer.trimmed(), database));
+            throw DbError(Connection::noSuchDatabase(m_login.FServer.trimmed(), database));
     }
     addLine(backingUp);
     try {
@@ -658,7 +621,13 @@ void DatabaseBackup::backupPostgres(const QString &database, const QString &part
             throw DbError(FolderText::diskFull(QDir::toNativeSeparators(QFileInfo(part).absolutePath())));
         // Logged in as the tool's own session does: a refusal reads as the tool's.
         if (saysLoginFailed(said))
-            throw DbError(loginSentence(m_login, said));
+            throw DbError(Connection::loginFailure(m_login.config(database), said));
+        // A login that may read some tables but not all.
+        static const QRegularExpression denied(
+            QStringLiteral(R"(permission denied for table "?([^"\s]+))"));
+        if (const auto m = denied.match(said); m.hasMatch())
+            throw DbError(tableUnreadable.arg(Connection::loginUser(m_login.config(database)),
+                                              m.captured(1), database));
         throw DbError(toolFailed.arg(QStringLiteral("pg_dump"), said));
     }
     addLine(checkingCopy);
@@ -679,7 +648,7 @@ QString DatabaseBackup::restore(const QString &file, const QString &database,
         connect();
     const FileKind kind = fileKind(file);
     if (kind == FileKind::Missing) {
-        if (noRights(readError(file)))
+        if (OwnerOnly::noRights(OwnerOnly::readError(file)))
             throw DbError(unreadableBackup(file, m_login.FServer.trimmed()));
         throw DbError(fileMissing.arg(file));
     }
@@ -775,7 +744,7 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
 {
     // An existing database is never touched: refused before the file is read.
     if (serverHas(database))
-        throw DbError(databaseOnServer.arg(m_login.FServer.trimmed(), database));
+        throw DbError(DatabaseCreator::existingDatabase(m_login.FServer.trimmed(), database));
     const QString pgRestore = toolPath(QStringLiteral("pg_restore"));
     QProcessEnvironment env = toolEnvironment(m_login);
     const DumpChecked checked = checkDump(pgRestore, file, env);
@@ -822,7 +791,7 @@ void DatabaseBackup::restorePostgres(const QString &file, const QString &databas
             if (saysDiskFull(said))
                 throw DbError(serverDiskFull.arg(m_login.FServer.trimmed(), database));
             if (saysLoginFailed(said))
-                throw DbError(loginSentence(m_login, said));
+                throw DbError(Connection::loginFailure(m_login.config(database), said));
             throw DbError(toolFailed.arg(QStringLiteral("pg_restore"), said));
         }
         addLine(checkingRestore);

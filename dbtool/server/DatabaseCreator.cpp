@@ -19,24 +19,20 @@ const QString administratorNeeded =
                    "（可以进入维护数据库 postgres 并创建数据库的登录名）。");
 const QString createsThroughMaintenance = QStringLiteral(
     "创建和恢复数据库要用可以从这台电脑进入维护数据库 postgres 并创建数据库的登录名。");
-const QString wrongPassword = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
-const QString noPassword = QStringLiteral(
-    "服务器 %2 要求用户“%1”的密码：请输入密码（命令行上请在终端中运行，或设置 PGPASSWORD）。");
-const QString noSuchUser = QStringLiteral("服务器 %2 上没有用户“%1”。");
-const QString notAllowed = QStringLiteral("服务器 %2 不允许用户“%1”从这台电脑登录。");
-const QString refusedByServer = QStringLiteral(
-    "服务器 %2 拒绝用户“%1”的这次登录：不允许从这台电脑登录，或不允许登录数据库“%3”。");
-const QString unreachable = QStringLiteral("无法连接服务器 %1：服务器没有运行，或名称、端口不对。");
-const QString loginFailed = QStringLiteral("无法登录服务器 %1：%2");
+const QString databaseExists =
+    QStringLiteral("服务器 %1 上已有数据库“%2”：已有的数据库不会被覆盖，请换一个名称。");
+const QString notIdentifier = QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线"
+                                             "组成，不能以数字开头，最长 63 字节。");
 
-// The login name as the server sees it: the one typed, else libpq's own default.
-QString shownUser(const ServerLogin &login)
+// Why a name cannot be a PostgreSQL database's: not a plain identifier (letters, digits
+// and underscores, not starting with a digit, at most 63 bytes). Empty when it can.
+QString identifierProblem(const QString &database)
 {
-    if (!login.FUser.isEmpty())
-        return login.FUser;
-    return qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
+    static const QRegularExpression plain(QStringLiteral(R"(^[_\p{L}][_\p{L}\p{Nd}]*$)"));
+    if (!plain.match(database).hasMatch() || database.toUtf8().size() > 63)
+        return notIdentifier.arg(database);
+    return {};
 }
-
 } // namespace
 
 ServerConfig ServerLogin::config(const QString &database) const
@@ -58,6 +54,14 @@ std::unique_ptr<Connection> connectServer(const ServerLogin &login)
     return conn;
 }
 
+bool serverHolds(Connection &server, const QString &database)
+{
+    return server
+               .scalar(QStringLiteral("select count(*) from pg_database where datname = ?"),
+                       {database})
+               .toInt() > 0;
+}
+
 bool refusedByRules(const DbError &error)
 {
     const QString message = error.message();
@@ -66,35 +70,11 @@ bool refusedByRules(const DbError &error)
            message.contains(QLatin1String("permission denied for database"));
 }
 
-QString loginSentence(const ServerLogin &login, const QString &message)
-{
-    const QString user = shownUser(login);
-    const QString server = login.FServer.trimmed();
-    const auto says = [&](const char *text) {
-        return message.contains(QLatin1String(text), Qt::CaseInsensitive);
-    };
-    if (says("password authentication failed"))
-        return wrongPassword.arg(user, server);
-    if (says("no password supplied"))
-        return noPassword.arg(user, server);
-    if (says("role \"") && says("does not exist"))
-        return noSuchUser.arg(user, server);
-    if (says("no pg_hba.conf entry"))
-        return notAllowed.arg(user, server);
-    if (says("pg_hba.conf rejects connection")) {
-        static const QRegularExpression database(QStringLiteral(R"re(database "([^"]*)")re"));
-        return refusedByServer.arg(user, server, database.match(message).captured(1));
-    }
-    if (says("connection refused") || says("could not translate host name") ||
-        says("timeout expired") || says("could not connect") || says("No route to host") ||
-        says("Name or service not known"))
-        return unreachable.arg(server);
-    return loginFailed.arg(server, message);
-}
-
 std::unique_ptr<Connection> connectToCreate(const ServerLogin &login)
 {
-    const QString refused = administratorNeeded.arg(shownUser(login), login.FServer.trimmed());
+    const ServerConfig config = login.config(maintenanceDatabase);
+    const QString refused =
+        administratorNeeded.arg(Connection::loginUser(config), config.ServerName);
     std::unique_ptr<Connection> conn;
     try {
         conn = connectServer(login);
@@ -104,8 +84,9 @@ std::unique_ptr<Connection> connectToCreate(const ServerLogin &login)
         if (refusedByRules(e) && !e.message().contains(QLatin1String("pg_hba.conf")))
             throw AdministratorNeeded(refused);
         if (refusedByRules(e))
-            throw LoginRefused(loginSentence(login, e.message()) + createsThroughMaintenance);
-        throw LoginRefused(loginSentence(login, e.message()));
+            throw LoginRefused(Connection::loginFailure(config, e.message()) +
+                               createsThroughMaintenance);
+        throw LoginRefused(Connection::loginFailure(config, e.message()));
     }
     if (conn && !conn->scalar(QStringLiteral("select rolcreatedb or rolsuper from pg_roles "
                                              "where rolname = current_user"))
@@ -155,7 +136,7 @@ QString DatabaseCreator::checkInput(const QString &database, const QString &path
     if (readSize(size) <= 0)
         return QStringLiteral("数据库起始容量必须为大于零的整数!");
     if (!embedded)
-        return {};
+        return identifierProblem(database);
     // The name becomes a file name in the chosen folder and must stay inside it.
     if (!plainFileName(database))
         return QStringLiteral("数据库名称不能包含“/”、“\\”、“..”或控制字符！");
@@ -176,13 +157,15 @@ QString DatabaseCreator::databaseFile(const QString &path, const QString &databa
 
 QString DatabaseCreator::quotedIdentifier(const QString &database)
 {
-    static const QRegularExpression plain(QStringLiteral(R"(^[_\p{L}][_\p{L}\p{Nd}]*$)"));
-    if (!plain.match(database).hasMatch() || database.toUtf8().size() > 63)
-        throw DbError(QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线组成，"
-                                     "不能以数字开头，最长 63 字节。")
-                          .arg(database));
+    if (const QString problem = identifierProblem(database); !problem.isEmpty())
+        throw DbError(problem);
     // Quoted, the name keeps its letter case, so the client reaches it as typed.
     return '"' + database + '"';
+}
+
+QString DatabaseCreator::existingDatabase(const QString &server, const QString &database)
+{
+    return databaseExists.arg(server, database);
 }
 
 void DatabaseCreator::connect()
@@ -203,7 +186,18 @@ void DatabaseCreator::create(const QString &database, const QString &path, const
             addLine(serverNote);
             if (!m_server)
                 throw DbError(QStringLiteral("未连接到服务器"));
-            m_server->execute(QStringLiteral("CREATE DATABASE ") + quotedIdentifier(database));
+            const QString statement =
+                QStringLiteral("CREATE DATABASE ") + quotedIdentifier(database);
+            try {
+                m_server->execute(statement);
+            } catch (const DbError &e) {
+                // A name taken: said in the sentence a restore says, the server's own words
+                // after it.
+                if (serverHolds(*m_server, database))
+                    throw DbError(existingDatabase(m_login.FServer.trimmed(), database) + '\n' +
+                                  e.message());
+                throw;
+            }
             m_server->close();
             m_conn = std::make_unique<Connection>();
             m_conn->open(m_login.config(database));

@@ -25,8 +25,8 @@ struct ServerLogin
 // connection to the maintenance database. A failure raises DbError.
 std::unique_ptr<Connection> connectServer(const ServerLogin &login);
 
-// A failed login said in a sentence of the tool's own (loginSentence), shown as it stands
-// by the windows and the command line alike.
+// A failed login said in a sentence (Connection::loginFailure), shown as it stands by the
+// windows and the command line alike.
 class LoginRefused : public DbError
 {
 public:
@@ -40,17 +40,16 @@ public:
     using LoginRefused::LoginRefused;
 };
 
-// Why a PostgreSQL login failed, in a sentence of the tool's own, from what libpq (or
-// pg_dump and pg_restore, which log in as the tool does) said; the server's words where
-// no sentence fits.
-QString loginSentence(const ServerLogin &login, const QString &message);
-
 // Logs in to the maintenance database to create a database there, as a creation and a
 // restore do (the embedded engine: no connection). A login without the right to reach
 // that database or to create databases raises AdministratorNeeded before anything is
 // done; one that the server's pg_hba.conf keeps out of it (from this computer, or that
 // database) is told so, as the other commands tell it; any other failure LoginRefused.
 std::unique_ptr<Connection> connectToCreate(const ServerLogin &login);
+
+// Whether the PostgreSQL server of `server` (a connection to any of its databases) holds
+// the database `database`.
+bool serverHolds(Connection &server, const QString &database);
 
 // Whether a failed PostgreSQL login was refused by the server's rules for this login and
 // database (pg_hba.conf, or no right to connect to the database), not by its password or
@@ -71,7 +70,8 @@ public:
     // The input checks in their order; answers the message of the first that fails,
     // or an empty text when the input may be used. On the embedded engine the name must
     // be a plain file name and the path an existing folder given in full (the per-user
-    // data folder is made when first needed).
+    // data folder is made when first needed); on PostgreSQL a plain identifier
+    // (quotedIdentifier).
     static QString checkInput(const QString &database, const QString &path, const QString &size,
                               bool embedded);
     // Whether a name can be a file name on its own: no "/", "\", ".." or control character.
@@ -84,6 +84,9 @@ public:
     // (letters, digits and underscores, not starting with a digit, at most 63 bytes) is
     // refused with DbError, so that nothing typed becomes part of the statement.
     static QString quotedIdentifier(const QString &database);
+    // The sentence for a name already taken on the server, said by a creation and a
+    // restore alike.
+    static QString existingDatabase(const QString &server, const QString &database);
 
     // The memo's lines meant for the window: the last one after a creation, and the note
     // that a server keeps its own files.

@@ -118,7 +118,8 @@ void TFrmConnection::BtnOkClick()
         // reach its own (a workshop's role backs it up): it goes on, and each window logs
         // in where its work is. Any other failure: the window stays for another try.
         if (!refusedByRules(e)) {
-            Messages::showError(loginSentence(login, e.message()), this);
+            Messages::showError(Connection::loginFailure(login.config(QString()), e.message()),
+                                this);
             return;
         }
     }

@@ -967,10 +967,12 @@ private slots:
             QCOMPARE(everyTable({".", "Quendal", {}, {}}), everyTable(db.config()));
         }
 
-        // A name the new database cannot have: refused before anything is made.
+        // A name the new database cannot have: refused before anything is made, on either
+        // engine with the usage's exit code.
         const QString bad = isPg(e) ? QStringLiteral("1abc") : QStringLiteral("a/b");
         r = runServer(QStringList{"--restore", file, "--as", bad, "--path", dir.path()} + login);
-        QCOMPARE(r.code, isPg(e) ? 1 : 2);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(isPg(e) ? bad : QStringLiteral("“..”")), qPrintable(r.err));
         if (isPg(e))
             QVERIFY(!TestDatabase::postgresHas(bad));
@@ -1182,6 +1184,33 @@ private slots:
             runServer(QStringList{"--backup", sourceOf(e, db), "--to", next} + loginArguments(e));
         QCOMPARE(r.code, 0);
         QCOMPARE(entries(folder), QStringList{QFileInfo(next).fileName()});
+    }
+
+    // A login that may not read one of the tables: the backup names the table and the
+    // user, not pg_dump's English, and leaves no file.
+    void backupWithoutReadRight_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    void backupWithoutReadRight()
+    {
+        QUENDAL_ENGINE(e);
+        QTemporaryDir dir;
+        WorkshopRole role(false);
+        TestDatabase db(e);
+        role.mayRead(db);
+        db.conn().execute(QStringLiteral("REVOKE SELECT ON tbsysmsg FROM ") + role.name);
+        const QString file = dir.filePath("x.dump");
+        const RunResult r =
+            runServer(QStringList{"--backup", sourceOf(e, db), "--to", file} + role.arguments(), {},
+                      role.password);
+        QCOMPARE(r.err.trimmed(),
+                 QStringLiteral("用户“%1”没有读取数据表 tbsysmsg 的权限，不能备份数据库“%2”。")
+                     .arg(role.name, sourceOf(e, db)));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out.trimmed().split('\n').last(), backupFailed);
+        QCOMPARE(entries(dir.path()), QStringList());
     }
 
     // The workshop's role, kept out of the maintenance database, backs up its own database

@@ -17,14 +17,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTextBrowser>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QUuid>
 #include <QtTest>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +36,8 @@ const QString pgNote =
 const QString tables = QStringLiteral("正在创建数据表......");
 const QString done = QStringLiteral("创建完成，请关闭！");
 const QString failed = QStringLiteral("创建失败！");
+const QString existingDatabase =
+    QStringLiteral("服务器 %1 上已有数据库“%2”：已有的数据库不会被覆盖，请换一个名称。");
 
 // The login for an engine: the embedded one, or the test run's PostgreSQL cluster.
 ServerLogin loginFor(const QString &engine)
@@ -139,6 +143,56 @@ QString serverProgram()
     return qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server");
 }
 
+struct RunResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built tool in `env`, without a terminal to ask a password on.
+RunResult runServer(const QStringList &arguments,
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(serverProgram(), arguments);
+    p.closeWriteChannel();
+    RunResult r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// The name of the system user this process runs as.
+QString systemUser()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+// The test cluster reached through its local socket: "folder:port".
+QString socketServer()
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("show unix_socket_directories").toString().section(',', 0, 0) + ':' +
+           admin.scalar("show port").toString();
+}
+
+bool clusterHasRole(const QString &name)
+{
+    Connection admin;
+    admin.open(TestDatabase::postgresConfig(QStringLiteral("postgres")));
+    return admin.scalar("select count(*) from pg_roles where rolname = ?", {name}).toInt() > 0;
+}
+
 } // namespace
 
 class TstServer : public QObject
@@ -209,6 +263,13 @@ private slots:
         QCOMPARE(hook.messages.size(), 1);
         QCOMPARE(hook.messages.at(0).kind, QStringLiteral("error"));
         QVERIFY(!hook.messages.at(0).text.isEmpty());
+        // On PostgreSQL the name taken is said as a restore says it, the server's words after.
+        if (e == QLatin1String("postgresql")) {
+            const QStringList said = hook.messages.at(0).text.split('\n');
+            QCOMPARE(said.first(), existingDatabase.arg(login.FServer, name));
+            QVERIFY2(said.size() > 1 && said.at(1).contains("already exists"),
+                     qPrintable(hook.messages.at(0).text));
+        }
         QCOMPARE(second.lines().first(), creating);
         QCOMPARE(second.lines().last(), failed);
         QVERIFY(!second.lines().contains(tables));
@@ -223,7 +284,8 @@ private slots:
     }
 
     // A name with a blank is a file name on the embedded engine; on PostgreSQL it is not
-    // a plain identifier and is refused before any statement.
+    // a plain identifier and is refused before anything is done, in the window and on the
+    // command line, as the embedded engine refuses a name it cannot take.
     void nameThatIsNoIdentifier_data() { TestDatabase::addEngineRows(); }
     void nameThatIsNoIdentifier()
     {
@@ -238,9 +300,19 @@ private slots:
             QVERIFY(QFileInfo::exists(dir.filePath(name + ".db")));
             return;
         }
-        QCOMPARE(f.lines().last(), failed);
-        QCOMPARE(hook.messages.size(), 1);
-        QVERIFY(hook.messages.at(0).text.contains(name));
+        const QString refused = QStringLiteral("数据库名称“%1”不可用：名称只能由字母、数字和下划线"
+                                               "组成，不能以数字开头，最长 63 字节。")
+                                    .arg(name);
+        QCOMPARE(hook.texts(), QStringList{refused});
+        QCOMPARE(hook.messages.at(0).kind, QStringLiteral("show"));
+        QVERIFY(f.lines().isEmpty());
+        QVERIFY(f.ok->isEnabled());
+
+        const ServerLogin l = loginFor(e);
+        const RunResult r = runServer({"--create", name, "--server", l.FServer, "--user", l.FUser});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err.trimmed(), refused);
+        QCOMPARE(r.out, QString());
         QVERIFY(TestDatabase::postgresHas("postgres"));
         QVERIFY(!TestDatabase::postgresHas(name));
     }
@@ -593,6 +665,121 @@ private slots:
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
         QCOMPARE(err, QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。").arg(l.FUser, l.FServer));
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+        QVERIFY(!TestDatabase::postgresHas(name));
+    }
+
+    // Without --user the tool logs in as libpq would on its own (PGUSER, else the system
+    // user), and a refusal names that user, whatever USER says.
+    void commandLineNamesTheUserItTried_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("way");
+        QTest::newRow("network") << "postgresql"
+                                 << "network";
+        QTest::newRow("socket") << "postgresql"
+                                << "socket";
+    }
+    void commandLineNamesTheUserItTried()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, way);
+        const QString user = systemUser();
+        QString server = loginFor(e).FServer;
+        QString expected = QStringLiteral("用户“%1”的密码不对，无法登录服务器 %2。");
+        if (way == "socket") {
+            // Known to the server as the system user, which then finds no role of that name.
+            if (clusterHasRole(user))
+                QSKIP("the system user has a role in the test cluster");
+            server = socketServer();
+            expected = QStringLiteral("服务器 %2 上没有用户“%1”。");
+        }
+        expected = expected.arg(user, server);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("PGUSER");
+        env.remove("PGPASSFILE");
+        env.insert("USER", "somebody_else");
+        env.insert("LOGNAME", "somebody_else");
+        env.insert("PGPASSWORD", "wrong password");
+        const QString name = uniqueName();
+        const RunResult r = runServer({"--create", name, "--server", server}, env);
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.code, 1);
+        QVERIFY(!TestDatabase::postgresHas(name));
+    }
+
+    // Refusals said in sentences, not in the driver's English: a name taken, an unknown
+    // PGSSLMODE, a certificate check without its root certificate, a socket folder that is
+    // not there. {server}, {name} and {file} stand for what the row tries.
+    void commandLineSaysWhy_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *what, const QString &expected) {
+            QTest::newRow(what) << "postgresql" << what << expected;
+        };
+        row("existing database", existingDatabase.arg("{server}", "{name}"));
+        row("unknown PGSSLMODE",
+            QStringLiteral("环境变量 PGSSLMODE 的值“sometimes”无效：可用的值为 disable、allow、"
+                           "prefer、require、verify-ca、verify-full。"));
+        const QString noRoot =
+            QStringLiteral("PGSSLMODE 为 %1 时要用根证书核对服务器的证书，但根证书文件“{file}”"
+                           "不存在（文件由 PGSSLROOTCERT 指定，未指定时为运行本程序的用户的 "
+                           "~/.postgresql/root.crt）。");
+        row("verify-full, PGSSLROOTCERT", noRoot.arg("verify-full"));
+        row("verify-ca, home folder", noRoot.arg("verify-ca"));
+        row("missing socket folder",
+            QStringLiteral("无法连接服务器 {server}：本机没有文件夹“/no/such/folder”（以“/”开头"
+                           "的服务器名称是本机 PostgreSQL 套接字所在的文件夹）。"));
+    }
+    void commandLineSaysWhy()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const ServerLogin l = loginFor(e);
+        QString server = l.FServer;
+        QString name = uniqueName();
+        QString file;
+        DropDatabase drop{e, name};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (what == "existing database") {
+            Connection admin;
+            admin.open(TestDatabase::postgresConfig("postgres"));
+            admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        } else if (what == "unknown PGSSLMODE") {
+            env.insert("PGSSLMODE", "sometimes");
+        } else if (what.startsWith("verify-full")) {
+            file = dir.filePath("root.crt");
+            env.insert("PGSSLMODE", "verify-full");
+            env.insert("PGSSLROOTCERT", file);
+        } else if (what.startsWith("verify-ca")) {
+            const passwd *pw = ::getpwuid(::geteuid());
+            QVERIFY(pw);
+            file = QFile::decodeName(pw->pw_dir) + "/.postgresql/root.crt";
+            if (QFileInfo::exists(file))
+                QSKIP("this user has a root certificate");
+            env.insert("PGSSLMODE", "verify-ca");
+            env.remove("PGSSLROOTCERT");
+        } else {
+            server = "/no/such/folder";
+        }
+        if (what.startsWith("verify") && server.startsWith('/'))
+            QSKIP("a local socket never uses TLS");
+        expected.replace("{server}", server).replace("{name}", name).replace("{file}", file);
+        const RunResult r =
+            runServer({"--create", name, "--server", server, "--user", l.FUser}, env);
+        QCOMPARE(r.code, 1);
+        if (what == "existing database") {
+            // The server's own words follow the sentence, as the window shows them.
+            QVERIFY2(r.err.startsWith(expected + '\n') && r.err.contains("already exists"),
+                     qPrintable(r.err));
+            QCOMPARE(r.out.trimmed().split('\n').last(), failed);
+            return;
+        }
+        QCOMPARE(r.err.trimmed(), expected);
+        QCOMPARE(r.out, QString());
         QVERIFY(!TestDatabase::postgresHas(name));
     }
 

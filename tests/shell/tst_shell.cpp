@@ -14,6 +14,9 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QProcess>
+#include <list>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace ShellFixture;
 
@@ -36,6 +39,38 @@ public:
 private:
     const TFrmMain &m_frm;
 };
+
+// An environment variable set for as long as this lives, then as it was.
+class SetEnvironment
+{
+public:
+    SetEnvironment(const char *name, const QByteArray &value)
+        : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_before(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~SetEnvironment()
+    {
+        if (m_was)
+            qputenv(m_name, m_before);
+        else
+            qunsetenv(m_name);
+    }
+    SetEnvironment(const SetEnvironment &) = delete;
+    SetEnvironment &operator=(const SetEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    bool m_was;
+    QByteArray m_before;
+};
+
+// The name of the system user this process runs as.
+QString systemUser()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
 
 } // namespace
 
@@ -163,40 +198,108 @@ private slots:
         QCOMPARE(MainConnectionOpen(), valid);
     }
 
-    void unreachableServerOrMissingDatabase_data()
+    // A failed connection keeps its sentence and says why on a second line, as the tool
+    // says it; {server}, {user} and {file} stand for what the row tries.
+    void connectFailureSaysWhy_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("what");
-        TestDatabase::addEngineRows([](const TestDatabase::EngineRow &row) {
-            row("missing database") << "database";
-            row("unreachable server") << "server";
-        });
+        QTest::addColumn<QString>("cause");
+        const auto row = [](const char *engine, const char *what, const QString &cause) {
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(engine, what)))
+                << engine << what << cause;
+        };
+        const QString unreachable =
+            QStringLiteral("无法连接服务器 {server}：服务器没有运行，或名称、端口不对。");
+        row("sqlite", "missing database", QStringLiteral("数据库文件不存在：{file}"));
+        row("sqlite", "unreadable database", QStringLiteral("没有读取数据库文件“{file}”的权限。"));
+        row("sqlite", "unreachable server", unreachable);
+        row("postgresql", "missing database",
+            QStringLiteral("服务器 {server} 上没有数据库“no_such_database”。"));
+        row("postgresql", "unreachable server", unreachable);
+        row("postgresql", "wrong password",
+            QStringLiteral("用户“{user}”的密码不对，无法登录服务器 {server}。"));
+        row("postgresql", "unknown host",
+            QStringLiteral("找不到服务器 {server}：网络上没有这个名称的电脑，请检查服务器名称。"));
+        row("postgresql", "unknown user", QStringLiteral("服务器 {server} 上没有用户“{user}”。"));
+        row("postgresql", "TLS required",
+            QStringLiteral("无法登录服务器 {server}：服务器不提供加密连接（TLS），"
+                           "而设置要求只用加密连接。"));
+        row("postgresql", "unknown PGSSLMODE",
+            QStringLiteral("环境变量 PGSSLMODE 的值“sometimes”无效：可用的值为 disable、allow、"
+                           "prefer、require、verify-ca、verify-full。"));
+        row("postgresql", "no root certificate",
+            QStringLiteral("PGSSLMODE 为 verify-ca 时要用根证书核对服务器的证书，但根证书文件"
+                           "“{file}”不存在（文件由 PGSSLROOTCERT 指定，未指定时为运行本程序的"
+                           "用户的 ~/.postgresql/root.crt）。"));
+        row("postgresql", "missing socket folder",
+            QStringLiteral("无法连接服务器 {server}：本机没有文件夹“/no/such/folder”（以“/”开头"
+                           "的服务器名称是本机 PostgreSQL 套接字所在的文件夹）。"));
     }
-    void unreachableServerOrMissingDatabase()
+    void connectFailureSaysWhy()
     {
         QUENDAL_ENGINE(e);
         QFETCH(QString, what);
+        QFETCH(QString, cause);
         TestDatabase db(e);
         ServerConfig c = db.config();
-        if (what == "database")
+        QTemporaryDir dir;
+        QString file = Connection::sqliteFilePath(c);
+        std::list<SetEnvironment> environment; // for the row alone
+        if (what == "missing database") {
             c.DatabaseName = e == "sqlite" ? QDir::tempPath() + "/quendal-no-such-dir/none.db"
                                            : "no_such_database";
-        else
+            file = c.DatabaseName;
+        } else if (what == "unreadable database") {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+            db.conn().close();
+            QFile::setPermissions(file, QFileDevice::Permissions());
+        } else if (what == "unreachable server") {
             c.ServerName = "127.0.0.1:1";
+        } else if (what == "wrong password") {
+            c.LoginPass = "wrong password";
+        } else if (what == "unknown host") {
+            c.ServerName = "nosuchhost.invalid";
+        } else if (what == "unknown user") {
+            // Through the cluster's socket the system user is known to the server, which
+            // then says that no role of that name is there.
+            const QString socket =
+                db.conn().scalar("show unix_socket_directories").toString().section(',', 0, 0);
+            c.ServerName = socket + ':' + db.conn().scalar("show port").toString();
+            c.LoginName = systemUser();
+            c.LoginPass.clear();
+            if (db.conn()
+                    .scalar("select count(*) from pg_roles where rolname = ?", {c.LoginName})
+                    .toInt() > 0)
+                QSKIP("the system user has a role in the test cluster");
+        } else if (what == "TLS required") {
+            if (db.conn().scalar("show ssl").toString() == "on" || c.ServerName.startsWith('/'))
+                QSKIP("the test cluster offers TLS (or is reached through its socket)");
+            c.RequireTls = true;
+        } else if (what == "unknown PGSSLMODE") {
+            environment.emplace_back("PGSSLMODE", "sometimes");
+        } else if (what == "no root certificate") {
+            if (c.ServerName.startsWith('/'))
+                QSKIP("a local socket never uses TLS");
+            file = dir.filePath("root.crt");
+            environment.emplace_back("PGSSLMODE", "verify-ca");
+            environment.emplace_back("PGSSLROOTCERT", QFile::encodeName(file));
+        } else if (what == "missing socket folder") {
+            c.ServerName = "/no/such/folder";
+        }
+        cause.replace("{server}", c.ServerName)
+            .replace("{user}", c.LoginName)
+            .replace("{file}", file);
         writeServerConfig(c);
         TFrmMain frm;
         MessageHook messages;
         frm.ConnectServer();
-        // A missing embedded file is named in the message.
-        const QString expected =
-            what == "database" && e == "sqlite"
-                ? "登录失败，请检查服务器设置！\n数据库文件不存在：" + c.DatabaseName
-                : "登录失败，请检查服务器设置！";
-        QCOMPARE(messages.texts(), QStringList{expected});
+        QCOMPARE(messages.texts(), QStringList{"登录失败，请检查服务器设置！\n" + cause});
         QVERIFY(!MainConnectionOpen());
         QVERIFY(ConnectString.isEmpty());
         QCOMPARE(panels(frm), designPanels());
-        if (what == "database" && e == "sqlite")
+        if (what == "missing database" && e == "sqlite")
             QVERIFY(!QFileInfo::exists(c.DatabaseName));
     }
 

@@ -33,6 +33,7 @@ inline void writeServerConfig(const ServerConfig &c)
     reg.writeString("DatabaseName", c.DatabaseName);
     reg.writeString("LoginName", c.LoginName);
     reg.writeString("LoginPass", c.LoginPass);
+    reg.writeInteger("RequireTls", c.RequireTls ? 1 : 0);
 }
 
 inline void clearSettings()
