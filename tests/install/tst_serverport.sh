@@ -7,7 +7,8 @@
 # process id and user) or that this cannot be told, and that QUENDAL_PG_PORT chooses
 # another, and leaves the clusters as they were. Where the workstations' address is held
 # when a running cluster restarts to listen there, the script prints no settings but the
-# server log's reason, also when run again.
+# server log's reason, also when run again; where another user's PostgreSQL server holds it
+# and answers there in the cluster's place, the script names that server as well.
 # usage: tst_serverport.sh SCRIPT SERVER_BIN
 set -euo pipefail
 script=$1 server_bin=$2
@@ -168,3 +169,19 @@ pg_ctlcluster "$version" "$listening" restart
 out=$(set_up "$own") || fail "the set-up for the freed address: $out"
 grep -qF "服务器名称：$own:$port" <<<"$out" || fail "the freed address's settings: $out"
 echo "the settings name an address only where the cluster accepts connections"
+
+# The same where another user's PostgreSQL server holds the workstations' address alone: it
+# answers there in place of the cluster, which keeps to loopback. The script names it beside
+# the server log's reason and prints no settings.
+out=$(set_up localhost) || fail "the set-up for loopback again: $out"
+as_nobody "$bin/pg_ctl" -D "$other/data" -w stop >/dev/null
+as_nobody "$bin/pg_ctl" -D "$other/data" -l "$other/log" -w \
+    -o "-p $port -k $other -c listen_addresses=$own" start >/dev/null
+pid=$(first_line "$other/data/postmaster.pid")
+what="another user's server on the workstations' address"
+out=$(set_up "$own") && fail "$what: settings for an address where another server answers: $out"
+for t in "没有在地址 $own 的端口 $port 上接受连接" "\"$own\"" "PostgreSQL" "进程 $pid" "用户 nobody" "$other/data"; do
+    grep -qF -- "$t" <<<"$out" || fail "$what: \"$t\" is not named: $out"
+done
+grep -q "服务器名称：" <<<"$out" && fail "$what: settings printed: $out"
+echo "$what: $out"
