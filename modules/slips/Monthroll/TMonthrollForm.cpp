@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "KvCellFormat.h"
 #include "KvInplaceEdit.h"
+#include "KvKeys.h"
 #include "KvStringGrid.h"
 #include "Messages.h"
 #include "NumberFormat.h"
@@ -202,6 +203,9 @@ TMonthrollForm::TMonthrollForm(Connection &conn, const QString &operatorCode, QW
     Grid->OnClick = [this](QObject *) { editorMoved(); };
     // Leaving the grid for a button leaves the editor over its cell: the value as shown.
     Grid->OnExit = [this](QObject *) { showTyped(Grid->Col(), Grid->Row()); };
+    Grid->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers shift) {
+        keyMove(key, shift);
+    };
     // Enter takes the figure and goes on to the next row's.
     Grid->OnKeyPress = [this](QObject *, QChar &key) {
         if (key != QChar(13))
@@ -368,6 +372,31 @@ void TMonthrollForm::takeTyped()
         return;
     // Down the column, the order of weighing; the last row stays, its figure selected.
     moveEditor(col, typedCell(col, row + 1) ? row + 1 : row);
+}
+
+void TMonthrollForm::keyMove(int &key, Qt::KeyboardModifiers shift)
+{
+    using namespace KvKey;
+    const int col = Grid->Col(), row = Grid->Row();
+    if (!typedCell(col, row))
+        return;
+    const bool ctrl = shift & Qt::ControlModifier;
+    const int last = int(m_rows.size());
+    // The grid's PageDown goes down by the rows in view less one.
+    const int page = std::max(1, Grid->VisibleRowCount() - 1);
+    int to;
+    if (ctrl && (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT))
+        to = row; // the grid would scroll the view past the editor's cell, left behind
+    else if (ctrl && key == VK_HOME)
+        to = 1;
+    else if (ctrl && key == VK_END)
+        to = last;
+    else if (!ctrl && key == VK_NEXT && row + page > last)
+        to = last; // the totals row would refuse it
+    else
+        return;
+    key = 0;
+    moveEditor(col, to);
 }
 
 void TMonthrollForm::backToGrid()

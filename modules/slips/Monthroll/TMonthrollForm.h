@@ -118,6 +118,12 @@ private:
     void moveEditor(int col, int row);
     // Selects the editor's text, so that a figure typed replaces it.
     void selectEditor();
+    // The keys whose move the grid would refuse or that would scroll the editor's cell out
+    // of view: PageDown and Ctrl+End past the last staff row stop on it, Ctrl+Home goes to
+    // the first, a Ctrl+arrow leaves the editor where it is. The editor stays in view, its
+    // text selected, so that what is typed next shows where it goes. Other keys are the
+    // grid's.
+    void keyMove(int &key, Qt::KeyboardModifiers shift);
     // Enter: the typed figure taken, and down to the next staff row's cell.
     void takeTyped();
     // After a command: the keyboard back on the weighed weight of the row the editor is on.

@@ -4,6 +4,7 @@
 #include "MonthClose.h"
 #include "MonthFixture.h"
 #include "NumberFormat.h"
+#include "OpeningBook.h"
 #include "PartFile.h"
 #include "PubUnitModule.h"
 #include "ReportGrid.h"
@@ -67,6 +68,17 @@ QPoint editorCell(TKvStringGrid *grid)
     return grid->model().editorCell();
 }
 
+// Whether the editor is shown whole over its cell inside the grid's viewport, with the
+// keyboard.
+bool editorInView(TKvStringGrid *grid)
+{
+    const TInplaceEdit *editor = grid->InplaceEditor();
+    const QPoint cell = grid->model().editorCell();
+    return editor && editor->isVisible() && QApplication::focusWidget() == editor &&
+           editor->geometry() == grid->CellRect(cell.x(), cell.y()) &&
+           grid->viewport()->rect().contains(editor->geometry());
+}
+
 // Types on the keyboard: into whatever has the focus.
 void keys(const QString &text)
 {
@@ -102,6 +114,20 @@ QStringList codeTexts(TKvStringGrid *grid)
         for (int col = TMonthrollForm::ColStaff; col < TMonthrollForm::ColOpening; ++col)
             texts << grid->Cells(col, r);
     return texts;
+}
+
+// Staff S10, S11, ... with an opening of L1 each: one settlement row apiece, enough rows for
+// the grid to scroll.
+void addStaffRows(Connection &c, int n)
+{
+    OpeningBook opening(c, SlipKind::staffOpening());
+    for (int i = 0; i < n; ++i) {
+        const QString code = QStringLiteral("S%1").arg(10 + i);
+        c.execute("insert into tbzyda (f_zybm, f_zymc, f_zykl, f_zylx) values (?, ?, '', 2)",
+                  {code, code});
+        Slip s = slip({{"M1", "G1", 1}}, 1, code);
+        opening.save(s, opening.check(s));
+    }
 }
 
 } // namespace
@@ -800,6 +826,88 @@ private slots:
         w.BtnReopen->click();
         QCOMPARE(hook.lastText(), TMonthrollForm::reopenedText(period));
         QVERIFY(onTypedCell());
+    }
+
+    // With more staff rows than the grid shows, keys the grid would refuse or that scroll
+    // the view keep the editor on a staff row's figure in view, selected: PageDown and
+    // Ctrl+End stop on the last staff row, PageUp and Ctrl+Home on the first, Ctrl+arrows
+    // leave it where it is. "5" Enter then lands there, visibly, and nowhere else.
+    void keysKeepEditorInView_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("from"); // "first" or "last" staff row
+        QTest::addColumn<QString>("to");
+        const int weighed = TMonthrollForm::ColWeighed, bonus = TMonthrollForm::ColBonus;
+        const int ctrl = int(Qt::ControlModifier);
+        const struct
+        {
+            const char *name;
+            int col;
+            Qt::Key key;
+            int mods;
+            const char *from, *to;
+        } cases[] = {{"PageDown", weighed, Qt::Key_PageDown, 0, "first", "last"},
+                     {"PageDown on the bonus", bonus, Qt::Key_PageDown, 0, "first", "last"},
+                     {"Ctrl+End", weighed, Qt::Key_End, ctrl, "first", "last"},
+                     {"Ctrl+End on the bonus", bonus, Qt::Key_End, ctrl, "first", "last"},
+                     {"PageUp", weighed, Qt::Key_PageUp, 0, "last", "first"},
+                     {"Ctrl+Home", bonus, Qt::Key_Home, ctrl, "last", "first"},
+                     {"Ctrl+Down", weighed, Qt::Key_Down, ctrl, "first", "first"},
+                     {"Ctrl+Up", weighed, Qt::Key_Up, ctrl, "last", "last"},
+                     {"Ctrl+Left", weighed, Qt::Key_Left, ctrl, "first", "first"},
+                     {"Ctrl+Right", bonus, Qt::Key_Right, ctrl, "first", "first"}};
+        TestDatabase::addEngineRows([&](const TestDatabase::EngineRow &row) {
+            for (const auto &k : cases)
+                row(k.name) << k.col << int(k.key) << k.mods << QString::fromUtf8(k.from)
+                            << QString::fromUtf8(k.to);
+        });
+    }
+    void keysKeepEditorInView()
+    {
+        QUENDAL_ENGINE(e);
+        QFETCH(int, col);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Month fixture(e);
+        addStaffRows(fixture.c, 30);
+        MessageHook hook;
+        TMonthrollForm w(fixture.c, "0000");
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.setFixedSize(640, 300); // a few rows and columns of the grid in view
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TKvStringGrid *grid = w.Grid;
+        const int last = grid->RowCount() - 2;
+        QVERIFY(grid->VisibleRowCount() < last / 2);
+        QVERIFY(grid->VisibleColCount() < TMonthrollForm::ColumnCount);
+        const int start = from == "first" ? 1 : last;
+        grid->setRow(start);
+        grid->setCol(col);
+        QCOMPARE(editorCell(grid), QPoint(col, start));
+        QVERIFY(editorInView(grid));
+        QStringList before;
+        for (int r = 1; r <= last; ++r)
+            before << typedTexts(grid, r);
+
+        for (int i = 0; i < grid->RowCount(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(mods));
+        const int row = to == "first" ? 1 : last;
+        QCOMPARE(editorCell(grid), QPoint(col, row));
+        QVERIFY(editorInView(grid));
+        QCOMPARE(grid->InplaceEditor()->selectedText(), grid->Cells(col, row));
+        keys("5");
+        enter();
+        QCOMPARE(grid->Cells(col, row), QStringLiteral("5.00"));
+        for (int r = 1; r <= last; ++r)
+            if (r != row)
+                QCOMPARE(typedTexts(grid, r), before.mid((r - 1) * 2, 2));
+        QCOMPARE(hook.texts(), QStringList());
     }
 
     // With no staff row there is nothing to type: no cell of the totals row takes text.
