@@ -8,6 +8,7 @@
 #include "TFrmConnection.h"
 #include "TFrmMain.h"
 #include "TestDb.h"
+#include "ToolRun.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -189,44 +190,6 @@ QStringList entries(const QString &folder)
                                   QDir::Name);
 }
 
-struct RunResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the built tool in `env`; as root, as the system user `user` when one is named.
-RunResult runServerIn(const QStringList &arguments, const QProcessEnvironment &env,
-                      const char *user = nullptr)
-{
-    QProcess p;
-    if (user && ::geteuid() == 0) {
-        const passwd *pw = ::getpwnam(user);
-        if (!pw)
-            return {};
-        const uid_t uid = pw->pw_uid;
-        const gid_t gid = pw->pw_gid;
-        p.setChildProcessModifier([uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(99);
-        });
-    }
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server"), arguments);
-    p.closeWriteChannel();
-    RunResult r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 // Runs the built tool; `path` replaces PATH when given, `password` PGPASSWORD.
 RunResult runServer(const QStringList &arguments, const QString &path = {},
                     const QString &password = {})
@@ -345,13 +308,6 @@ struct HbaLine
         return true;
     }
 };
-
-// The name of the system user this process runs as.
-QString ownUserName()
-{
-    const passwd *pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-}
 
 // A backup of a fresh system database with every table filled, in `folder`.
 QString makeBackup(const QString &engine, const QString &folder,
@@ -847,7 +803,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_DATA_HOME", out + "/data");
         QStringList arguments{"--restore", file, "--as", target.name};
-        QString user = root ? QStringLiteral("nobody") : ownUserName();
+        QString user = root ? QStringLiteral("nobody") : systemUser();
         QString expected;
         if (way == "file") {
             arguments << "--path" << out;

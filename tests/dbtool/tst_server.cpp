@@ -9,6 +9,7 @@
 #include "TFrmNew.h"
 #include "TFrmPath.h"
 #include "TestDb.h"
+#include "ToolRun.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -143,40 +144,6 @@ QString serverProgram()
     return qEnvironmentVariable("QUENDAL_BIN_DIR") + QStringLiteral("/Server");
 }
 
-struct RunResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the built tool in `env`, without a terminal to ask a password on.
-RunResult runServer(const QStringList &arguments,
-                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(serverProgram(), arguments);
-    p.closeWriteChannel();
-    RunResult r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// The name of the system user this process runs as.
-QString systemUser()
-{
-    const passwd *pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
-}
-
 // The test cluster reached through its local socket: "folder:port".
 QString socketServer()
 {
@@ -309,7 +276,7 @@ private slots:
         QVERIFY(f.ok->isEnabled());
 
         const ServerLogin l = loginFor(e);
-        const RunResult r = runServer({"--create", name, "--server", l.FServer, "--user", l.FUser});
+        const RunResult r = runServerIn({"--create", name, "--server", l.FServer, "--user", l.FUser});
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err.trimmed(), refused);
         QCOMPARE(r.out, QString());
@@ -701,7 +668,7 @@ private slots:
         env.insert("LOGNAME", "somebody_else");
         env.insert("PGPASSWORD", "wrong password");
         const QString name = uniqueName();
-        const RunResult r = runServer({"--create", name, "--server", server}, env);
+        const RunResult r = runServerIn({"--create", name, "--server", server}, env);
         QCOMPARE(r.err.trimmed(), expected);
         QCOMPARE(r.code, 1);
         QVERIFY(!TestDatabase::postgresHas(name));
@@ -769,7 +736,7 @@ private slots:
             QSKIP("a local socket never uses TLS");
         expected.replace("{server}", server).replace("{name}", name).replace("{file}", file);
         const RunResult r =
-            runServer({"--create", name, "--server", server, "--user", l.FUser}, env);
+            runServerIn({"--create", name, "--server", server, "--user", l.FUser}, env);
         QCOMPARE(r.code, 1);
         if (what == "existing database") {
             // The server's own words follow the sentence, as the window shows them.

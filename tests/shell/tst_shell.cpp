@@ -3,6 +3,7 @@
 #include "MonthFixture.h"
 #include "ShellFixture.h"
 #include "SlipFixture.h"
+#include "ToolRun.h"
 #include "TBackslipForm.h"
 #include "TFrmChangePass.h"
 #include "TFrmLoginSystem.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <list>
-#include <pwd.h>
 #include <unistd.h>
 
 using namespace ShellFixture;
@@ -64,13 +64,6 @@ private:
     bool m_was;
     QByteArray m_before;
 };
-
-// The name of the system user this process runs as.
-QString systemUser()
-{
-    const passwd *pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
-}
 
 } // namespace
 
