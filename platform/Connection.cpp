@@ -60,6 +60,7 @@ const QString NoRootCertificate =
                    "PGSSLROOTCERT 指定，未指定时为运行本程序的用户的 ~/.postgresql/root.crt）。");
 const QString LoginFailed = QStringLiteral("无法登录服务器 %1：%2");
 const QString DatabaseFileMissing = QStringLiteral("数据库文件不存在：%1");
+const QString DatabaseFileExists = QStringLiteral("数据库文件已存在：%1");
 const QString DatabaseFileUnreadable = QStringLiteral("没有读取数据库文件“%1”的权限。");
 
 // The sslmode a PostgreSQL login of these settings asks libpq for.
@@ -397,6 +398,11 @@ QString Connection::noSuchDatabase(const QString &server, const QString &databas
     return NoSuchDatabase.arg(server, database);
 }
 
+QString Connection::databaseFileExists(const QString &file)
+{
+    return DatabaseFileExists.arg(file);
+}
+
 QString Connection::databaseFileProblem(const QString &file)
 {
     const int error = OwnerOnly::readError(file);
@@ -461,7 +467,7 @@ void Connection::open(const ServerConfig &config, OpenMode mode)
         if (mode != OpenMode::CreateNew && !exists)
             throw DbError(DatabaseFileMissing.arg(path));
         if (mode == OpenMode::CreateNew && exists)
-            throw DbError(QStringLiteral("数据库文件已存在: %1").arg(path));
+            throw DbError(databaseFileExists(path));
         // The per-user data folder is the system's own: made when first needed, and it
         // and the databases in it are for their owner only, also when an earlier build
         // made them readable to all.

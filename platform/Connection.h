@@ -177,6 +177,8 @@ public:
     static QString loginFailure(const ServerConfig &config, const QString &message);
     // The sentence for a database that the server does not hold.
     static QString noSuchDatabase(const QString &server, const QString &database);
+    // The sentence for an embedded database file that is already there.
+    static QString databaseFileExists(const QString &file);
     // Why an embedded database file cannot be read, in a sentence: missing, or no right
     // to read it (also when a folder above it is closed); empty when it can be read.
     static QString databaseFileProblem(const QString &file);

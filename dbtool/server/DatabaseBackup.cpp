@@ -44,7 +44,6 @@ const QString socketReader = QStringLiteral("通过本机套接字恢复时，�
                                             "读取（例如用 install -o %1 -m 0600 复制过去）。");
 const QString socketReaderUnknown =
     QStringLiteral("通过本机套接字恢复时，备份文件要能由服务器的用户读取。");
-const QString databaseExists = QStringLiteral("数据库文件已存在: %1");
 const QString notBackup = QStringLiteral("“%1”不是本系统的备份文件，或文件已损坏，不能恢复。");
 const QString damagedDatabase = QStringLiteral(
     "“%1”有 SQLite 数据库的文件头，但其中没有可以读取的数据库：文件已损坏，不能恢复。");
@@ -665,7 +664,7 @@ QString DatabaseBackup::restore(const QString &file, const QString &database,
         try {
             // As the creation does: an existing file is refused untouched.
             if (QFileInfo::exists(target))
-                throw DbError(databaseExists.arg(target));
+                throw DbError(Connection::databaseFileExists(target));
             restoreEmbedded(file, target, addLine);
         } catch (const DbError &) {
             addLine(restoreFailed);
@@ -731,7 +730,7 @@ void DatabaseBackup::restoreEmbedded(const QString &file, const QString &target,
         throw DbError(lackingSentence(file, checked.lacking));
     // Never over a database that appeared meanwhile: rename refuses an existing name.
     if (QFileInfo::exists(target))
-        throw DbError(databaseExists.arg(target));
+        throw DbError(Connection::databaseFileExists(target));
     try {
         part->commit(false);
     } catch (const DbError &e) {
